@@ -1,0 +1,38 @@
+#!/bin/sh
+# Installs every Debian package the build, the tests and the window need.
+# Idempotent: packages already present are skipped, and the package lists are
+# refreshed at most once per run.
+set -eu
+
+PKGS="build-essential cmake pkg-config git ca-certificates
+libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-sil-andika fonts-dejavu-core
+libturbojpeg0-dev libpng-dev libvorbis-dev libcurl4-openssl-dev libzip-dev
+nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev libssl-dev
+libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth"
+
+if [ "${WITH_TOOLS:-0}" = 1 ]; then
+    # Only the asset generators need these; the app and its tests do not.
+    PKGS="$PKGS python3 python3-pil python3-numpy espeak-ng sox"
+fi
+
+missing=""
+for p in $PKGS; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then SUDO=sudo; else
+        echo "install-deps: missing packages:$missing (run as root to install them)" >&2
+        exit 1
+    fi
+fi
+echo "install-deps: installing$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -q --no-install-recommends $missing
