@@ -1,0 +1,29 @@
+#pragma once
+// Decoded pictures in CPU memory (RGBA, 8 bits a channel, rows top to bottom)
+// and the codecs that read and write them: JPEG through TurboJPEG, PNG
+// through libpng. Safe to call from worker threads.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vp {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes
+
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// JPEG or PNG, chosen by the data's signature. nullopt and a reason in
+// `error` for anything that is not a whole, decodable picture.
+std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error = nullptr);
+std::optional<Image> LoadImageFile(const std::string& path, std::string* error = nullptr);
+
+std::vector<uint8_t> EncodeJpeg(const Image& image, int quality = 75);
+std::vector<uint8_t> EncodePng(const Image& image);
+
+}  // namespace vp
