@@ -1,0 +1,46 @@
+#pragma once
+// What the scene drawing needs from a backend. All coordinates are canvas
+// units (1920 x 1080, origin at the centre, y up); the renderer maps them to
+// the letterboxed viewport.
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Math.h"
+#include "platform/image/Image.h"
+#include "platform/render/Texture.h"
+
+namespace vp {
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+struct TextStyle {
+    float size = 48;  // canvas units
+    bool bold = false;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void Begin(Color clear) = 0;
+    virtual void End() = 0;
+    virtual void DrawTexture(Texture& tex, const Rect& dst, Color tint, float rotationDeg,
+                             bool flipX, bool flipY) = 0;
+    // Partial draw for fill amounts: Horizontal/Vertical crop from the left or
+    // bottom, Radial360 sweeps clockwise from the top.
+    virtual void DrawTextureFill(Texture& tex, const Rect& dst, Color tint, FillMethod method,
+                                 float amount) = 0;
+    virtual void FillRect(const Rect& dst, Color color, float cornerRadius) = 0;
+    // Size of one line of text, in canvas units.
+    virtual Vec2 MeasureText(const TextStyle& style, std::string_view text) = 0;
+    // One line, its left edge at `left` and its vertical centre at `centerY`.
+    virtual void DrawText(const TextStyle& style, std::string_view text, float left, float centerY,
+                          Color color) = 0;
+    virtual void PushClip(const Rect& r) = 0;
+    virtual void PopClip() = 0;
+    virtual Image ReadPixels() = 0;
+    // Viewport size in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+};
+
+}  // namespace vp

@@ -1,0 +1,43 @@
+#pragma once
+// A picture the renderer can draw: CPU pixels (kept for pixel access) and a
+// GPU copy that the renderer creates on first use and refreshes after Apply().
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/image/Image.h"
+
+namespace vp {
+
+class Texture {
+public:
+    explicit Texture(Image image, std::string name = {});
+    static std::shared_ptr<Texture> FromImage(Image image, std::string name = {});
+
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    const std::string& name() const { return name_; }
+    const Image& image() const { return image_; }
+    Image& pixels() { return image_; }  // call Apply() after changing them
+    void Apply() { ++version_; }
+    uint64_t version() const { return version_; }
+
+    // Renderer-owned GPU copy.
+    std::shared_ptr<void> gpu;
+    uint64_t gpuVersion = 0;
+
+private:
+    Image image_;
+    std::string name_;
+    uint64_t version_ = 1;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// A built-in picture by resource path without extension ("ui/btn_play",
+// "Photos/Def_Cat_Family"); shared while anyone holds it. Null and an error
+// line naming the path when it is missing or undecodable.
+TexturePtr LoadBuiltinTexture(const std::string& path);
+// Same, without logging (for callers that log their own line).
+TexturePtr TryLoadBuiltinTexture(const std::string& path);
+
+}  // namespace vp

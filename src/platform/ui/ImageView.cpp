@@ -1,0 +1,29 @@
+#include "platform/ui/ImageView.h"
+
+namespace vp {
+
+void ImageView::SetNativeSize() {
+    if (texture && gameObject()) gameObject()->size = {float(texture->width()), float(texture->height())};
+}
+
+void ImageView::Draw(Renderer& r, const Rect& rect, float alpha) {
+    Color c = color.WithAlpha(color.a * alpha);
+    if (c.a <= 0.001f) return;
+    if (!texture) {
+        r.FillRect(rect, c, cornerRadius);
+        return;
+    }
+    Rect dst = rect;
+    if (preserveAspect && texture->width() > 0 && texture->height() > 0) {
+        float k = std::min(rect.size.x / texture->width(), rect.size.y / texture->height());
+        dst.size = {texture->width() * k, texture->height() * k};
+    }
+    if (fillMethod != FillMethod::None && fillAmount < 0.999f) {
+        if (fillAmount <= 0.001f) return;
+        r.DrawTextureFill(*texture, dst, c, fillMethod, fillAmount);
+        return;
+    }
+    r.DrawTexture(*texture, dst, c, gameObject()->rotation, flipX, flipY);
+}
+
+}  // namespace vp

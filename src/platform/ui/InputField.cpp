@@ -1,0 +1,89 @@
+#include "platform/ui/InputField.h"
+
+#include "platform/engine/Time.h"
+
+namespace vp {
+namespace {
+InputField* g_focused = nullptr;
+
+size_t Utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+}  // namespace
+
+InputField* InputField::Focused() { return g_focused; }
+
+void InputField::SetText(const std::string& t) {
+    std::string v = t;
+    if (characterLimit > 0) {
+        // Cut at a character boundary, never inside a UTF-8 sequence.
+        size_t chars = 0, i = 0;
+        for (; i < v.size(); ++i) {
+            if ((static_cast<unsigned char>(v[i]) & 0xC0) != 0x80) {
+                if (chars == size_t(characterLimit)) break;
+                ++chars;
+            }
+        }
+        v.resize(i);
+    }
+    if (v == text_) return;
+    text_ = v;
+    Refresh();
+    onValueChanged.Invoke(text_);
+}
+
+void InputField::Focus() {
+    if (!interactable) return;
+    if (g_focused && g_focused != this) g_focused->Unfocus();
+    g_focused = this;
+    Refresh();
+}
+
+void InputField::Unfocus() {
+    if (g_focused != this) return;
+    g_focused = nullptr;
+    Refresh();
+    onEndEdit.Invoke(text_);
+}
+
+void InputField::TypeText(const std::string& utf8) {
+    if (!g_focused) return;
+    if (g_focused->characterLimit > 0 &&
+        Utf8Length(g_focused->text_) >= size_t(g_focused->characterLimit))
+        return;
+    g_focused->SetText(g_focused->text_ + utf8);
+}
+
+void InputField::Backspace() {
+    if (!g_focused || g_focused->text_.empty()) return;
+    std::string t = g_focused->text_;
+    size_t i = t.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) --i;
+    t.resize(i);
+    g_focused->SetText(t);
+}
+
+void InputField::Submit() {
+    if (g_focused) g_focused->Unfocus();
+}
+
+void InputField::Refresh() {
+    if (placeholder) placeholder->SetActive(text_.empty() && !isFocused());
+    if (textComponent) textComponent->text = text_ + (isFocused() && blink_ < 0.5f ? "|" : "");
+}
+
+void InputField::LateUpdate() {
+    blink_ += Time::unscaledDeltaTime();
+    if (blink_ >= 1.f) blink_ -= 1.f;
+    Refresh();
+}
+
+void InputField::OnDisable() { Unfocus(); }
+void InputField::OnDestroy() {
+    if (g_focused == this) g_focused = nullptr;
+}
+
+}  // namespace vp

@@ -1,0 +1,44 @@
+#pragma once
+// A text label: wrapped to its rect, aligned, with rich-text colour tags
+// (<color=#RRGGBB>...</color>, <b>...</b>) and an optional soft shadow.
+#include <string>
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+
+namespace vp {
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    Text(std::string t, float size, Color c, TextAlign a = TextAlign::Center)
+        : text(std::move(t)), fontSize(size), alignment(a) {
+        color = c;
+        raycastTarget = false;
+    }
+
+    std::string text;
+    float fontSize = 48;
+    TextAlign alignment = TextAlign::Center;
+    bool bold = false;
+    bool richText = true;
+    bool wrap = true;
+    bool shadow = false;
+    Color shadowColor{0, 0, 0, 0.35f};
+
+    void Draw(Renderer& r, const Rect& rect, float alpha) override;
+
+    struct Run {
+        std::string text;
+        Color color;
+        bool bold;
+    };
+    // Splits rich text into runs; unknown tags are kept as text.
+    static std::vector<Run> Parse(const std::string& text, Color base, bool baseBold, bool rich);
+    // The text without its tags.
+    std::string PlainText() const;
+};
+
+}  // namespace vp

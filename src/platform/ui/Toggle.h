@@ -1,0 +1,30 @@
+#pragma once
+// An on/off switch. onValueChanged fires only when the state changes.
+#include "platform/ui/Event.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Pointer.h"
+
+namespace vp {
+
+class Toggle : public Component, public PointerHandler {
+public:
+    bool interactable = true;
+    Event<bool> onValueChanged;
+    // Shown while on (a check mark or knob); hidden while off.
+    GameObject* graphicOn = nullptr;
+    GameObject* graphicOff = nullptr;
+
+    bool isOn() const { return isOn_; }
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+
+    bool AcceptsPress() const override { return interactable; }
+    void OnPointerClick(const PointerData&) override;
+    void Awake() override { Refresh(); }
+
+private:
+    void Refresh();
+    bool isOn_ = false;
+};
+
+}  // namespace vp
