@@ -1,0 +1,27 @@
+#pragma once
+// What the frame loop needs from a platform: a renderer, events, presenting
+// a frame, a clock, and the few system services (links, quitting).
+#include <string>
+
+#include "platform/render/Renderer.h"
+
+namespace vp {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    virtual Renderer& renderer() = 0;
+    // Pushes input into vp::Input; sets quit when the user closes the app.
+    virtual void PollEvents(bool& quit) = 0;
+    virtual void Present() = 0;
+    // True when frames advance by a fixed step instead of the wall clock.
+    virtual bool fixedStep() const = 0;
+    virtual double Seconds() = 0;  // monotonic wall clock
+    virtual void WaitFrame() {}
+    // Audio devices that are not clocked by hardware advance with the frames.
+    virtual void AdvanceAudio(float seconds) {}
+    virtual void OpenUrl(const std::string& url);
+};
+
+}  // namespace vp

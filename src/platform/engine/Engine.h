@@ -1,0 +1,46 @@
+#pragma once
+// The frame loop: input, time, behaviour, animation and layout, drawing.
+// The same loop runs on the window backend and the headless one.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Backend.h"
+
+namespace vp {
+
+class Engine {
+public:
+    static Engine& Get();
+
+    void SetBackend(std::unique_ptr<Backend> backend);
+    Backend* backend() const { return backend_.get(); }
+    bool hasBackend() const { return backend_ != nullptr; }
+
+    // Advances the app by one frame of `dt` seconds (input, behaviour, animation).
+    void Step(float dt);
+    // Draws the current frame into the backend's renderer.
+    void Render();
+    // Draws and reads the frame back.
+    Image Capture();
+    // Runs until quit: wall-clock frames on a window, fixed ones headless.
+    void Run();
+    void Quit() { quit_ = true; }
+    bool quitting() const { return quit_; }
+
+    static constexpr float kFixedStep = 1.f / 60.f;
+
+private:
+    std::unique_ptr<Backend> backend_;
+    bool quit_ = false;
+    bool hooked_ = false;
+};
+
+// System services that app code reaches (links, quitting).
+class Application {
+public:
+    static void OpenURL(const std::string& url);
+    static void Quit();
+};
+
+}  // namespace vp

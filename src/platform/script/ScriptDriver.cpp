@@ -1,0 +1,201 @@
+#include "platform/script/ScriptDriver.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/SceneDraw.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/files/Paths.h"
+#include "platform/image/Image.h"
+#include "platform/log/Log.h"
+#include "platform/ui/InputField.h"
+
+namespace vp {
+namespace fs = std::filesystem;
+
+ScriptDriver::ScriptDriver(DumpProviders providers, std::string outDir)
+    : providers_(std::move(providers)), outDir_(std::move(outDir)) {}
+
+std::string ScriptDriver::Out(const std::string& file) const {
+    fs::path p(file);
+    if (p.is_relative() && !outDir_.empty()) p = fs::path(outDir_) / p;
+    std::error_code ec;
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    return p.string();
+}
+
+bool ScriptDriver::Fail(const std::string& why) {
+    Log::Error("Script failed at '" + current_ + "': " + why);
+    return false;
+}
+
+void ScriptDriver::Frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::Get().Step(Engine::kFixedStep);
+}
+
+nlohmann::json ScriptDriver::Dump() const {
+    nlohmann::json j;
+    j["scene"] = World::Get().ActiveSceneName();
+    j["time"] = std::round(Time::time() * 1000.f) / 1000.f;
+    j["state"] = providers_.state ? providers_.state() : nlohmann::json::object();
+    j["prefs"] = providers_.prefs ? providers_.prefs() : nlohmann::json::object();
+    j["events"] = providers_.events ? providers_.events() : nlohmann::json::array();
+    nlohmann::json log = nlohmann::json::array();
+    for (auto& l : Log::Lines()) log.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
+    j["log"] = std::move(log);
+    j["objects"] = DumpObjects();
+    return j;
+}
+
+bool ScriptDriver::Shot(const std::string& file) {
+    Image img = Engine::Get().Capture();
+    if (img.empty()) return Fail("no frame to save");
+    auto png = EncodePng(img);
+    if (png.empty() || !WriteFileAtomic(Out(file), std::string_view(reinterpret_cast<char*>(png.data()), png.size())))
+        return Fail("cannot write " + file);
+    Log::Info("Screenshot saved: " + Out(file));
+    return true;
+}
+
+bool ScriptDriver::PointAt(const std::string& a, const std::string& b, float& x, float& y) {
+    if (!a.empty() && a[0] == '@') {
+        GameObject* o = GameObject::Find(a.substr(1));
+        if (!o) return Fail("no active object named " + a.substr(1));
+        Vec2 s = Screen::CanvasToScreen(o->WorldRect().center);
+        x = s.x;
+        y = float(Screen::height()) - s.y;
+        return true;
+    }
+    try {
+        x = std::stof(a);
+        y = std::stof(b);
+    } catch (...) {
+        return Fail("expected @Name or X Y");
+    }
+    return true;
+}
+
+bool ScriptDriver::RunLine(const std::string& raw) {
+    std::string line = raw;
+    if (auto h = line.find('#'); h != std::string::npos && (h == 0 || line[h - 1] == ' ' || line[h - 1] == '\t'))
+        line.resize(h);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return true;
+    line = line.substr(start);
+    current_ = line;
+    std::istringstream in(line);
+    std::string cmd, a1, a2;
+    in >> cmd;
+    std::string rest;
+    std::getline(in, rest);
+    if (auto p = rest.find_first_not_of(" \t"); p != std::string::npos)
+        rest = rest.substr(p);
+    else
+        rest.clear();
+    {
+        std::istringstream r(rest);
+        r >> a1 >> a2;
+    }
+
+    if (cmd == "wait") {
+        float s = 0;
+        try { s = std::stof(a1); } catch (...) { return Fail("wait needs seconds"); }
+        Frames(int(std::lround(s / Engine::kFixedStep)));
+    } else if (cmd == "frames") {
+        try { Frames(std::stoi(a1)); } catch (...) { return Fail("frames needs a count"); }
+    } else if (cmd == "tap" || cmd == "press") {
+        float x, y;
+        if (!PointAt(a1, a2, x, y)) return false;
+        Input::Push({PointerPhase::Down, 0, x, y, true});
+        Frames(1);
+        if (cmd == "tap") {
+            Input::Push({PointerPhase::Up, 0, x, y, true});
+            Frames(1);
+        }
+    } else if (cmd == "move") {
+        float x, y;
+        if (!PointAt(a1, a2, x, y)) return false;
+        Input::Push({PointerPhase::Move, 0, x, y, true});
+        Frames(1);
+    } else if (cmd == "release") {
+        Vec2 m = Input::mousePosition();
+        Input::Push({PointerPhase::Up, 0, m.x, float(Screen::height()) - m.y, true});
+        Frames(1);
+    } else if (cmd == "touch2") {
+        float x, y;
+        if (!PointAt(a1, a2, x, y)) return false;
+        Input::Push({PointerPhase::Down, 1, x, y, true});
+        Frames(1);
+    } else if (cmd == "untouch2") {
+        Touch t = Input::touchCount() > 1 ? Input::GetTouch(1) : Touch{1, {}};
+        Input::Push({PointerPhase::Up, 1, t.position.x, float(Screen::height()) - t.position.y, true});
+        Frames(1);
+    } else if (cmd == "type") {
+        InputField::TypeText(rest);
+        Frames(1);
+    } else if (cmd == "shot") {
+        if (a1.empty()) return Fail("shot needs a file");
+        return Shot(a1);
+    } else if (cmd == "dump") {
+        if (a1.empty()) return Fail("dump needs a file");
+        std::string text = Dump().dump(1);
+        if (!WriteFileAtomic(Out(a1), text)) return Fail("cannot write " + a1);
+    } else if (cmd == "expect-scene") {
+        if (World::Get().ActiveSceneName() != a1)
+            return Fail("scene is '" + World::Get().ActiveSceneName() + "'");
+    } else if (cmd == "expect-active" || cmd == "expect-inactive") {
+        std::string name = a1.size() > 1 && a1[0] == '@' ? a1.substr(1) : a1;
+        bool active = GameObject::Find(name) != nullptr;
+        if (active != (cmd == "expect-active")) return Fail(name + (active ? " is active" : " is not active"));
+    } else if (cmd == "expect-pref") {
+        auto prefs = providers_.prefs ? providers_.prefs() : nlohmann::json::object();
+        std::string want = rest.size() > a1.size() ? rest.substr(rest.find_first_not_of(" \t", a1.size())) : "";
+        if (!prefs.contains(a1)) return Fail("no preference " + a1);
+        const auto& v = prefs[a1];
+        std::string got = v.is_string() ? v.get<std::string>() : v.dump();
+        if (got != want) return Fail("preference " + a1 + " is '" + got.substr(0, 200) + "'");
+    } else if (cmd == "expect-event") {
+        auto ev = providers_.events ? providers_.events() : nlohmann::json::array();
+        bool found = false;
+        for (auto& e : ev)
+            if (e.is_string() && e.get<std::string>() == a1) found = true;
+        if (!found) return Fail("event " + a1 + " was not sent");
+    } else if (cmd == "expect-log") {
+        if (!Log::Contains(rest)) return Fail("no log line contains '" + rest + "'");
+    } else {
+        return Fail("unknown command " + cmd);
+    }
+    return true;
+}
+
+int ScriptDriver::RunText(const std::string& text, const std::string& source) {
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (!RunLine(line)) {
+            Log::Error(source + ":" + std::to_string(n) + ": script stopped");
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int ScriptDriver::RunFile(const std::string& path) {
+    auto text = ReadWholeFile(path);
+    if (!text) {
+        Log::Error("Cannot read script: " + path);
+        return 1;
+    }
+    return RunText(*text, path);
+}
+
+}  // namespace vp

@@ -1,0 +1,109 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/engine/Input.h"
+#include "platform/log/Log.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/ui/InputField.h"
+
+namespace vp {
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char* title) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("No display: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!b->window_) {
+        Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!b->sdlRenderer_) {
+        Log::Warning(std::string("No accelerated renderer, drawing in software: ") + SDL_GetError());
+        b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!b->sdlRenderer_) {
+        Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
+    b->audio_ = std::make_unique<SdlAudioDevice>();
+    b->audio_->Open(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());
+    SDL_StartTextInput();
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    if (audio_) audio_->Close();
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+Renderer& SdlBackend::renderer() { return *renderer_; }
+
+void SdlBackend::PollEvents(bool& quit) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    renderer_->SetOutputSize(w, h);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                float x, y;
+                bool in = renderer_->WindowToViewport(float(e.button.x), float(e.button.y), x, y);
+                if (e.type == SDL_MOUSEBUTTONDOWN && !in) break;
+                Input::Push({e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, 0, x, y, false});
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                float x, y;
+                renderer_->WindowToViewport(float(e.motion.x), float(e.motion.y), x, y);
+                Input::Push({PointerPhase::Move, 0, x, y, false});
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Fingers 0 and 1 only; the first finger plays the role of the mouse.
+                int id = int(e.tfinger.fingerId & 1);
+                float x, y;
+                renderer_->WindowToViewport(e.tfinger.x * float(w), e.tfinger.y * float(h), x, y);
+                PointerPhase ph = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                  : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                           : PointerPhase::Move;
+                Input::Push({ph, id, x, y, true});
+                break;
+            }
+            case SDL_TEXTINPUT: InputField::TypeText(e.text.text); break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_BACKSPACE) InputField::Backspace();
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) InputField::Submit();
+                break;
+            default: break;
+        }
+    }
+}
+
+void SdlBackend::Present() { SDL_RenderPresent(sdlRenderer_); }
+
+double SdlBackend::Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+void SdlBackend::OpenUrl(const std::string& url) {
+    Log::Info("Open URL: " + url);
+    if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("Cannot open the link: ") + SDL_GetError());
+}
+
+}  // namespace vp

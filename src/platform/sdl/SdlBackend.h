@@ -1,0 +1,39 @@
+#pragma once
+// The window backend: an SDL window with an accelerated renderer (software
+// when no GPU driver is there), mouse and touch events, text input, the SDL
+// audio device and links opened with the desktop's URL handler.
+#include <memory>
+
+#include "platform/engine/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace vp {
+
+class SdlRenderer;
+class SdlAudioDevice;
+
+class SdlBackend : public Backend {
+public:
+    // False (with a log line) when no display can be opened.
+    static std::unique_ptr<SdlBackend> Create(int width, int height, const char* title);
+    ~SdlBackend() override;
+
+    const char* name() const override { return "sdl"; }
+    Renderer& renderer() override;
+    void PollEvents(bool& quit) override;
+    void Present() override;
+    bool fixedStep() const override { return false; }
+    double Seconds() override;
+    void OpenUrl(const std::string& url) override;
+
+private:
+    SdlBackend() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SdlAudioDevice> audio_;
+};
+
+}  // namespace vp

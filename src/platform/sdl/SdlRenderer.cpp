@@ -1,0 +1,296 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+
+#include "platform/log/Log.h"
+
+namespace vp {
+namespace {
+constexpr size_t kTextCacheSize = 600;
+
+const char* kRegular[] = {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+const char* kBold[] = {"/usr/share/fonts/truetype/andika/Andika-Bold.ttf",
+                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return Uint8(std::lround(Clamp01(v) * 255)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+void DestroyTexture(void* t) {
+    // Textures can outlive the renderer at exit; SDL frees them with it.
+    if (t && SDL_WasInit(0) != 0) SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
+    if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    SetOutputSize(w, h);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [k, v] : text_) SDL_DestroyTexture(v.first.tex);
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+void SdlRenderer::SetOutputSize(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    ow_ = w;
+    oh_ = h;
+    // The largest 16:9 area that fits, centred: the canvas is never stretched.
+    if (w * 9 >= h * 16) {
+        vh_ = h;
+        vw_ = h * 16 / 9;
+    } else {
+        vw_ = w;
+        vh_ = w * 9 / 16;
+    }
+    vx_ = (w - vw_) / 2;
+    vy_ = (h - vh_) / 2;
+    scale_ = float(vw_) / 1920.f;
+}
+
+bool SdlRenderer::WindowToViewport(float wx, float wy, float& x, float& y) const {
+    x = wx - float(vx_);
+    y = wy - float(vy_);
+    return x >= 0 && y >= 0 && x < float(vw_) && y < float(vh_);
+}
+
+SdlRenderer::Px SdlRenderer::ToPx(const Rect& r) const {
+    return {(r.Left() + 960.f) * scale_ + float(vx_), (540.f - r.Top()) * scale_ + float(vy_),
+            r.size.x * scale_, r.size.y * scale_};
+}
+
+void SdlRenderer::Begin(Color clear) {
+    SDL_RenderSetClipRect(r_, nullptr);
+    clips_.clear();
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
+    SDL_Rect v{vx_, vy_, vw_, vh_};
+    SDL_RenderFillRect(r_, &v);
+}
+
+SDL_Texture* SdlRenderer::Gpu(Texture& t) {
+    if (t.gpu && t.gpuVersion == t.version()) return static_cast<SDL_Texture*>(t.gpu.get());
+    const Image& img = t.image();
+    if (img.empty()) return nullptr;
+    SDL_Texture* tex = static_cast<SDL_Texture*>(t.gpu.get());
+    int tw = 0, th = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (!tex || tw != img.width || th != img.height) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+        if (!tex) {
+            Log::Error(std::string("Cannot create texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        t.gpu = std::shared_ptr<void>(tex, DestroyTexture);
+    }
+    SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+    t.gpuVersion = t.version();
+    return tex;
+}
+
+void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot, bool fx, bool fy) {
+    SDL_Texture* tex = Gpu(t);
+    if (!tex) return;
+    SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    Px p = ToPx(dst);
+    SDL_FRect d{p.x, p.y, p.w, p.h};
+    int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    if (rot == 0 && flip == 0)
+        SDL_RenderCopyF(r_, tex, nullptr, &d);
+    else
+        SDL_RenderCopyExF(r_, tex, nullptr, &d, -rot, nullptr, SDL_RendererFlip(flip));
+}
+
+void SdlRenderer::DrawTextureFill(Texture& t, const Rect& dst, Color tint, FillMethod m, float amount) {
+    SDL_Texture* tex = Gpu(t);
+    if (!tex) return;
+    amount = Clamp01(amount);
+    Px p = ToPx(dst);
+    SDL_Color c = ToSdl(tint);
+    if (m == FillMethod::Horizontal || m == FillMethod::Vertical) {
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        int tw = t.width(), th = t.height();
+        SDL_Rect src;
+        SDL_FRect d;
+        if (m == FillMethod::Horizontal) {
+            src = {0, 0, int(std::lround(tw * amount)), th};
+            d = {p.x, p.y, p.w * amount, p.h};
+        } else {
+            int h = int(std::lround(th * amount));
+            src = {0, th - h, tw, h};
+            d = {p.x, p.y + p.h * (1 - amount), p.w, p.h * amount};
+        }
+        SDL_RenderCopyF(r_, tex, &src, &d);
+        return;
+    }
+    // Radial: a fan from the centre, clockwise from 12 o'clock, each rim point
+    // on the rectangle's edge so the picture is not distorted.
+    std::vector<SDL_Vertex> v;
+    float cx = p.x + p.w / 2, cy = p.y + p.h / 2;
+    auto rim = [&](float ang) {
+        float dx = std::sin(ang), dy = -std::cos(ang);
+        float k = std::min(std::abs(dx) > 1e-6f ? 0.5f / std::abs(dx) : 1e9f,
+                           std::abs(dy) > 1e-6f ? 0.5f / std::abs(dy) : 1e9f);
+        float u = 0.5f + dx * k, w = 0.5f + dy * k;
+        return SDL_Vertex{{p.x + u * p.w, p.y + w * p.h}, c, {u, w}};
+    };
+    int steps = std::max(2, int(std::ceil(amount * 72)));
+    float end = amount * 2 * float(M_PI);
+    SDL_Vertex centre{{cx, cy}, c, {0.5f, 0.5f}};
+    for (int i = 0; i < steps; ++i) {
+        float a0 = end * float(i) / float(steps), a1 = end * float(i + 1) / float(steps);
+        v.push_back(centre);
+        v.push_back(rim(a0));
+        v.push_back(rim(a1));
+    }
+    SDL_RenderGeometry(r_, tex, v.data(), int(v.size()), nullptr, 0);
+}
+
+void SdlRenderer::FillRect(const Rect& dst, Color color, float radius) {
+    Px p = ToPx(dst);
+    SDL_Color c = ToSdl(color);
+    float rad = std::min(radius * scale_, std::min(p.w, p.h) / 2);
+    if (rad < 0.5f) {
+        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+        SDL_FRect d{p.x, p.y, p.w, p.h};
+        SDL_RenderFillRectF(r_, &d);
+        return;
+    }
+    std::vector<SDL_FPoint> rim;
+    const int seg = 8;
+    float cxs[4] = {p.x + p.w - rad, p.x + rad, p.x + rad, p.x + p.w - rad};
+    float cys[4] = {p.y + rad, p.y + rad, p.y + p.h - rad, p.y + p.h - rad};
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i <= seg; ++i) {
+            float a = float(M_PI) / 2 * (float(k) + float(i) / seg);
+            rim.push_back({cxs[k] + std::cos(a) * rad, cys[k] - std::sin(a) * rad});
+        }
+    }
+    std::vector<SDL_Vertex> v;
+    SDL_Vertex centre{{p.x + p.w / 2, p.y + p.h / 2}, c, {0, 0}};
+    for (size_t i = 0; i < rim.size(); ++i) {
+        v.push_back(centre);
+        v.push_back({rim[i], c, {0, 0}});
+        v.push_back({rim[(i + 1) % rim.size()], c, {0, 0}});
+    }
+    SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), nullptr, 0);
+}
+
+TTF_Font* SdlRenderer::Font(int px, bool bold) {
+    auto key = std::make_pair(px, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = nullptr;
+    for (const char* path : bold ? kBold : kRegular) {
+        f = TTF_OpenFont(path, px);
+        if (f) break;
+    }
+    if (!f) Log::Error(std::string("No font could be opened: ") + TTF_GetError());
+    fonts_[key] = f;
+    return f;
+}
+
+SdlRenderer::TextEntry* SdlRenderer::TextTex(int px, bool bold, std::string_view text) {
+    TextKey key{px, bold, std::string(text)};
+    if (auto it = text_.find(key); it != text_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.second);
+        return &it->second.first;
+    }
+    TTF_Font* f = Font(px, bold);
+    if (!f) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
+    TextEntry e{tex, s->w, s->h};
+    SDL_FreeSurface(s);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (text_.size() >= kTextCacheSize) {
+        auto& old = lru_.back();
+        auto it = text_.find(old);
+        SDL_DestroyTexture(it->second.first.tex);
+        text_.erase(it);
+        lru_.pop_back();
+    }
+    lru_.push_front(key);
+    auto [it, ok] = text_.emplace(key, std::make_pair(e, lru_.begin()));
+    return &it->second.first;
+}
+
+Vec2 SdlRenderer::MeasureText(const TextStyle& style, std::string_view text) {
+    if (text.empty()) return {0, style.size * 1.2f};
+    // Measured at a fixed reference size so that layout does not depend on
+    // the window size.
+    int px = std::max(4, int(std::lround(style.size)));
+    TTF_Font* f = Font(px, style.bold);
+    int w = 0, h = 0;
+    if (f) TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h);
+    return {float(w) * style.size / float(px), float(h) * style.size / float(px)};
+}
+
+void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float left, float centerY,
+                           Color color) {
+    if (text.empty()) return;
+    int px = std::max(4, int(std::lround(style.size * scale_)));
+    TextEntry* e = TextTex(px, style.bold, text);
+    if (!e) return;
+    SDL_Color c = ToSdl(color);
+    SDL_SetTextureColorMod(e->tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(e->tex, c.a);
+    // Width follows the reference measurement so wrapped lines line up.
+    Vec2 m = MeasureText(style, text);
+    float w = m.x * scale_, h = float(e->h) * (m.x * scale_) / std::max(1.f, float(e->w));
+    SDL_FRect d{(left + 960.f) * scale_ + vx_, (540.f - centerY) * scale_ + vy_ - h / 2, w, h};
+    SDL_RenderCopyF(r_, e->tex, nullptr, &d);
+}
+
+void SdlRenderer::ApplyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(r_, nullptr);
+        return;
+    }
+    Px p = ToPx(clips_.back());
+    SDL_Rect c{int(std::floor(p.x)), int(std::floor(p.y)), int(std::ceil(p.w)), int(std::ceil(p.h))};
+    SDL_RenderSetClipRect(r_, &c);
+}
+
+void SdlRenderer::PushClip(const Rect& r) {
+    clips_.push_back(clips_.empty() ? r : clips_.back().Intersect(r));
+    ApplyClip();
+}
+
+void SdlRenderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+Image SdlRenderer::ReadPixels() {
+    Image img;
+    img.width = vw_;
+    img.height = vh_;
+    img.rgba.resize(size_t(vw_) * vh_ * 4);
+    SDL_Rect v{vx_, vy_, vw_, vh_};
+    if (SDL_RenderReadPixels(r_, &v, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), vw_ * 4) != 0) {
+        Log::Error(std::string("Cannot read the frame back: ") + SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+}  // namespace vp
