@@ -1,0 +1,205 @@
+// Blocking transfers: libcurl for http(s), plain reads for file://.
+#include "platform/net/Transfer.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "platform/net/FileUrl.h"
+
+namespace vp {
+namespace {
+
+struct HttpContext {
+    TransferHooks* hooks = nullptr;
+    uint64_t max_bytes = 0;
+    uint64_t received = 0;
+    bool too_large = false;
+    bool canceled = false;
+    std::string status_line;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* ctx = static_cast<HttpContext*>(user);
+    size_t n = size * count;
+    ctx->received += n;
+    if (ctx->received > ctx->max_bytes) {
+        ctx->too_large = true;
+        return 0;
+    }
+    if (ctx->hooks->write && !ctx->hooks->write(data, n)) return 0;
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* ctx = static_cast<HttpContext*>(user);
+    size_t n = size * count;
+    // Each response after a redirect starts with a new status line; the
+    // last one wins.
+    if (n > 5 && std::strncmp(data, "HTTP/", 5) == 0) {
+        std::string line(data, n);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        ctx->status_line = line;
+    }
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* ctx = static_cast<HttpContext*>(user);
+    if (ctx->hooks->progress &&
+        !ctx->hooks->progress(uint64_t(now < 0 ? 0 : now), uint64_t(total < 0 ? 0 : total))) {
+        ctx->canceled = true;
+        return 1;
+    }
+    return 0;
+}
+
+// "HTTP/1.1 404 Not Found" -> "Not Found"; HTTP/2 sends no reason.
+std::string ReasonPhrase(const std::string& status_line) {
+    size_t a = status_line.find(' ');
+    if (a == std::string::npos) return {};
+    size_t b = status_line.find(' ', a + 1);
+    if (b == std::string::npos) return {};
+    return status_line.substr(b + 1);
+}
+
+TransferResult TransferHttp(const std::string& url, const TransferOptions& options,
+                            TransferHooks& hooks) {
+    EnsureCurlGlobalInit();
+    TransferResult result;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.kind = UrlErrorKind::Failed;
+        result.error = "Cannot start a transfer";
+        return result;
+    }
+    HttpContext ctx;
+    ctx.hooks = &hooks;
+    ctx.max_bytes = options.max_bytes;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs must not use signals on worker threads
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout_s * 1000));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(options.total_timeout_s * 1000));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.max_bytes));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ctx);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+
+    CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    result.status = status;
+
+    if (ctx.canceled || rc == CURLE_ABORTED_BY_CALLBACK) {
+        result.kind = UrlErrorKind::Canceled;
+        result.error = "Request canceled";
+    } else if (ctx.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
+        result.kind = UrlErrorKind::Failed;
+        result.error = "Response too large";
+    } else if (rc == CURLE_OPERATION_TIMEDOUT) {
+        result.kind = UrlErrorKind::TimedOut;
+        result.error = std::string("Request timed out: ") + (errbuf[0] ? errbuf : curl_easy_strerror(rc));
+    } else if (rc == CURLE_WRITE_ERROR) {
+        result.kind = UrlErrorKind::Failed;
+        result.error = "Cannot store the response";
+    } else if (rc != CURLE_OK) {
+        result.kind = UrlErrorKind::Failed;
+        result.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    } else if (status >= 400) {
+        result.kind = (status == 404 || status == 410) ? UrlErrorKind::NotFound : UrlErrorKind::Failed;
+        std::string reason = ReasonPhrase(ctx.status_line);
+        result.error = "HTTP error " + std::to_string(status) + (reason.empty() ? "" : " " + reason);
+    }
+    return result;
+}
+
+TransferResult TransferFile(const std::string& url, const TransferOptions& options,
+                            TransferHooks& hooks) {
+    TransferResult result;
+    auto fail = [&](UrlErrorKind kind, std::string text) {
+        result.kind = kind;
+        result.error = std::move(text);
+        return result;
+    };
+    std::string why;
+    auto path = FileUrlToPath(url, &why);
+    if (!path) return fail(UrlErrorKind::Failed, why);
+
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return fail(UrlErrorKind::NotFound, "File not found: " + *path);
+        return fail(UrlErrorKind::Failed, "Cannot open file: " + *path + ": " + std::strerror(errno));
+    }
+    // Directories, pipes and devices would block or never end.
+    if (!S_ISREG(st.st_mode)) return fail(UrlErrorKind::Failed, "Not a regular file: " + *path);
+    uint64_t total = uint64_t(st.st_size);
+    if (total > options.max_bytes) return fail(UrlErrorKind::Failed, "File too large: " + *path);
+
+    FILE* f = std::fopen(path->c_str(), "rb");
+    if (!f) return fail(UrlErrorKind::Failed, "Cannot open file: " + *path + ": " + std::strerror(errno));
+    char buf[64 * 1024];
+    uint64_t done = 0;
+    if (hooks.progress && !hooks.progress(0, total)) {
+        std::fclose(f);
+        return fail(UrlErrorKind::Canceled, "Request canceled");
+    }
+    for (;;) {
+        size_t n = std::fread(buf, 1, sizeof buf, f);
+        if (n > 0) {
+            done += n;
+            if (done > options.max_bytes) {
+                std::fclose(f);
+                return fail(UrlErrorKind::Failed, "File too large: " + *path);
+            }
+            if (hooks.write && !hooks.write(buf, n)) {
+                std::fclose(f);
+                return fail(UrlErrorKind::Failed, "Cannot store the response");
+            }
+            if (hooks.progress && !hooks.progress(done, total)) {
+                std::fclose(f);
+                return fail(UrlErrorKind::Canceled, "Request canceled");
+            }
+        }
+        if (n < sizeof buf) break;
+    }
+    bool read_error = std::ferror(f) != 0;
+    std::fclose(f);
+    if (read_error) return fail(UrlErrorKind::Failed, "Cannot read file: " + *path);
+    return result;
+}
+
+}  // namespace
+
+void EnsureCurlGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks) {
+    if (HasScheme(url, "https") || HasScheme(url, "http")) return TransferHttp(url, options, hooks);
+    if (HasScheme(url, "file")) return TransferFile(url, options, hooks);
+    TransferResult result;
+    result.kind = UrlErrorKind::Failed;
+    result.error = "Unsupported address: " + url;
+    return result;
+}
+
+}  // namespace vp

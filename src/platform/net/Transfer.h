@@ -1,0 +1,42 @@
+#pragma once
+// One blocking transfer of an address's body, shared by the URL loader, the
+// storage download and the probe: libcurl for http:// and https://, direct
+// reads for file://. Runs on whatever thread calls it.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vp {
+
+enum class UrlErrorKind { None, NotFound, Canceled, TimedOut, Failed };
+
+struct TransferOptions {
+    double connect_timeout_s = 15;
+    double total_timeout_s = 600;
+    // Bodies larger than this are refused rather than filling memory or disk.
+    uint64_t max_bytes = uint64_t(1) << 30;
+};
+
+struct TransferHooks {
+    // Receives the body in pieces; false aborts the transfer.
+    std::function<bool(const char* data, size_t size)> write;
+    // Bytes so far and total (0 when unknown); false cancels.
+    std::function<bool(uint64_t now, uint64_t total)> progress;
+};
+
+struct TransferResult {
+    UrlErrorKind kind = UrlErrorKind::None;
+    long status = 0;    // HTTP status of the last response; 0 for file://
+    std::string error;  // empty on success
+    bool ok() const { return kind == UrlErrorKind::None; }
+};
+
+// HTTP statuses of 400 and above are failures whose error names the status;
+// 404 and 410 count as NotFound. Redirects are followed within http(s) only.
+TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks);
+
+// libcurl's global set-up, done once per process before the first handle.
+void EnsureCurlGlobalInit();
+
+}  // namespace vp

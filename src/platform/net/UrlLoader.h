@@ -1,0 +1,41 @@
+#pragma once
+// Loads http://, https:// and file:// addresses on a small pool of worker
+// threads. Start() returns at once; the caller polls the request (a routine
+// awaits it frame by frame). Pictures and sounds are decoded on the worker,
+// so the main thread only uploads or plays the result.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/net/Transfer.h"
+#include "platform/net/UrlRequest.h"
+
+namespace vp {
+
+class UrlLoader {
+public:
+    static constexpr int kWorkers = 2;
+
+    static UrlRequestPtr Start(const std::string& url, UrlResult kind);
+
+    // Streams the body into `path` through a temporary file in the same
+    // folder that is renamed into place only on success, so a failed or
+    // canceled load never leaves a partial file. `onProgress` runs on the
+    // worker thread and must not touch engine objects; `cancel` may be set
+    // from any thread.
+    static UrlRequestPtr StartToFile(const std::string& url, const std::string& path,
+                                     std::function<void(uint64_t now, uint64_t total)> onProgress = {},
+                                     std::shared_ptr<std::atomic<bool>> cancel = {});
+
+    // Time-outs and the size limit for loads started from now on.
+    static void SetOptions(const TransferOptions& options);
+    static TransferOptions Options();
+
+    // Cancels every load, waits for the workers and frees them; a later
+    // Start() brings up a new pool. Also done at exit.
+    static void Shutdown();
+};
+
+}  // namespace vp
