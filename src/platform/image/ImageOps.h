@@ -1,0 +1,13 @@
+#pragma once
+// Pixel operations on decoded pictures that the codecs do not cover.
+#include "platform/image/Image.h"
+
+namespace vp {
+
+// Scales to w x h. Shrinking in both directions averages each source box
+// (good thumbnails without aliasing); any enlargement is bilinear. Colour and
+// alpha are averaged straight, not premultiplied: fine for photos, which are
+// opaque. An empty source or a non-positive size gives an empty Image.
+Image Resize(const Image& src, int w, int h);
+
+}  // namespace vp
