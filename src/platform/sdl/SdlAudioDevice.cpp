@@ -1,0 +1,75 @@
+// SdlAudioDevice: opens the default output with a pull callback. SDL
+// converts to whatever the hardware wants (no allowed changes), so the
+// mixer always sees its own format.
+#include "platform/sdl/SdlAudioDevice.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/log/Log.h"
+
+namespace vp {
+
+void SdlAudioDevice::Callback(void* user, uint8_t* stream, int len) {
+    auto* self = static_cast<SdlAudioDevice*>(user);
+    int frames = len / int(sizeof(float) * AudioMixer::kChannels);
+    self->mixer_->Mix(reinterpret_cast<float*>(stream), frames);
+}
+
+bool SdlAudioDevice::Open(int frequency, int channels, AudioMixer& mixer) {
+    Close();
+    if (frequency != AudioMixer::kFrequency || channels != AudioMixer::kChannels) {
+        Log::Error("SDL audio device: unsupported format " + std::to_string(frequency) + " Hz, " +
+                   std::to_string(channels) + " channels");
+        return false;
+    }
+    mixer_ = &mixer;
+    std::string why;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+    } else {
+        subsystem_ = true;
+        SDL_AudioSpec want{};
+        want.freq = frequency;
+        want.format = AUDIO_F32SYS;
+        want.channels = Uint8(channels);
+        want.samples = 1024;  // about 21 ms: short enough for tap feedback
+        want.callback = &SdlAudioDevice::Callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device_ == 0) why = SDL_GetError();
+    }
+    if (device_ == 0) {
+        Log::Warning("Audio output unavailable (" + why + "); sound is off");
+        if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+        fallback_ = std::make_unique<NullAudioDevice>();
+        return fallback_->Open(frequency, channels, mixer);
+    }
+    Log::Info(std::string("Audio output: ") + SDL_GetCurrentAudioDriver());
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlAudioDevice::Close() {
+    if (device_) {
+        // Returns only after a running callback has finished.
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
+    fallback_.reset();
+    mixer_ = nullptr;
+}
+
+bool SdlAudioDevice::IsOpen() const { return device_ != 0 || (fallback_ && fallback_->IsOpen()); }
+
+void SdlAudioDevice::Advance(double seconds) {
+    if (fallback_) fallback_->Advance(seconds);
+}
+
+}  // namespace vp
