@@ -1,0 +1,23 @@
+#pragma once
+// Identifiers of own photos and clips: "PI" or "AU" followed by a file-time
+// count, the number of 100-ns intervals since 1601-01-01 00:00 UTC, in plain
+// decimal (18 digits in this century). The ids are also file base names.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+using IdClock = std::function<std::chrono::system_clock::time_point()>;
+
+// File-time count of a UTC instant; 0 for instants before 1601.
+uint64_t FileTimeCount(std::chrono::system_clock::time_point t);
+
+// "PI" + count for a photo, "AU" + count for a clip. Within one run every id
+// is larger than the one before, even when two are made in the same tick or
+// the wall clock steps back, so ids never collide and sort by creation.
+std::string NewPhotoId();
+std::string NewAudioId();
+
+// Replaces the clock that ids are read from (headless runs and tests); an
+// empty function restores the system clock.
+void SetIdClock(IdClock clock);

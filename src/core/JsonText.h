@@ -1,0 +1,18 @@
+#pragma once
+// Pieces of the compact JSON text the library is written in. Records append
+// themselves to one string, which is much faster than building a document.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A quoted, escaped string. UTF-8 passes through; quotes, backslashes and
+// control characters are escaped; bytes that are not valid UTF-8 become
+// U+FFFD, so the text we write always reads back.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// The shortest decimal that reads back to the same float, with ".0" added
+// when it would otherwise look like an integer (128 -> "128.0"). NaN and
+// infinities have no JSON form and are written as 0.0.
+void AppendJsonFloat(std::string& out, float value);
+
+void AppendJsonInt(std::string& out, int64_t value);
