@@ -1,0 +1,44 @@
+#pragma once
+// The persistent preference store: typed key-value pairs in one SQLite
+// database (WAL journal, full sync), so every Set has reached the disk when
+// it returns and a crash never leaves a half-written value. Keys and values
+// are always bound as parameters, never spliced into SQL.
+//
+// Reads of an absent key give the default (0 or ""); reading a key as the
+// other type gives the default too. Setting a key with the other type
+// replaces it. Without a successful Open the store lives in memory, so the
+// app keeps running (settings are then lost at exit).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vp {
+
+using PrefValue = std::variant<int64_t, std::string>;
+
+class Prefs {
+public:
+    // Opens (creating when needed) the database at `path`. On failure logs,
+    // falls back to an in-memory store and returns false; the file is left
+    // untouched, so a damaged store is not overwritten.
+    static bool Open(const std::string& path);
+    static void Close();
+    // True while the store is backed by a file.
+    static bool IsPersistent();
+
+    static int GetInt(std::string_view key, int def = 0);
+    static bool SetInt(std::string_view key, int value);
+    static std::string GetString(std::string_view key, std::string_view def = {});
+    static bool SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static bool DeleteKey(std::string_view key);
+    static bool DeleteAll();
+
+    // Every pair, ordered by key; integers stay numbers (for the state dump).
+    static std::vector<std::pair<std::string, PrefValue>> All();
+};
+
+}  // namespace vp

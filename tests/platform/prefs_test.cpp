@@ -1,0 +1,209 @@
+// The SQLite preference store: values and types, durability across close
+// and a crash, large values, and the in-memory fallback.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+
+namespace fs = std::filesystem;
+using vp::Prefs;
+using vp::PrefValue;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("vp-prefs-" + std::to_string(std::random_device()()));
+        fs::create_directories(dir_);
+        path_ = (dir_ / "sub" / "prefs.db").string();
+        vp::Log::Clear();
+        ASSERT_TRUE(Prefs::Open(path_));
+    }
+    void TearDown() override {
+        Prefs::Close();
+        fs::remove_all(dir_);
+    }
+    void Reopen() {
+        Prefs::Close();
+        ASSERT_TRUE(Prefs::Open(path_));
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+std::string Bytes(size_t n) {
+    std::string s(n, '\0');
+    std::mt19937 rng(7);
+    for (char& c : s) c = char(rng());
+    return s;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+const struct {
+    std::string key;
+    int value;
+} kInts[] = {
+    {"Sound", 1}, {"Age", 5}, {"Tutorial", 1001}, {"neg", -7}, {"max", INT_MAX}, {"min", INT_MIN},
+};
+
+const struct {
+    std::string key;
+    std::string value;
+} kStrings[] = {
+    {"Username", "Mia"},
+    {"Empty", ""},
+    {"Gender", "Boy"},
+    {"UTF-8 key ë", "Zoë 猫 😀"},
+    {"'; DROP TABLE prefs; --", "\"quoted\" 'single' ?1 %s"},
+    {"nul", std::string("a\0b", 3)},
+    {"", "empty key"},
+};
+
+}  // namespace
+
+TEST_F(PrefsTest, ValuesSurviveCloseAndReopen) {
+    for (const auto& c : kInts) ASSERT_TRUE(Prefs::SetInt(c.key, c.value));
+    for (const auto& c : kStrings) ASSERT_TRUE(Prefs::SetString(c.key, c.value));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "before reopen" : "after reopen");
+        for (const auto& c : kInts) EXPECT_EQ(Prefs::GetInt(c.key), c.value) << c.key;
+        for (const auto& c : kStrings) EXPECT_EQ(Prefs::GetString(c.key), c.value) << c.key;
+        for (const auto& c : kStrings) EXPECT_TRUE(Prefs::HasKey(c.key)) << c.key;
+        Reopen();
+    }
+    EXPECT_TRUE(Prefs::IsPersistent());
+}
+
+TEST_F(PrefsTest, OverwriteKeepsTheLastValue) {
+    Prefs::SetInt("Sound", 1);
+    Prefs::SetInt("Sound", 0);
+    Prefs::SetString("DB", "old");
+    Prefs::SetString("DB", "new");
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("Sound", 9), 0);
+    EXPECT_EQ(Prefs::GetString("DB"), "new");
+}
+
+TEST_F(PrefsTest, AbsentKeysReadAsDefaults) {
+    EXPECT_FALSE(Prefs::HasKey("Done"));
+    EXPECT_EQ(Prefs::GetInt("Age"), 0);
+    EXPECT_EQ(Prefs::GetInt("Age", 3), 3);
+    EXPECT_EQ(Prefs::GetString("Username"), "");
+    EXPECT_EQ(Prefs::GetString("Username", "none"), "none");
+}
+
+TEST_F(PrefsTest, EachKeyHasOneType) {
+    Prefs::SetInt("k", 5);
+    EXPECT_EQ(Prefs::GetString("k", "def"), "def");
+    EXPECT_TRUE(Prefs::HasKey("k"));
+    Prefs::SetString("k", "12");
+    EXPECT_EQ(Prefs::GetInt("k", -1), -1) << "a string is not read as a number";
+    EXPECT_EQ(Prefs::GetString("k"), "12");
+    Prefs::SetInt("k", 3);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("k"), 3);
+    EXPECT_EQ(Prefs::GetString("k"), "");
+}
+
+TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
+    Prefs::SetString("PI133500000000000001", "{}");
+    Prefs::SetInt("GDPR", 1);
+    Prefs::SetInt("Sound", 1);
+    EXPECT_TRUE(Prefs::DeleteKey("PI133500000000000001"));
+    EXPECT_TRUE(Prefs::DeleteKey("never-set"));
+    Reopen();
+    EXPECT_FALSE(Prefs::HasKey("PI133500000000000001"));
+    EXPECT_TRUE(Prefs::HasKey("GDPR"));
+    EXPECT_TRUE(Prefs::DeleteAll());
+    Reopen();
+    EXPECT_TRUE(Prefs::All().empty());
+}
+
+TEST_F(PrefsTest, AllListsEveryPairByKeyWithItsType) {
+    Prefs::SetString("Username", "Mia");
+    Prefs::SetInt("Age", 4);
+    Prefs::SetString("DB", "{\"PhotoIDs\":[]}");
+    Prefs::SetInt("Music", 0);
+    const auto all = Prefs::All();
+    const std::vector<std::pair<std::string, PrefValue>> expected = {
+        {"Age", int64_t(4)},
+        {"DB", std::string("{\"PhotoIDs\":[]}")},
+        {"Music", int64_t(0)},
+        {"Username", std::string("Mia")},
+    };
+    EXPECT_EQ(all, expected);
+}
+
+TEST_F(PrefsTest, MegabyteValue) {
+    const std::string big = Bytes(1 << 20);
+    ASSERT_TRUE(Prefs::SetString("DB", big));
+    Reopen();
+    const std::string back = Prefs::GetString("DB");
+    EXPECT_EQ(back.size(), big.size());
+    EXPECT_TRUE(back == big);
+}
+
+// A process that dies right after a Set, without closing, must not lose it.
+TEST_F(PrefsTest, WriteIsDurableWhenTheCallReturns) {
+    Prefs::Close();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool ok = Prefs::Open(path_) && Prefs::SetString("DB", "saved before the crash") &&
+                        Prefs::SetInt("Age", 3);
+        _exit(ok ? 0 : 1);  // no Close, no destructors: as if killed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(Prefs::Open(path_));
+    EXPECT_EQ(Prefs::GetString("DB"), "saved before the crash");
+    EXPECT_EQ(Prefs::GetInt("Age"), 3);
+}
+
+TEST_F(PrefsTest, UnopenableStoreFallsBackToMemory) {
+    Prefs::Close();
+    // A directory in place of the file, and a file that is not a database.
+    const std::string garbage = std::string(4096, 'x');
+    fs::create_directories(dir_ / "adir.db");
+    std::ofstream(dir_ / "garbage.db", std::ios::binary) << garbage;
+    for (const fs::path& p : {dir_ / "adir.db", dir_ / "garbage.db"}) {
+        SCOPED_TRACE(p.string());
+        vp::Log::Clear();
+        EXPECT_FALSE(Prefs::Open(p.string()));
+        EXPECT_TRUE(vp::Log::Contains("Cannot open preferences"));
+        EXPECT_FALSE(Prefs::IsPersistent());
+        EXPECT_TRUE(Prefs::SetInt("Sound", 1));
+        EXPECT_EQ(Prefs::GetInt("Sound"), 1);
+        Prefs::Close();
+    }
+    EXPECT_EQ(ReadAll((dir_ / "garbage.db").string()), garbage) << "a damaged store is kept";
+}
+
+TEST_F(PrefsTest, UseWithoutOpenWorksInMemory) {
+    Prefs::Close();
+    EXPECT_TRUE(Prefs::SetString("Username", "Ola"));
+    EXPECT_EQ(Prefs::GetString("Username"), "Ola");
+    EXPECT_TRUE(vp::Log::Contains("not opened"));
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(path_));
+    EXPECT_FALSE(Prefs::HasKey("Username"));
+}
