@@ -67,8 +67,13 @@ std::string ReasonPhrase(const std::string& status_line) {
     return status_line.substr(b + 1);
 }
 
+struct PostBody {
+    const std::string& data;
+    const std::string& content_type;
+};
+
 TransferResult TransferHttp(const std::string& url, const TransferOptions& options,
-                            TransferHooks& hooks) {
+                            TransferHooks& hooks, const PostBody* post = nullptr) {
     EnsureCurlGlobalInit();
     TransferResult result;
     CURL* curl = curl_easy_init();
@@ -102,10 +107,21 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
 
+    curl_slist* headers = nullptr;
+    if (post) {
+        headers = curl_slist_append(headers, ("Content-Type: " + post->content_type).c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(post->data.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->data.data());
+        // A redirected POST must stay a POST rather than turn into a GET.
+        curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
+    }
+
     CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     result.status = status;
 
     if (ctx.canceled || rc == CURLE_ABORTED_BY_CALLBACK) {
@@ -200,6 +216,18 @@ TransferResult Transfer(const std::string& url, const TransferOptions& options, 
     result.kind = UrlErrorKind::Failed;
     result.error = "Unsupported address: " + url;
     return result;
+}
+
+TransferResult HttpPost(const std::string& url, const std::string& body, const std::string& contentType,
+                        const TransferOptions& options, TransferHooks& hooks) {
+    if (!HasScheme(url, "https") && !HasScheme(url, "http")) {
+        TransferResult result;
+        result.kind = UrlErrorKind::Failed;
+        result.error = "Unsupported address for a POST";
+        return result;
+    }
+    PostBody post{body, contentType};
+    return TransferHttp(url, options, hooks, &post);
 }
 
 }  // namespace vp

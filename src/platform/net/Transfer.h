@@ -36,6 +36,10 @@ struct TransferResult {
 // 404 and 410 count as NotFound. Redirects are followed within http(s) only.
 TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks);
 
+// Sends `body` to an http(s) address; the answer's body goes to the hooks.
+TransferResult HttpPost(const std::string& url, const std::string& body, const std::string& contentType,
+                        const TransferOptions& options, TransferHooks& hooks);
+
 // libcurl's global set-up, done once per process before the first handle.
 void EnsureCurlGlobalInit();
 

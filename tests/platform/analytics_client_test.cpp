@@ -1,0 +1,223 @@
+// The analytics client: local mode, batches to a loopback collector, the
+// durable outbox across restarts and a broken outbox file.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/backend/AnalyticsClient.h"
+#include "platform/files/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/net_test_server.h"
+
+namespace vp {
+namespace {
+
+using testing::TempDir;
+using testing::TestServer;
+using testing::WaitFor;
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A collector that records each batch it is sent and answers with `status`.
+class Collector {
+public:
+    Collector() {
+        server_.http().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(req.body);
+            content_types_.push_back(req.get_header_value("Content-Type"));
+            res.status = status_.load();
+        });
+        server_.Start();
+    }
+    std::string Url() const { return server_.Url("/collect"); }
+    void SetStatus(int s) { status_ = s; }
+    size_t RequestCount() {
+        std::lock_guard lock(mutex_);
+        return requests_.size();
+    }
+    std::vector<std::string> Bodies() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    std::vector<std::string> ContentTypes() {
+        std::lock_guard lock(mutex_);
+        return content_types_;
+    }
+    // Names of every event in every accepted batch, in order.
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& body : Bodies())
+            for (const auto& e : nlohmann::json::parse(body)) names.push_back(e.at("name"));
+        return names;
+    }
+
+private:
+    TestServer server_;
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::vector<std::string> content_types_;
+    std::atomic<int> status_{200};
+};
+
+class AnalyticsClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetEcho(false); }
+    std::string DbPath() const { return dir_ / "analytics.db"; }
+    TempDir dir_;
+};
+
+TEST_F(AnalyticsClientTest, WithoutCollectorEventsGoToLogAndEventsFile) {
+    AnalyticsClient client;
+    ASSERT_TRUE(client.Open(DbPath()));
+    client.LogEvent(AnalyticsClient::kEventAppOpen);
+    client.LogEvent("Play_Button_");  // stored as given
+    client.LogEvent("next_button");
+    client.LogEvent("next_button");
+    std::vector<std::string> expected = {"app_open", "Play_Button_", "next_button", "next_button"};
+    EXPECT_EQ(client.Events(), expected);
+    EXPECT_EQ(ReadLines(dir_ / "events.log"), expected);
+    EXPECT_TRUE(Log::Contains("Analytics event: app_open"));
+    EXPECT_EQ(client.Pending(), 0u);
+}
+
+TEST_F(AnalyticsClientTest, DisabledCollectionDropsEvents) {
+    AnalyticsClient client;
+    client.SetEventsFile(dir_ / "events.log");
+    EXPECT_TRUE(client.IsCollectionEnabled());
+    client.SetCollectionEnabled(false);
+    client.LogEvent("dropped");
+    EXPECT_TRUE(client.Events().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "events.log"));
+    client.SetCollectionEnabled(true);
+    client.LogEvent("kept");
+    EXPECT_EQ(client.Events(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(ReadLines(dir_ / "events.log"), std::vector<std::string>{"kept"});
+}
+
+TEST_F(AnalyticsClientTest, UnwritableEventsFileIsLoggedNotFatal) {
+    AnalyticsClient client;
+    client.SetEventsFile(dir_ / "no/such/dir/events.log");
+    client.LogEvent("a");
+    client.LogEvent("b");
+    EXPECT_EQ(client.Events().size(), 2u);
+    EXPECT_TRUE(Log::Contains("Cannot append to events file"));
+}
+
+TEST_F(AnalyticsClientTest, FullBatchIsPostedAsJsonArrayAndLeavesTheOutbox) {
+    Collector collector;
+    AnalyticsClient client;
+    ASSERT_TRUE(client.Open(DbPath()));
+    client.SetBatching(3, 3600);
+    client.SetCollectorUrl(collector.Url());
+    client.LogEvent("app_open");
+    client.LogEvent("voice_listening");
+    client.LogEvent("animals_category_click");
+    ASSERT_TRUE(WaitFor([&] { return client.Pending() == 0; }));
+    ASSERT_EQ(collector.RequestCount(), 1u);
+    EXPECT_EQ(collector.Names(), (std::vector<std::string>{"app_open", "voice_listening", "animals_category_click"}));
+    EXPECT_EQ(collector.ContentTypes()[0], "application/json");
+    auto batch = nlohmann::json::parse(collector.Bodies()[0]);
+    EXPECT_TRUE(batch[0].contains("time_ms"));
+    // With a collector the events file is not written.
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "events.log"));
+    EXPECT_EQ(client.Events().size(), 3u);
+}
+
+TEST_F(AnalyticsClientTest, FlushSendsAPartialBatch) {
+    Collector collector;
+    AnalyticsClient client;
+    ASSERT_TRUE(client.Open(DbPath()));
+    client.SetBatching(50, 3600);
+    client.SetCollectorUrl(collector.Url());
+    client.LogEvent("settings_ok");
+    client.LogEvent("settings_cancel");
+    EXPECT_GE(client.Pending(), 1u);
+    client.Flush();
+    ASSERT_TRUE(WaitFor([&] { return client.Pending() == 0; }));
+    EXPECT_EQ(collector.Names(), (std::vector<std::string>{"settings_ok", "settings_cancel"}));
+}
+
+TEST_F(AnalyticsClientTest, RejectedEventsStayQueuedAndSurviveARestart) {
+    Collector collector;
+    collector.SetStatus(503);
+    {
+        AnalyticsClient first;
+        ASSERT_TRUE(first.Open(DbPath()));
+        first.SetBatching(2, 3600);
+        first.SetCollectorUrl(collector.Url());
+        first.LogEvent("app_open");
+        first.LogEvent("play_button_4_5");
+        first.LogEvent("congrats");
+        ASSERT_TRUE(WaitFor([&] { return collector.RequestCount() >= 1; }));
+        EXPECT_EQ(first.Pending(), 3u);
+        EXPECT_TRUE(Log::Contains("Analytics upload failed"));
+    }
+    collector.SetStatus(204);
+    AnalyticsClient second;
+    ASSERT_TRUE(second.Open(DbPath()));
+    EXPECT_EQ(second.Pending(), 3u);
+    second.SetCollectorUrl(collector.Url());
+    second.Flush();
+    ASSERT_TRUE(WaitFor([&] { return second.Pending() == 0; }));
+    auto names = collector.Names();
+    // The rejected attempt was recorded too; the last batch holds all three.
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"app_open", "play_button_4_5", "congrats"}));
+    EXPECT_TRUE(second.Events().empty()) << "events of an earlier run are not this run's";
+}
+
+TEST_F(AnalyticsClientTest, UnreachableCollectorKeepsEvents) {
+    std::string url;
+    {
+        Collector gone;
+        url = gone.Url();
+    }
+    AnalyticsClient client;
+    ASSERT_TRUE(client.Open(DbPath()));
+    client.SetBatching(1, 3600);
+    client.SetCollectorUrl(url);
+    client.LogEvent("take_photo");
+    ASSERT_TRUE(WaitFor([] { return Log::Contains("Analytics upload failed"); }));
+    EXPECT_EQ(client.Pending(), 1u);
+}
+
+TEST_F(AnalyticsClientTest, BrokenOutboxFileIsMovedAsideAndANewOneUsed) {
+    std::ofstream(DbPath(), std::ios::binary) << std::string(4096, 'x');
+    Collector collector;
+    AnalyticsClient client;
+    EXPECT_FALSE(client.Open(DbPath()));
+    EXPECT_TRUE(Log::Contains("Analytics queue cannot be opened"));
+    EXPECT_TRUE(std::filesystem::exists(DbPath() + ".broken"));
+    client.SetBatching(1, 3600);
+    client.SetCollectorUrl(collector.Url());
+    client.LogEvent("delete_photo");
+    ASSERT_TRUE(WaitFor([&] { return client.Pending() == 0; }));
+    EXPECT_EQ(collector.Names(), std::vector<std::string>{"delete_photo"});
+}
+
+TEST_F(AnalyticsClientTest, EventNamesAreStoredVerbatim) {
+    // Quotes and SQL-looking text must pass through the outbox untouched.
+    Collector collector;
+    AnalyticsClient client;
+    ASSERT_TRUE(client.Open(DbPath()));
+    client.SetBatching(2, 3600);
+    client.SetCollectorUrl(collector.Url());
+    client.LogEvent("it's_ok");
+    client.LogEvent("x'); DROP TABLE events;--");
+    ASSERT_TRUE(WaitFor([&] { return client.Pending() == 0; }));
+    EXPECT_EQ(collector.Names(), (std::vector<std::string>{"it's_ok", "x'); DROP TABLE events;--"}));
+}
+
+}  // namespace
+}  // namespace vp
