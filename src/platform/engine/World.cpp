@@ -56,7 +56,8 @@ SceneLoadOperation World::LoadSceneAsync(const std::string& name) {
 }
 
 void World::DoLoadScene(const std::string& name, std::shared_ptr<bool> done) {
-    for (auto& r : roots_)
+    auto roots = roots_;
+    for (auto& r : roots)
         if (!r->persistent_ && !r->destroyed_) GameObject::Destroy(r.get());
     FlushDestroys();
     activeScene_ = name;
@@ -74,7 +75,8 @@ void World::DontDestroyOnLoad(GameObject* obj) {
 }
 
 void World::Clear() {
-    for (auto& r : roots_) GameObject::Destroy(r.get());
+    auto roots = roots_;
+    for (auto& r : roots) GameObject::Destroy(r.get());
     FlushDestroys();
     invokes_.clear();
     for (auto& e : routines_)

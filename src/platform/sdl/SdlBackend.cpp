@@ -97,6 +97,10 @@ void SdlBackend::PollEvents(bool& quit) {
     }
 }
 
+void SdlBackend::AdvanceAudio(float seconds) {
+    if (audio_) audio_->Advance(seconds);
+}
+
 void SdlBackend::Present() { SDL_RenderPresent(sdlRenderer_); }
 
 double SdlBackend::Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }

@@ -1,0 +1,187 @@
+#include "app/AppMain.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "core/Static_Val.h"
+#include "platform/backend/AnalyticsClient.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/World.h"
+#include "platform/files/Paths.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/log/Log.h"
+#include "platform/net/Network.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/script/ScriptDriver.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/settings/Settings.h"
+#include "shell/Scenes.h"
+#include "app/SceneRegistry.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+const char* Usage() {
+    return "usage: voicedphotos [options]\n"
+           "  --headless             no window; draw offscreen, fixed 60 fps steps\n"
+           "  --script FILE          run an automation script, exit 0 or 1\n"
+           "  --out DIR              where a script's shots and dumps go (default: .)\n"
+           "  --data-dir DIR         app data and the preference database\n"
+           "  --cache-dir DIR        cache directory\n"
+           "  --settings FILE        settings (addresses, links) as a JSON object\n"
+           "  --set KEY=VALUE        override one setting\n"
+           "  --network online|offline   fake network reachability\n"
+           "  --screen WxH           headless screen size in pixels (default 1920x1080)\n"
+           "  --mic sine:FREQ|silence|none, --camera pattern|none, --pick FILE|fail|cancel\n"
+           "                         fake devices for headless runs\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto need = [&](std::string& dst) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            dst = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--script") {
+            if (!need(o.script)) return false;
+        } else if (a == "--out") {
+            if (!need(o.outDir)) return false;
+        } else if (a == "--data-dir") {
+            if (!need(o.dataDir)) return false;
+        } else if (a == "--cache-dir") {
+            if (!need(o.cacheDir)) return false;
+        } else if (a == "--settings") {
+            if (!need(o.settingsFile)) return false;
+        } else if (a == "--network") {
+            if (!need(o.network)) return false;
+            if (o.network != "online" && o.network != "offline" && o.network != "real") {
+                error = "--network takes online or offline";
+                return false;
+            }
+        } else if (a == "--screen") {
+            if (!need(v)) return false;
+            if (std::sscanf(v.c_str(), "%dx%d", &o.screenW, &o.screenH) != 2 || o.screenW < 16 ||
+                o.screenH < 16 || o.screenW > 8192 || o.screenH > 8192) {
+                error = "--screen takes WxH, e.g. 1280x720";
+                return false;
+            }
+        } else if (a == "--set") {
+            if (!need(v)) return false;
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--set takes KEY=VALUE";
+                return false;
+            }
+            o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--mic" || a == "--camera" || a == "--pick") {
+            if (!need(v)) return false;
+            o.sets.emplace_back("fake_" + a.substr(2), v);
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+void InitServices(const Options& o, const std::string& exeDir) {
+    // Defaults first (written next to the executable by the build), then the
+    // settings file named on the command line, then single overrides.
+    if (fs::exists(exeDir + "/settings.json")) vp::Settings::LoadFile(exeDir + "/settings.json");
+    if (!o.settingsFile.empty()) vp::Settings::LoadFile(o.settingsFile);
+    for (auto& [k, v] : o.sets) vp::Settings::Set(k, v);
+    if (vp::Settings::Has("assets_dir")) vp::BuiltinResources::SetRoot(vp::Settings::Get("assets_dir"));
+
+    vp::Paths::SetDataDir(o.dataDir.empty() ? vp::Paths::DefaultDataDir() : o.dataDir);
+    vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
+    vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db");
+
+    auto& analytics = vp::AnalyticsClient::Instance();
+    analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
+    analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
+    analytics.Open(vp::Paths::DataDir() + "/analytics.db");
+
+    if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
+    if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
+}
+
+nlohmann::json DumpState() {
+    nlohmann::json s;
+    s["EditMode"] = Static_Val::EditMode;
+    s["LastImage"] = Static_Val::LastImage;
+    s["SelectedCategory"] = int(Static_Val::SelectedCategory);
+    s["EnableRecodBackButton"] = Static_Val::EnableRecodBackButton;
+    s["SelectedDefPhoto"] = Static_Val::SelectedDefPhoto ? nlohmann::json(Static_Val::SelectedDefPhoto->PhotoID)
+                                                         : nlohmann::json(nullptr);
+    nlohmann::json ids = nlohmann::json::array();
+    for (auto& p : *Static_Val::SelectedCategoryPhotos)
+        if (p) ids.push_back(p->PhotoID);
+    s["SelectedCategoryPhotos"] = ids;
+    s["DB"] = Static_Val::DB ? nlohmann::json::parse(Static_Val::DB->ToJson(), nullptr, false)
+                             : nlohmann::json(nullptr);
+    return s;
+}
+
+nlohmann::json DumpPrefs() {
+    nlohmann::json p = nlohmann::json::object();
+    for (auto& [k, v] : vp::Prefs::All())
+        std::visit([&](auto&& x) { p[k] = x; }, v);
+    return p;
+}
+
+nlohmann::json DumpEvents() { return vp::AnalyticsClient::Instance().Events(); }
+
+int AppMain(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "voicedphotos: %s\n%s", error.c_str(), Usage());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(Usage(), stdout);
+        return 0;
+    }
+    std::error_code ec;
+    std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
+    InitServices(o, exeDir);
+    RegisterScenes();
+
+    auto& engine = vp::Engine::Get();
+    if (o.headless || !o.script.empty()) {
+        engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
+    } else {
+        auto sdl = vp::SdlBackend::Create(1280, 720, "Voiced Photos");
+        if (!sdl) {
+            std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
+            return 1;
+        }
+        engine.SetBackend(std::move(sdl));
+    }
+    vp::World::Get().LoadScene("Intro");
+
+    int rc = 0;
+    if (!o.script.empty()) {
+        vp::ScriptDriver driver({DumpState, DumpPrefs, DumpEvents}, o.outDir);
+        rc = driver.RunFile(o.script);
+    } else {
+        engine.Run();
+    }
+    vp::World::Get().Clear();
+    vp::AnalyticsClient::Instance().Flush();
+    vp::Prefs::Close();
+    return rc;
+}
+
+}  // namespace app

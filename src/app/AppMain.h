@@ -1,0 +1,37 @@
+#pragma once
+// Start-up of the app: options and settings, platform services, scenes, and
+// the frame loop (window, headless, or a script run).
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string script;
+    std::string outDir;
+    std::string dataDir, cacheDir, settingsFile;
+    std::string network = "real";  // online | offline | real
+    int screenW = 1920, screenH = 1080;
+    std::vector<std::pair<std::string, std::string>> sets;  // --set key=value and device fakes
+    bool help = false;
+};
+
+// Parses argv; false with a message in `error` on a bad option.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* Usage();
+
+// Platform services and scenes, without a backend (tests use this too).
+void InitServices(const Options& o, const std::string& exeDir);
+void RegisterScenes();
+
+// The dump's "state" object: the app-state fields.
+nlohmann::json DumpState();
+nlohmann::json DumpPrefs();
+nlohmann::json DumpEvents();
+
+int AppMain(int argc, char** argv);
+
+}  // namespace app

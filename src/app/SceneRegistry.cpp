@@ -1,0 +1,14 @@
+#include "app/SceneRegistry.h"
+
+#include "platform/engine/World.h"
+#include "shell/Scenes.h"
+
+namespace app {
+
+void RegisterScenes() {
+    auto& w = vp::World::Get();
+    w.RegisterScene("Intro", shell::BuildIntroScene);
+    w.RegisterScene("MainMenu", shell::BuildMainMenuScene);
+}
+
+}  // namespace app

@@ -1,0 +1,5 @@
+#pragma once
+namespace app {
+// Registers every scene builder of the app by its scene name.
+void RegisterScenes();
+}

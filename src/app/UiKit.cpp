@@ -1,0 +1,112 @@
+#include "app/UiKit.h"
+
+#include "platform/engine/Component.h"
+
+namespace ui {
+using namespace vp;
+
+GameObject* MakeCanvas(const std::string& background) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->size = {1920, 1080};
+    Picture(canvas, "Background", background, {0, 0}, {1920, 1080})->raycastTarget = false;
+    return canvas;
+}
+
+GameObject* Node(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->localPosition = pos;
+    o->size = size;
+    return o;
+}
+
+ImageView* Picture(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos,
+                   Vec2 size) {
+    GameObject* o = Node(parent, name, pos, size);
+    auto* img = o->AddComponent<ImageView>(tex.empty() ? nullptr : LoadBuiltinTexture(tex));
+    if ((size.x == 0 || size.y == 0)) {
+        if (img->texture)
+            img->SetNativeSize();
+        else
+            o->size = {100, 100};
+    }
+    return img;
+}
+
+Button* PictureButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos,
+                      Vec2 size) {
+    ImageView* img = Picture(parent, name, tex, pos, size);
+    return img->gameObject()->AddComponent<Button>();
+}
+
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
+            float fontSize, Color color, bool bold, TextAlign align) {
+    GameObject* o = Node(parent, name, pos, size);
+    auto* t = o->AddComponent<Text>(text, fontSize, color, align);
+    t->bold = bold;
+    return t;
+}
+
+ImageView* Panel(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
+                 float radius) {
+    GameObject* o = Node(parent, name, pos, size);
+    auto* img = o->AddComponent<ImageView>();
+    img->color = color;
+    img->cornerRadius = radius;
+    return img;
+}
+
+ControllerPtr PopController() {
+    static ControllerPtr c = [] {
+        auto ctl = std::make_shared<AnimatorController>();
+        ctl->AddState("Idle").Track(AnimProp::Scale, {{0, 1}});
+        ctl->AddState("Click", 0.45f)
+            .Track(AnimProp::Scale, {{0, 1}, {0.1f, 0.86f}, {0.25f, 1.12f}, {0.45f, 1}});
+        ctl->OnTrigger("*", "Click", "Click");
+        ctl->AfterEnd("Click", "Idle");
+        return ctl;
+    }();
+    return c;
+}
+
+ControllerPtr FloatController(float amplitude, float period) {
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->AddState("Float", period, true)
+        .Track(AnimProp::PosY, {{0, 0}, {period / 2, amplitude}, {period, 0}});
+    return ctl;
+}
+
+ControllerPtr EntryController(float delay, float duration) {
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->AddState("Enter", delay + duration)
+        .Track(AnimProp::Scale, {{0, 0}, {delay, 0}, {delay + duration * 0.7f, 1.12f}, {delay + duration, 1}},
+               {}, Ease::Out);
+    ctl->AddState("Idle").Track(AnimProp::Scale, {{0, 1}});
+    ctl->AfterEnd("Enter", "Idle");
+    ctl->AddState("Click", 0.45f)
+        .Track(AnimProp::Scale, {{0, 1}, {0.1f, 0.86f}, {0.25f, 1.12f}, {0.45f, 1}});
+    ctl->OnTrigger("*", "Click", "Click");
+    ctl->AfterEnd("Click", "Idle");
+    return ctl;
+}
+
+ControllerPtr FadeInController(float delay, float duration) {
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->AddState("FadeIn", delay + duration)
+        .Track(AnimProp::Alpha, {{0, 0}, {delay, 0}, {delay + duration, 1}});
+    ctl->AddState("Shown").Track(AnimProp::Alpha, {{0, 1}});
+    ctl->AfterEnd("FadeIn", "Shown");
+    return ctl;
+}
+
+ControllerPtr PulseController(float amount, float period) {
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->AddState("Pulse", period, true)
+        .Track(AnimProp::Scale, {{0, 1}, {period / 2, 1 + amount}, {period, 1}});
+    ctl->AddState("Click", 0.4f)
+        .Track(AnimProp::Scale, {{0, 1}, {0.1f, 0.88f}, {0.25f, 1.1f}, {0.4f, 1}});
+    ctl->OnTrigger("*", "Click", "Click");
+    ctl->AfterEnd("Click", "Pulse");
+    return ctl;
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+#pragma once
+// Small builders shared by the scene builders: the canvas with its
+// background, pictures, buttons, labels, panels and the stock animations
+// (a pop on "Click", a gentle idle float, a fade-in entry).
+#include <string>
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Text.h"
+
+namespace ui {
+
+// Colours of the app's palette.
+inline constexpr vp::Color kInk = vp::Color::Hex(0x3B2F5C);
+inline constexpr vp::Color kWhite = vp::Color::Hex(0xFFFFFF);
+inline constexpr vp::Color kCream = vp::Color::Hex(0xFFF8EC);
+inline constexpr vp::Color kOrange = vp::Color::Hex(0xFF9F1C);
+inline constexpr vp::Color kDim = vp::Color::Hex(0x1E1633, 0.55f);
+
+// The root "Canvas" (1920 x 1080) with a full-size background picture.
+vp::GameObject* MakeCanvas(const std::string& background);
+vp::GameObject* Node(vp::GameObject* parent, const std::string& name, vp::Vec2 pos = {},
+                     vp::Vec2 size = {100, 100});
+// A picture; a zero size means the picture's own pixel size.
+vp::ImageView* Picture(vp::GameObject* parent, const std::string& name, const std::string& tex,
+                       vp::Vec2 pos = {}, vp::Vec2 size = {});
+vp::Button* PictureButton(vp::GameObject* parent, const std::string& name, const std::string& tex,
+                          vp::Vec2 pos = {}, vp::Vec2 size = {});
+vp::Text* Label(vp::GameObject* parent, const std::string& name, const std::string& text,
+                vp::Vec2 pos, vp::Vec2 size, float fontSize, vp::Color color = kInk,
+                bool bold = true, vp::TextAlign align = vp::TextAlign::Center);
+vp::ImageView* Panel(vp::GameObject* parent, const std::string& name, vp::Vec2 pos, vp::Vec2 size,
+                     vp::Color color, float radius = 40);
+
+// "Idle" at rest; the trigger "Click" plays a squash-and-pop and returns.
+vp::ControllerPtr PopController();
+// A slow float up and down, forever.
+vp::ControllerPtr FloatController(float amplitude = 14, float period = 2.6f);
+// Scales in from nothing with an overshoot after `delay` seconds, then idles.
+vp::ControllerPtr EntryController(float delay, float duration = 0.6f);
+// Fades in after `delay` seconds.
+vp::ControllerPtr FadeInController(float delay, float duration = 0.5f);
+// A slow pulse of the scale (for the one button a child should press).
+vp::ControllerPtr PulseController(float amount = 0.05f, float period = 1.4f);
+
+}  // namespace ui

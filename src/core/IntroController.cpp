@@ -1,0 +1,19 @@
+#include "core/IntroController.h"
+
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "platform/backend/AnalyticsClient.h"
+#include "platform/engine/World.h"
+#include "platform/prefs/Prefs.h"
+
+void IntroController::Awake() {
+    if (!vp::Prefs::HasKey(PrefKeys::Sound)) {
+        vp::Prefs::SetInt(PrefKeys::Sound, 1);
+        vp::Prefs::SetInt(PrefKeys::Music, 1);
+    }
+}
+
+void IntroController::Start() {
+    Static_Val::LogEvent(vp::AnalyticsClient::kEventAppOpen);
+    Invoke("LoadMainMenu", MenuDelay, [] { vp::World::Get().LoadScene("MainMenu"); });
+}

@@ -1,0 +1,25 @@
+#include "services/Analytics.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/Static_Val.h"
+#include "platform/backend/AnalyticsClient.h"
+#include "platform/engine/World.h"
+
+void Analytics::Awake() {
+    if (!instance_) {
+        instance_ = vp::MakeRef(this);
+        Static_Val::SetFirebase(this);
+    } else if (instance_.get() != this) {
+        vp::GameObject::Destroy(gameObject());
+    }
+    vp::World::Get().DontDestroyOnLoad(gameObject());
+}
+
+void Analytics::LogEvent(const std::string& EventName) {
+    std::string name = EventName;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    vp::AnalyticsClient::Instance().LogEvent(name);
+}

@@ -1,0 +1,120 @@
+#include "services/SoundController.h"
+
+#include <map>
+
+#include "core/PrefKeys.h"
+#include "platform/engine/World.h"
+#include "platform/files/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+
+vp::AudioClipPtr LoadBuiltinClip(const std::string& path) {
+    static std::map<std::string, vp::AudioClipPtr> cache;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto file = vp::BuiltinResources::Find(path, {".ogg", ".wav", ""});
+    vp::AudioClipPtr clip;
+    std::string error;
+    if (file) clip = vp::LoadSoundFile(*file, &error);
+    if (!clip) vp::Log::Error("Cannot load built-in sound " + path + (error.empty() ? "" : ": " + error));
+    cache[path] = clip;
+    return clip;
+}
+
+void SoundController::Awake() {
+    if (instance_ && instance_.get() != this) {
+        vp::GameObject::Destroy(gameObject());
+        return;
+    }
+    vp::World::Get().DontDestroyOnLoad(gameObject());
+    instance_ = vp::MakeRef(this);
+    Music = gameObject()->AddComponent<vp::AudioSource>();
+    Sound = gameObject()->AddComponent<vp::AudioSource>();
+}
+
+void SoundController::Start() {
+    if (instance_.get() != this) return;
+    if (vp::World::Get().ActiveSceneName() == "Intro") {
+        if (vp::Prefs::GetInt(PrefKeys::Sound) == 1) Effect(IntroMusic);
+        Invoke("PlayAfter", 5.f, [this] { PlayAfter(); });
+    } else if (vp::Prefs::GetInt(PrefKeys::Music) == 1) {
+        StartBackground();
+    }
+}
+
+void SoundController::Update() {
+    if (startMusicWhenLoaded_ && TakeLoadedMusic()) {
+        startMusicWhenLoaded_ = false;
+        StartBackground();
+    }
+}
+
+void SoundController::OnDestroy() {
+    if (instance_.get() == this) instance_.reset();
+}
+
+bool SoundController::TakeLoadedMusic() {
+    if (BacgroundMusic) return true;
+    if (!BacgroundMusicLoad || !BacgroundMusicLoad->IsDone()) return false;
+    BacgroundMusic = BacgroundMusicLoad->Sound();
+    if (!BacgroundMusic) vp::Log::Error("Cannot load the background music: " + BacgroundMusicLoad->Error());
+    BacgroundMusicLoad.reset();
+    return true;
+}
+
+void SoundController::StartBackground() {
+    if (!TakeLoadedMusic()) {
+        // Still decoding: start as soon as it is there.
+        startMusicWhenLoaded_ = true;
+        return;
+    }
+    if (!Music || !BacgroundMusic) return;
+    Music->SetClip(BacgroundMusic);
+    Music->SetLoop(true);
+    Music->Play();
+}
+
+void SoundController::Effect(const vp::AudioClipPtr& clip) {
+    if (vp::Prefs::GetInt(PrefKeys::Sound) != 1 || !Sound || !clip) return;
+    Sound->PlayOneShot(clip);
+}
+
+void SoundController::PlayCheer() { Effect(IntroCheer); }
+void SoundController::ButtonClick() { Effect(ClassicButton); }
+void SoundController::PlayClick() { Effect(PlayButton); }
+void SoundController::CandyCrush() { Effect(Candy_Crush); }
+void SoundController::PlayBlop() { Effect(Blop); }
+void SoundController::CategoryClick() { Effect(CategoryButton); }
+void SoundController::SlideClick() { Effect(SlideButton); }
+void SoundController::CameraClick() { Effect(ShutterButton); }
+void SoundController::Tutorial_Mother() { Effect(Tut_Mother); }
+void SoundController::Tutorial_Brother() { Effect(Tut_Brother); }
+void SoundController::Tutorial_Berry() { Effect(Tut_Berry); }
+void SoundController::Tutorial_Nupi() { Effect(Tut_Nupi); }
+
+void SoundController::PlayBackround(bool _Play) {
+    if (!Music) return;
+    if (!_Play) {
+        startMusicWhenLoaded_ = false;
+        Music->Stop();
+        return;
+    }
+    // Switched on after a start with music off: the source holds no tune yet,
+    // so give it the background one rather than playing silence.
+    if (!Music->clip()) {
+        StartBackground();
+        return;
+    }
+    Music->Play();
+}
+
+void SoundController::Pause() {
+    if (Music && Music->isPlaying()) Music->Pause();
+}
+
+void SoundController::Resume() {
+    if (Music && !Music->isPlaying() && vp::Prefs::GetInt(PrefKeys::Music) == 1) Music->UnPause();
+}
+
+void SoundController::PlayAfter() {
+    if (vp::Prefs::GetInt(PrefKeys::Music) == 1) StartBackground();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The parental gate: before a parents' function opens it asks a simple
+// arithmetic question and lets the request through only on the right answer.
+// The scene names its object "ParentialControl".
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/ui/Text.h"
+
+class ParentialControl : public vp::Component {
+public:
+    static ParentialControl* Instance() { return instance_.get(); }
+
+    vp::Text* QuestionText = nullptr;
+    vp::GameObject* QuestionPanel = nullptr;
+    int Ansver = 0;
+    std::string SceneName;
+
+    // Row r (1..9) of the question table: the question text and its answer.
+    struct Question {
+        const char* text;
+        int answer;
+    };
+    static Question QuestionRow(int r);
+    // Every distinct answer of the table, for the answer buttons.
+    static std::vector<int> AllAnswers();
+
+    void Awake() override;
+    void AskQuestion(const std::string& _SceneName);
+    void AskQuestion();
+    void AskQuestion(int Age);
+    void AnsverQuestion(int _result);
+    bool IsAsking() const { return QuestionPanel && QuestionPanel->activeSelf(); }
+
+private:
+    void ShowQuestion();
+    static inline vp::Ref<ParentialControl> instance_;
+};
+
+namespace shell {
+// Builds the gate's object "ParentialControl" (hidden panel, answer buttons)
+// under `canvas`, on top of everything else, and returns its component.
+ParentialControl* BuildParentalGate(vp::GameObject* canvas);
+}  // namespace shell
