@@ -236,7 +236,7 @@ def tile_own(girl):
     cx, cy = TILE_W / 2, 170
     cv.flat(cv.circle(cx, cy, 128), lighter(col, 0.42), 0.85)
     if girl:
-        P.kid(Pen(cv, cx, cy + 6, 1.22), girl=True, hair=C.HAIR["ginger"], body=False)
+        P.kid(Pen(cv, cx, cy + 8, 1.12), girl=True, hair=C.HAIR["ginger"], body=False)
     else:
         P.kid(Pen(cv, cx, cy + 14, 1.25), hair=C.HAIR["brown"], body=False)
     # a lighter plate where the child's name goes
