@@ -5,6 +5,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/net/UrlLoader.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace vp {
@@ -32,6 +33,9 @@ void Engine::Step(float dt) {
         if (quit) quit_ = true;
         Screen::SetSize(backend_->renderer().width(), backend_->renderer().height());
     }
+    // With a fixed step the clock runs far ahead of the wall clock; let
+    // worker loads finish so they land within a frame as on a device.
+    if (backend_ && backend_->fixedStep()) UrlLoader::WaitIdle(2.0);
     Time::BeginFrame(dt);
     Input::DispatchFrame();
     World::Get().StepBehaviour();

@@ -85,6 +85,10 @@ private:
 
 }  // namespace
 
+namespace {
+void JobDone();
+}  // namespace
+
 // The worker threads and their queue. Requests wait in order; each worker
 // takes the next one and runs it to the end.
 class UrlLoaderPool {
@@ -107,7 +111,10 @@ public:
         }
         wake_.notify_all();
         for (auto& t : threads_) t.join();
-        for (auto& job : left) job.request->Finish({UrlErrorKind::Canceled, 0, "Request canceled"});
+        for (auto& job : left) {
+            job.request->Finish({UrlErrorKind::Canceled, 0, "Request canceled"});
+            JobDone();
+        }
     }
 
     void Push(UrlRequestPtr request, const TransferOptions& options) {
@@ -130,6 +137,7 @@ private:
                 queue_.pop_front();
             }
             Run(*job.request, job.options);
+            JobDone();
         }
     }
 
@@ -202,11 +210,27 @@ void UrlLoaderPool::Decode(UrlRequest& r, TransferResult& result) {
 }
 
 namespace {
+// Requests queued or running; lets a fixed-step frame loop wait for loads.
+std::mutex g_idle_mutex;
+std::condition_variable g_idle_cv;
+int g_in_flight = 0;
+
+void JobDone() {
+    std::lock_guard lock(g_idle_mutex);
+    if (--g_in_flight == 0) g_idle_cv.notify_all();
+}
+}  // namespace
+
+namespace {
 std::mutex g_pool_mutex;
 std::unique_ptr<UrlLoaderPool> g_pool;
 TransferOptions g_options;
 
 void Enqueue(UrlRequestPtr request) {
+    {
+        std::lock_guard idle(g_idle_mutex);
+        ++g_in_flight;
+    }
     std::lock_guard lock(g_pool_mutex);
     if (!g_pool) g_pool = std::make_unique<UrlLoaderPool>();
     g_pool->Push(std::move(request), g_options);
@@ -238,6 +262,11 @@ void UrlLoader::SetOptions(const TransferOptions& options) {
 TransferOptions UrlLoader::Options() {
     std::lock_guard lock(g_pool_mutex);
     return g_options;
+}
+
+bool UrlLoader::WaitIdle(double seconds) {
+    std::unique_lock lock(g_idle_mutex);
+    return g_idle_cv.wait_for(lock, std::chrono::duration<double>(seconds), [] { return g_in_flight == 0; });
 }
 
 void UrlLoader::Shutdown() {

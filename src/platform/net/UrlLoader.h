@@ -36,6 +36,10 @@ public:
     // Cancels every load, waits for the workers and frees them; a later
     // Start() brings up a new pool. Also done at exit.
     static void Shutdown();
+    // Blocks until no request is queued or running, at most `seconds`; true
+    // when idle. Fixed-step (headless) runs use it so that loads finish within
+    // a frame, as they would on a device, instead of racing the fast clock.
+    static bool WaitIdle(double seconds);
 };
 
 }  // namespace vp
