@@ -5,7 +5,6 @@
 #include "platform/net/FileUrl.h"
 #include "platform/net/UrlLoader.h"
 #include "services/Analytics.h"
-#include "services/FirebaseNotificationManager.h"
 #include "services/SocialController.h"
 #include "services/SoundController.h"
 
@@ -37,7 +36,6 @@ void AddServiceObjects() {
             s->BacgroundMusicLoad = vp::UrlLoader::Start(vp::FileUrlFromPath(*f), vp::UrlResult::Sound);
     }
 
-    vp::GameObject::Create("FirebaseNotificationManager")->AddComponent<FirebaseNotificationManager>();
     vp::GameObject::Create("SocialController")->AddComponent<SocialController>();
 }
 

@@ -6,6 +6,7 @@
 #include "core/IntroController.h"
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
+#include "services/FirebaseNotificationManager.h"
 #include "services/ServiceObjects.h"
 
 namespace shell {
@@ -13,6 +14,8 @@ using namespace vp;
 
 void BuildIntroScene() {
     services::AddServiceObjects();
+    // Push handlers are subscribed once per run, by the opening scene.
+    GameObject::Create("FirebaseNotificationManager")->AddComponent<FirebaseNotificationManager>();
 
     GameObject* canvas = ui::MakeCanvas("ui/bg_intro");
     canvas->AddComponent<IntroController>();

@@ -27,6 +27,20 @@ TEST_F(PushServiceTest, DeliversTokensAndMessagesToEverySubscriber) {
     EXPECT_EQ(seen, (std::vector<std::string>{"token abc", "first /topics/news", "second /topics/news v"}));
 }
 
+TEST_F(PushServiceTest, ShorthandSubscriptionsSeeTheSameDeliveries) {
+    std::vector<std::string> seen;
+    push.SubscribeTokenReceived([&](const std::string& t) { seen.push_back(t); });
+    push.SubscribeMessageReceived([&](const std::string& from, const std::string& data) {
+        seen.push_back(from + " " + data);
+    });
+    int id = push.SubscribeMessageReceived([&](const PushMessage& m) { seen.push_back("whole " + m.from); });
+    push.DeliverToken("tok");
+    push.DeliverMessage("sender", {{"b", "2"}, {"a", "\"q\""}});
+    push.MessageReceived().Unsubscribe(id);
+    push.DeliverMessage("again");
+    EXPECT_EQ(seen, (std::vector<std::string>{"tok", R"(sender {"a":"\"q\"","b":"2"})", "whole sender", "again {}"}));
+}
+
 TEST_F(PushServiceTest, ChangesDuringDeliveryApplyFromTheNextOne) {
     int late_calls = 0, calls = 0;
     int id = 0;

@@ -4,6 +4,7 @@
 // feed tokens and messages through DeliverToken/DeliverMessage. A phone
 // backend hands over what its SDK receives the same way, on the main
 // thread, since handlers may touch engine objects.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -22,6 +23,13 @@ public:
 
     HandlerList<const std::string&>& TokenReceived() { return token_received_; }
     HandlerList<const PushMessage&>& MessageReceived() { return message_received_; }
+
+    // Shorthands for the lists' Subscribe; each returns an id for
+    // Unsubscribe on the same list. The two-text form gets the sender and
+    // the payload as a compact JSON object.
+    int SubscribeTokenReceived(std::function<void(const std::string& token)> handler);
+    int SubscribeMessageReceived(std::function<void(const PushMessage&)> handler);
+    int SubscribeMessageReceived(std::function<void(const std::string& from, const std::string& dataJson)> handler);
 
     // Whether the device's token is registered at start-up. Off until the
     // app turns it on; on desktop it is only remembered.
