@@ -107,7 +107,7 @@ def job_ui(name):
     if name.endswith(".jpg"):
         output.save_jpg(im, path)
     else:
-        output.save_png(im, path)
+        output.save_png(output.feather_edges(im), path)
     return name
 
 

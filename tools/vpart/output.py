@@ -15,6 +15,18 @@ def save_png(im, path):
     im.save(path, "PNG", optimize=True)
 
 
+def feather_edges(im, px=8):
+    """Fades alpha to zero over the outer `px` pixels, so a soft shadow that reaches the canvas edge
+    ends gently instead of in a hard line."""
+    import numpy as np
+    im = im.convert("RGBA")
+    a = np.asarray(im, dtype=np.float32).copy()
+    h, w = a.shape[:2]
+    ramp = lambda n: np.minimum(1.0, (np.minimum(np.arange(n), np.arange(n)[::-1]) + 0.5) / px)
+    a[..., 3] *= ramp(h)[:, None] * ramp(w)[None, :]
+    return Image.fromarray(np.clip(a + 0.5, 0, 255).astype(np.uint8), "RGBA")
+
+
 def save_jpg(im, path, quality=90):
     ensure_dir(path)
     im.convert("RGB").save(path, "JPEG", quality=quality, optimize=True, progressive=False)

@@ -477,20 +477,19 @@ def sparkle():
 def hint_hand():
     """A pointing hand; the fingertip is near the top-left corner, pointing up-left."""
     cv = Canvas(220, 220)
-    p = Pen(cv, 124, 124, 0.92, rot=-45)
-    skin = "#FFD9B8"
-    palm = p.rbox(0, 30, 86, 92, 36)
-    index = p.stroke([(-22, -10), (-22, -112)], 30)
-    fingers = [p.stroke([(x, 8), (x, -14)], 28) for x in (4, 26)]
-    pinky = p.stroke([(40, 18), (44, 0)], 24)
-    thumb = p.stroke([(-36, 40), (-56, 14)], 28)
-    m = p.union(palm, index, *fingers, pinky, thumb)
-    cv.paint(m, skin, ow=4, outline="#C9825B", shade=0.45, light=0.3, shade_size=12,
+    p = Pen(cv, 104, 104, 0.9, rot=-45)
+    skin, line = "#FFD9B8", "#C9825B"
+    index = p.stroke([(0, 16), (0, -118)], 32)
+    fist = p.rbox(26, 40, 100, 90, 38)
+    thumb = p.ellipse(-20, 58, 18, 24, -25)
+    m = p.union(index, fist, thumb)
+    cv.paint(m, skin, ow=4, outline=line, shade=0.45, light=0.3, shade_size=12,
              shadow=dict(dx=4, dy=8, blur=7, alpha=0.28))
-    for x in (4, 26):
-        p.flat(p.arc(x, 18, 10, 6, 200, 340, 3), "#D9986F", 0.8)
-    p.flat(p.ellipse(-22, -104, 9, 10), "#FFF1E6", 0.9)
-    cuff = p.rbox(2, 84, 88, 26, 10)
+    for x in (30, 54):
+        p.flat(p.stroke([(x, -2), (x, 14)], 3.4), "#D9986F", 0.9)
+    p.flat(p.arc(-6, 58, 16, 22, 120, 240, 3.4), "#D9986F", 0.9)
+    p.flat(p.ellipse(0, -106, 9, 11), "#FFF1E6", 0.9)
+    cuff = p.rbox(26, 94, 92, 26, 11)
     p.paint(cuff, "#4DA3FF", ow=4, shade=0.3, light=0.3)
     return cv
 

@@ -25,6 +25,11 @@ public:
     // Renderer-owned GPU copy.
     std::shared_ptr<void> gpu;
     uint64_t gpuVersion = 0;
+    bool gpuOpaque = false;  // every pixel of the uploaded image has full alpha
+    // A copy pre-scaled to one drawn size, for renderers that scale slowly.
+    std::shared_ptr<void> scaled;
+    int scaledW = 0, scaledH = 0;
+    uint64_t scaledVersion = 0;
 
 private:
     Image image_;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/image/ImageOps.h"
 #include "platform/log/Log.h"
 
 namespace vp {
@@ -30,6 +31,8 @@ void DestroyTexture(void* t) {
 SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
     if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r_, &w, &h);
     SetOutputSize(w, h);
@@ -72,12 +75,39 @@ SdlRenderer::Px SdlRenderer::ToPx(const Rect& r) const {
 void SdlRenderer::Begin(Color clear) {
     SDL_RenderSetClipRect(r_, nullptr);
     clips_.clear();
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
+    // Plain fills: blending a whole screen of opaque colour is wasted work.
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    if (vx_ != 0 || vy_ != 0 || vw_ != ow_ || vh_ != oh_) {
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+    }
     SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
     SDL_Rect v{vx_, vy_, vw_, vh_};
     SDL_RenderFillRect(r_, &v);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+}
+
+namespace {
+bool AllOpaque(const Image& img) {
+    const uint8_t* p = img.rgba.data();
+    const size_t n = size_t(img.width) * size_t(img.height);
+    for (size_t i = 0; i < n; ++i)
+        if (p[i * 4 + 3] != 255) return false;
+    return true;
+}
+}  // namespace
+
+SDL_Texture* SdlRenderer::Upload(const Image& img) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!tex) {
+        Log::Error(std::string("Cannot create texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+    return tex;
 }
 
 SDL_Texture* SdlRenderer::Gpu(Texture& t) {
@@ -88,17 +118,26 @@ SDL_Texture* SdlRenderer::Gpu(Texture& t) {
     int tw = 0, th = 0;
     if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     if (!tex || tw != img.width || th != img.height) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-        if (!tex) {
-            Log::Error(std::string("Cannot create texture: ") + SDL_GetError());
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        tex = Upload(img);
+        if (!tex) return nullptr;
         t.gpu = std::shared_ptr<void>(tex, DestroyTexture);
+    } else {
+        SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
     }
-    SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+    t.gpuOpaque = AllOpaque(img);
     t.gpuVersion = t.version();
+    return tex;
+}
+
+SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h) {
+    if (t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h)
+        return static_cast<SDL_Texture*>(t.scaled.get());
+    SDL_Texture* tex = Upload(Resize(t.image(), w, h));
+    if (!tex) return nullptr;
+    t.scaled = std::shared_ptr<void>(tex, DestroyTexture);
+    t.scaledW = w;
+    t.scaledH = h;
+    t.scaledVersion = t.version();
     return tex;
 }
 
@@ -106,11 +145,24 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
     SDL_Texture* tex = Gpu(t);
     if (!tex) return;
     SDL_Color c = ToSdl(tint);
+    Px p = ToPx(dst);
+    int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    if (software_ && rot == 0 && flip == 0) {
+        int x0 = int(std::lround(p.x)), y0 = int(std::lround(p.y));
+        SDL_Rect d{x0, y0, int(std::lround(p.x + p.w)) - x0, int(std::lround(p.y + p.h)) - y0};
+        if (d.w <= 0 || d.h <= 0) return;
+        if ((d.w != t.width() || d.h != t.height()) && int64_t(d.w) * d.h <= 4096 * 4096)
+            if (SDL_Texture* s = Scaled(t, d.w, d.h)) tex = s;
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_SetTextureBlendMode(tex, t.gpuOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(r_, tex, nullptr, &d);
+        return;
+    }
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    Px p = ToPx(dst);
+    SDL_SetTextureBlendMode(tex, t.gpuOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect d{p.x, p.y, p.w, p.h};
-    int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     if (rot == 0 && flip == 0)
         SDL_RenderCopyF(r_, tex, nullptr, &d);
     else
@@ -120,6 +172,7 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
 void SdlRenderer::DrawTextureFill(Texture& t, const Rect& dst, Color tint, FillMethod m, float amount) {
     SDL_Texture* tex = Gpu(t);
     if (!tex) return;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     amount = Clamp01(amount);
     Px p = ToPx(dst);
     SDL_Color c = ToSdl(tint);
@@ -206,17 +259,23 @@ TTF_Font* SdlRenderer::Font(int px, bool bold) {
     return f;
 }
 
-SdlRenderer::TextEntry* SdlRenderer::TextTex(int px, bool bold, std::string_view text) {
-    TextKey key{px, bold, std::string(text)};
+SdlRenderer::TextEntry* SdlRenderer::TextTex(int px, bool bold, std::string_view text, uint32_t rgba) {
+    TextKey key{px, bold, rgba, std::string(text)};
     if (auto it = text_.find(key); it != text_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.second);
         return &it->second.first;
     }
     TTF_Font* f = Font(px, bold);
     if (!f) return nullptr;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Color ink{Uint8(rgba >> 24), Uint8(rgba >> 16), Uint8(rgba >> 8), Uint8(rgba)};
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, std::string(text).c_str(), ink);
+    if (!glyphs) return nullptr;
+    // In the target's own format, so the blit takes SDL's same-format path.
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(glyphs);
     if (!s) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (tex) SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch);
     TextEntry e{tex, s->w, s->h};
     SDL_FreeSurface(s);
     if (!tex) return nullptr;
@@ -248,15 +307,32 @@ void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float 
                            Color color) {
     if (text.empty()) return;
     int px = std::max(4, int(std::lround(style.size * scale_)));
-    TextEntry* e = TextTex(px, style.bold, text);
-    if (!e) return;
     SDL_Color c = ToSdl(color);
-    SDL_SetTextureColorMod(e->tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(e->tex, c.a);
+    if (c.a == 0) return;
+    // Software: colour and alpha (in 64 steps, for fades) baked into the run.
+    uint8_t a = software_ ? uint8_t(std::min(255, (c.a + 2) / 4 * 4)) : 255;
+    uint32_t rgba = software_ ? (uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | a)
+                              : 0xFFFFFFFFu;
+    TextEntry* e = TextTex(px, style.bold, text, rgba);
+    if (!e) return;
+    if (software_) {
+        SDL_SetTextureColorMod(e->tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(e->tex, 255);
+    } else {
+        SDL_SetTextureColorMod(e->tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(e->tex, c.a);
+    }
     // Width follows the reference measurement so wrapped lines line up.
     Vec2 m = MeasureText(style, text);
     float w = m.x * scale_, h = float(e->h) * (m.x * scale_) / std::max(1.f, float(e->w));
     SDL_FRect d{(left + 960.f) * scale_ + vx_, (540.f - centerY) * scale_ + vy_ - h / 2, w, h};
+    if (software_ && std::abs(w - float(e->w)) <= 2.f) {
+        // Within a pixel or two of the rendered run: a plain blit, no rescale.
+        SDL_Rect id{int(std::lround(d.x)), int(std::lround((540.f - centerY) * scale_ + vy_ - float(e->h) / 2)),
+                    e->w, e->h};
+        SDL_RenderCopy(r_, e->tex, nullptr, &id);
+        return;
+    }
     SDL_RenderCopyF(r_, e->tex, nullptr, &d);
 }
 

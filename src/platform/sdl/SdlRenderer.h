@@ -55,21 +55,29 @@ private:
     };
     Px ToPx(const Rect& r) const;
     SDL_Texture* Gpu(Texture& t);
+    // The software renderer scales and blends in one slow pass per draw;
+    // a copy at the drawn size turns that into a plain blit.
+    SDL_Texture* Scaled(Texture& t, int w, int h);
+    SDL_Texture* Upload(const Image& img);
     TTF_Font* Font(int px, bool bold);
     struct TextEntry {
         SDL_Texture* tex;
         int w, h;
     };
-    TextEntry* TextTex(int px, bool bold, std::string_view text);
+    // `rgba` is baked into the glyphs on the software renderer, whose
+    // colour- and alpha-modulated blits are slow; elsewhere runs are white
+    // and tinted.
+    TextEntry* TextTex(int px, bool bold, std::string_view text, uint32_t rgba);
     void ApplyClip();
 
     SDL_Renderer* r_;
+    bool software_ = false;
     int ow_ = 1920, oh_ = 1080;  // output
     int vx_ = 0, vy_ = 0, vw_ = 1920, vh_ = 1080;  // letterboxed viewport
     float scale_ = 1;
     std::vector<Rect> clips_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    using TextKey = std::tuple<int, bool, std::string>;
+    using TextKey = std::tuple<int, bool, uint32_t, std::string>;
     std::list<TextKey> lru_;
     std::map<TextKey, std::pair<TextEntry, std::list<TextKey>::iterator>> text_;
 };
