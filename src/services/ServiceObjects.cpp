@@ -1,9 +1,11 @@
 #include "services/ServiceObjects.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/engine/GameObject.h"
 #include "platform/files/Paths.h"
-#include "platform/net/FileUrl.h"
-#include "platform/net/UrlLoader.h"
 #include "services/Analytics.h"
 #include "services/SocialController.h"
 #include "services/SoundController.h"
@@ -17,23 +19,22 @@ void AddServiceObjects() {
     auto* soundObj = vp::GameObject::Create("SoundController");
     auto* s = soundObj->AddComponent<SoundController>();
     if (!SoundController::Instance()) {
-        // Only the copy that will live on loads its clips.
-        s->IntroCheer = LoadBuiltinClip("Audio/IntroCheer");
-        s->IntroMusic = LoadBuiltinClip("Audio/IntroMusic");
-        s->CategoryButton = LoadBuiltinClip("Audio/CategoryButton");
-        s->ClassicButton = LoadBuiltinClip("Audio/ClassicButton");
-        s->PlayButton = LoadBuiltinClip("Audio/PlayButton");
-        s->ShutterButton = LoadBuiltinClip("Audio/ShutterButton");
-        s->SlideButton = LoadBuiltinClip("Audio/SlideButton");
-        s->Blop = LoadBuiltinClip("Audio/Blop");
-        s->Candy_Crush = LoadBuiltinClip("Audio/Candy_Crush");
-        s->Tut_Mother = LoadBuiltinClip("Audio/Tut_Mother");
-        s->Tut_Brother = LoadBuiltinClip("Audio/Tut_Brother");
-        s->Tut_Berry = LoadBuiltinClip("Audio/Tut_Berry");
-        s->Tut_Nupi = LoadBuiltinClip("Audio/Tut_Nupi");
-        // The long tune decodes on a worker so the first frame is not held up.
-        if (auto f = vp::BuiltinResources::Find("Audio/BacgroundMusic", {".ogg", ".wav"}))
-            s->BacgroundMusicLoad = vp::UrlLoader::Start(vp::FileUrlFromPath(*f), vp::UrlResult::Sound);
+        // Only the copy that will live on loads its clips; they decode side
+        // by side, so the first frame waits for the longest one only.
+        std::pair<vp::AudioClipPtr*, const char*> slots[] = {
+            {&s->IntroCheer, "Audio/IntroCheer"},       {&s->IntroMusic, "Audio/IntroMusic"},
+            {&s->CategoryButton, "Audio/CategoryButton"}, {&s->ClassicButton, "Audio/ClassicButton"},
+            {&s->PlayButton, "Audio/PlayButton"},       {&s->ShutterButton, "Audio/ShutterButton"},
+            {&s->SlideButton, "Audio/SlideButton"},     {&s->Blop, "Audio/Blop"},
+            {&s->Candy_Crush, "Audio/Candy_Crush"},     {&s->Tut_Mother, "Audio/Tut_Mother"},
+            {&s->Tut_Brother, "Audio/Tut_Brother"},     {&s->Tut_Berry, "Audio/Tut_Berry"},
+            {&s->Tut_Nupi, "Audio/Tut_Nupi"},
+        };
+        std::vector<std::string> paths;
+        for (auto& [slot, path] : slots) paths.emplace_back(path);
+        PreloadBuiltinClips(paths);
+        for (auto& [slot, path] : slots) *slot = LoadBuiltinClip(path);
+        // The long tune decodes on a worker when it is first wanted.
     }
 
     vp::GameObject::Create("SocialController")->AddComponent<SocialController>();

@@ -1,23 +1,54 @@
 #include "services/SoundController.h"
 
+#include <future>
 #include <map>
+#include <mutex>
 
 #include "core/PrefKeys.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/net/FileUrl.h"
+#include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 
-vp::AudioClipPtr LoadBuiltinClip(const std::string& path) {
+namespace {
+std::mutex clipCacheMutex;
+std::map<std::string, vp::AudioClipPtr>& ClipCache() {
     static std::map<std::string, vp::AudioClipPtr> cache;
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    return cache;
+}
+
+vp::AudioClipPtr DecodeBuiltinClip(const std::string& path) {
     auto file = vp::BuiltinResources::Find(path, {".ogg", ".wav", ""});
     vp::AudioClipPtr clip;
     std::string error;
     if (file) clip = vp::LoadSoundFile(*file, &error);
     if (!clip) vp::Log::Error("Cannot load built-in sound " + path + (error.empty() ? "" : ": " + error));
-    cache[path] = clip;
     return clip;
+}
+}  // namespace
+
+vp::AudioClipPtr LoadBuiltinClip(const std::string& path) {
+    {
+        std::lock_guard lock(clipCacheMutex);
+        if (auto it = ClipCache().find(path); it != ClipCache().end()) return it->second;
+    }
+    vp::AudioClipPtr clip = DecodeBuiltinClip(path);
+    std::lock_guard lock(clipCacheMutex);
+    return ClipCache().emplace(path, clip).first->second;
+}
+
+void PreloadBuiltinClips(const std::vector<std::string>& paths) {
+    std::vector<std::future<void>> jobs;
+    for (const auto& path : paths) {
+        {
+            std::lock_guard lock(clipCacheMutex);
+            if (ClipCache().count(path)) continue;
+        }
+        jobs.push_back(std::async(std::launch::async, [path] { LoadBuiltinClip(path); }));
+    }
+    for (auto& j : jobs) j.wait();
 }
 
 void SoundController::Awake() {
@@ -61,7 +92,17 @@ bool SoundController::TakeLoadedMusic() {
     return true;
 }
 
+void SoundController::BeginMusicLoad() {
+    if (BacgroundMusic || BacgroundMusicLoad || musicLoadTried_) return;
+    musicLoadTried_ = true;
+    if (auto f = vp::BuiltinResources::Find("Audio/BacgroundMusic", {".ogg", ".wav"}))
+        BacgroundMusicLoad = vp::UrlLoader::Start(vp::FileUrlFromPath(*f), vp::UrlResult::Sound);
+    else
+        vp::Log::Error("Cannot load the background music: Audio/BacgroundMusic is not among the built-in files");
+}
+
 void SoundController::StartBackground() {
+    BeginMusicLoad();
     if (!TakeLoadedMusic()) {
         // Still decoding: start as soon as it is there.
         startMusicWhenLoaded_ = true;

@@ -4,6 +4,7 @@
 // jingle, and lets screens pause and resume the music. The first instance
 // survives scene changes; later copies destroy themselves.
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/AudioSource.h"
@@ -51,11 +52,16 @@ public:
 private:
     void Effect(const vp::AudioClipPtr& clip);
     void StartBackground();
+    // Starts decoding the background tune on a worker, once.
+    void BeginMusicLoad();
     bool TakeLoadedMusic();
 
     static inline vp::Ref<SoundController> instance_;
     bool startMusicWhenLoaded_ = false;
+    bool musicLoadTried_ = false;
 };
 
 // Built-in sound by resource path ("Audio/Blop"), decoded once and shared.
 vp::AudioClipPtr LoadBuiltinClip(const std::string& path);
+// Decodes the given built-in sounds on parallel threads into the same cache.
+void PreloadBuiltinClips(const std::vector<std::string>& paths);
