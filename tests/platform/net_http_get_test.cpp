@@ -47,6 +47,7 @@ TEST_F(HttpGetStatusTest, NoAnswerIsZero) {
     EXPECT_EQ(HttpGetStatus("file:///etc/hostname", 1), 0);
     EXPECT_EQ(HttpGetStatus("not an address", 1), 0);
     std::string url = server_.Url("/status/200");
+    gate_.Open();  // let the hung handler end, or stopping waits for it
     server_.Stop();
     EXPECT_EQ(HttpGetStatus(url, 1), 0);
 }
