@@ -1,5 +1,6 @@
 #include "app/SceneRegistry.h"
 
+#include "browse/BrowseScenes.h"
 #include "platform/engine/World.h"
 #include "shell/Scenes.h"
 
@@ -9,6 +10,8 @@ void RegisterScenes() {
     auto& w = vp::World::Get();
     w.RegisterScene("Intro", shell::BuildIntroScene);
     w.RegisterScene("MainMenu", shell::BuildMainMenuScene);
+    w.RegisterScene("Nupis", browse::BuildNupisScene);
+    w.RegisterScene("Category", browse::BuildCategoryScene);
 }
 
 }  // namespace app

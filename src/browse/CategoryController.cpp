@@ -1,0 +1,70 @@
+// Places the leading tile of the category screen.
+#include "browse/CategoryController.h"
+
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "shell/ParentialControl.h"
+
+using namespace vp;
+
+const Prefab* CategoryController::MascotFor(PhotoCategory category) const {
+    switch (category) {
+        case PhotoCategory::Animals: return &Animal;
+        case PhotoCategory::Toys: return &Toys;
+        case PhotoCategory::Clothes: return &Clothes;
+        case PhotoCategory::Food: return &Food;
+        case PhotoCategory::Colors: return &Color;
+        case PhotoCategory::Body: return &Body;
+        case PhotoCategory::Transport: return &Transport;
+        case PhotoCategory::Nature: return &Nature;
+        case PhotoCategory::Hygiene: return &Hygiene;
+        default: return nullptr;
+    }
+}
+
+void CategoryController::Start() {
+    Static_Val::LastImage = -1;
+    PhotoCategory category = Static_Val::SelectedCategory;
+    if (category == PhotoCategory::User) {
+        ShowNupi();
+        return;
+    }
+    const Prefab* mascot = MascotFor(category);
+    if (!mascot || !*mascot || !Content) return;
+    leading_ = Instantiate(*mascot, Content);
+    if (!leading_) return;
+    auto* animator = leading_->GetComponent<Animator>();
+    if (auto* b = leading_->GetComponentInChildren<Button>(true))
+        b->onClick.AddListener([this, animator] { NupiClick(animator); });
+}
+
+void CategoryController::ShowNupi() {
+    Static_Val::EnableRecodBackButton = true;
+    const Prefab& tpl =
+        Prefs::GetString(PrefKeys::Gender) == "Boy" ? Boy_Category_Template : Girl_Category_Template;
+    if (!tpl || !Content) return;
+    leading_ = Instantiate(tpl, Content);
+    if (!leading_) return;
+    if (GameObject* plus = leading_->FindChild("Plus")) plus->SetActive(true);
+    if (auto* b = leading_->GetComponentInChildren<Button>(true)) {
+        b->onClick.AddListener([] {
+            GameObject* gateObj = GameObject::Find("ParentialControl");
+            auto* gate = gateObj ? gateObj->GetComponent<ParentialControl>() : nullptr;
+            if (!gate) {
+                Log::Warning("The parental gate is missing; the recorder stays closed");
+                return;
+            }
+            gate->AskQuestion("Record");
+        });
+        b->onClick.AddListener([] { Static_Val::LogEvent("add_photo_on_nupi"); });
+    }
+    if (auto* t = leading_->GetComponentInChildren<Text>(true)) t->text = Prefs::GetString(PrefKeys::Username);
+}
+
+void CategoryController::NupiClick(Animator* animator) {
+    if (animator) animator->SetTrigger("Click");
+}

@@ -1,0 +1,183 @@
+// Builds the scene "Category": the leading tile on the left, the scrolled
+// photo grid on the right, the first-visit hint, the back button to the hub
+// and the parental gate.
+#include "app/UiKit.h"
+#include "browse/BrowseScenes.h"
+#include "browse/CategoryController.h"
+#include "browse/CategoryPhotos.h"
+#include "browse/ImagesView.h"
+#include "browse/RowController.h"
+#include "core/Static_Val.h"
+#include "platform/engine/World.h"
+#include "platform/ui/ScrollRect.h"
+#include "services/ServiceObjects.h"
+#include "services/SoundController.h"
+#include "services/StringExtensions.h"
+#include "shell/ParentialControl.h"
+
+namespace browse {
+using namespace vp;
+
+namespace {
+
+// Grid geometry, in canvas units.
+constexpr Vec2 kGridPos{250, -70};
+constexpr Vec2 kGridSize{1340, 900};
+constexpr Vec2 kSlotSize{400, 250};
+constexpr Vec2 kPictureSize{364, 216};
+constexpr float kSlotPitch = 440;
+constexpr float kRowHeight = 290;
+constexpr float kGridPadTop = 20;
+
+void ClickSoundOnEnter(Button* b) {
+    b->onPointerEnter.AddListener([](const PointerData&) {
+        if (auto* s = SoundController::Instance()) s->ButtonClick();
+    });
+}
+
+// One slot: the tile (its button), the frame, the mask with the empty-photo
+// art until the thumbnail arrives, the picture inside the mask, and the
+// delete badge used in edit mode.
+void MakeSlot(GameObject* row, RowController* rc, const std::string& name, float x) {
+    GameObject* tile = ui::Node(row, name, {x, 0}, kSlotSize);
+    tile->AddComponent<Button>();
+    ImageView* frame = ui::Picture(tile, "Frame", "ui/thumb_frame", {0, 0}, kSlotSize);
+    ImageView* mask = ui::Picture(tile, "Mask", "ui/thumb_empty", {0, 0}, kPictureSize);
+    mask->gameObject()->AddComponent<RectMask>();
+    ImageView* picture = ui::Picture(mask->gameObject(), "Photo", "", {0, 0}, kPictureSize);
+    picture->gameObject()->SetActive(false);
+    GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_close", {178, 104}, {96, 96})->gameObject();
+    badge->SetActive(false);
+    rc->Images.push_back(tile);
+    rc->Canvas.push_back(frame);
+    rc->Mask.push_back(mask);
+    rc->PhotoZone.push_back(picture);
+}
+
+GameObject* MakeRow(GameObject* parent) {
+    GameObject* row = ui::Node(parent, "Row", {0, 0}, {kGridSize.x, kRowHeight});
+    auto* rc = row->AddComponent<RowController>();
+    MakeSlot(row, rc, "Recent_1", -kSlotPitch);
+    MakeSlot(row, rc, "Recent_2", 0);
+    MakeSlot(row, rc, "Recent_3", kSlotPitch);
+    return row;
+}
+
+// A sample category's mascot, which pops when tapped, with the category's name.
+Prefab MascotTemplate(PhotoCategory category) {
+    return [category](GameObject* parent) {
+        std::string key = LowerName(category);
+        GameObject* root = ui::Node(parent, "Mascot", {0, 40}, {420, 420});
+        root->AddComponent<Animator>(ui::PopController());
+        ClickSoundOnEnter(ui::PictureButton(root, "MascotButton", "ui/mascot_" + key, {0, 0}, {420, 420}));
+        auto* name = ui::Label(root, "Name", StringExtensions::Localize("category_" + key), {0, -270}, {460, 100},
+                               70, ui::kWhite);
+        name->shadow = true;
+        return root;
+    };
+}
+
+// The child's own tile with the name plate and the parents' plus button.
+Prefab OwnTemplate(const std::string& art) {
+    return [art](GameObject* parent) {
+        GameObject* root = ui::Node(parent, "OwnTile", {0, 40}, {380, 440});
+        root->AddComponent<Animator>(ui::PopController());
+        ui::Picture(root, "Tile", art, {0, 0}, {380, 440});
+        ui::Label(root, "Name", "", {0, -156}, {300, 70}, 46, ui::kInk);
+        GameObject* plus = ui::Node(root, "Plus", {150, 190}, {170, 170});
+        plus->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
+        ClickSoundOnEnter(ui::PictureButton(plus, "PlusButton", "ui/btn_plus", {0, 0}, {170, 170}));
+        plus->SetActive(false);
+        auto* caption = ui::Label(root, "Caption", StringExtensions::Localize("add_photo"), {0, -290}, {460, 80},
+                                  54, ui::kInk);
+        caption->shadow = true;
+        caption->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+        return root;
+    };
+}
+
+// The first-visit hint: a hand pointing at the first thumbnail and a bubble.
+GameObject* MakeUserDirection(GameObject* canvas) {
+    Vec2 first{kGridPos.x - kSlotPitch, kGridPos.y + kGridSize.y / 2 - kGridPadTop - kRowHeight / 2};
+    GameObject* hint = ui::Node(canvas, "UserDirection", first, kSlotSize);
+    auto ctl = std::make_shared<AnimatorController>();
+    ctl->AddState("Hidden").Track(AnimProp::Alpha, {{0, 0}});
+    // Waits for the grid to slide into place before it fades in.
+    ctl->AddState("Show", 1.2f).Track(AnimProp::Alpha, {{0, 0}, {0.7f, 0}, {1.2f, 1}});
+    ctl->AddState("Point", 1.1f, true)
+        .Track(AnimProp::Alpha, {{0, 1}})
+        .Track(AnimProp::PosX, {{0, 0}, {0.55f, -22}, {1.1f, 0}}, "Hand")
+        .Track(AnimProp::PosY, {{0, 0}, {0.55f, 22}, {1.1f, 0}}, "Hand");
+    ctl->OnTrigger("*", "Category", "Show");
+    ctl->AfterEnd("Show", "Point");
+    hint->AddComponent<Animator>(ctl);
+    ui::Picture(hint, "Hand", "ui/hint_hand", {110, -80}, {200, 200})->raycastTarget = false;
+    // Above the first row, its tail towards the first thumbnail.
+    GameObject* bubble = ui::Picture(hint, "Bubble", "ui/guide_bubble", {450, 222}, {500, 190})->gameObject();
+    bubble->GetComponent<ImageView>()->raycastTarget = false;
+    ui::Label(bubble, "Text", StringExtensions::Localize("category_hint"), {0, 12}, {460, 130}, 42, ui::kInk);
+    hint->SetActive(false);
+    return hint;
+}
+
+}  // namespace
+
+void BuildCategoryScene() {
+    services::AddServiceObjects();
+    GameObject* canvas = ui::MakeCanvas("ui/bg_category");
+
+    auto* back = ui::PictureButton(canvas, "BackButton", "ui/btn_back", {-820, 420}, {150, 150});
+    back->gameObject()->AddComponent<Animator>(ui::PopController());
+    back->onClick.AddListener([] {
+        // Leaving the grid ends edit mode, so the own category opens photos
+        // again on the next visit.
+        Static_Val::EditMode = false;
+        World::Get().LoadScene("Nupis");
+    });
+    ClickSoundOnEnter(back);
+
+    // The leading tile's column.
+    GameObject* leading = ui::Node(canvas, "LeadingTile", {-655, -60}, {440, 700});
+    auto* cc = ui::Node(canvas, "CategoryController")->AddComponent<CategoryController>();
+    cc->Content = leading;
+    cc->Animal = MascotTemplate(PhotoCategory::Animals);
+    cc->Color = MascotTemplate(PhotoCategory::Colors);
+    cc->Food = MascotTemplate(PhotoCategory::Food);
+    cc->Nature = MascotTemplate(PhotoCategory::Nature);
+    cc->Body = MascotTemplate(PhotoCategory::Body);
+    cc->Clothes = MascotTemplate(PhotoCategory::Clothes);
+    cc->Hygiene = MascotTemplate(PhotoCategory::Hygiene);
+    cc->Transport = MascotTemplate(PhotoCategory::Transport);
+    cc->Toys = MascotTemplate(PhotoCategory::Toys);
+    cc->Boy_Category_Template = OwnTemplate("ui/tile_own_boy");
+    cc->Girl_Category_Template = OwnTemplate("ui/tile_own_girl");
+
+    // The grid: the scroll is added before the grid component so it takes
+    // its resting place before the grid moves the content down for the slide.
+    GameObject* grid = ui::Panel(canvas, "ImagesView", kGridPos, kGridSize, Color::Hex(0xFFFFFF, 0.f), 0)
+                           ->gameObject();
+    auto* scroll = grid->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    scroll->vertical = true;
+    grid->AddComponent<RectMask>();
+    GameObject* content = ui::Node(grid, "Content", {0, 0}, kGridSize);
+    scroll->content = content;
+
+    auto* view = grid->AddComponent<ImagesView>();
+    view->Content = content;
+    view->Row_Template = MakeRow;
+    view->rowHeight = kRowHeight;
+    view->paddingTop = kGridPadTop;
+    view->UserDirection = MakeUserDirection(canvas);
+
+    GameObject* edit = ui::PictureButton(canvas, "EditButton", "ui/btn_edit", {820, 420}, {150, 150})->gameObject();
+    edit->SetActive(false);
+    view->EditButton = edit;
+    GameObject* del = ui::Node(canvas, "DeletePanel", {0, 0}, {1920, 1080});
+    del->SetActive(false);
+    view->DeletePanel = del;
+
+    shell::BuildParentalGate(canvas);
+}
+
+}  // namespace browse

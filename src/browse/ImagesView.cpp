@@ -1,0 +1,221 @@
+// The category grid: list, rows, thumbnails, entry slide and photo taps.
+#include "browse/ImagesView.h"
+
+#include <algorithm>
+
+#include "browse/CategoryPhotos.h"
+#include "browse/RowController.h"
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/files/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/net/UrlLoader.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
+#include "services/SoundController.h"
+
+using namespace vp;
+
+void ImagesView::Start() {
+    scroll_ = GetComponent<ScrollRect>();
+    if (scroll_) scroll_->movementType = MovementType::Unrestricted;
+    if (Content) Content->localPosition = {0, -600};
+    Static_Val::SelectedDefPhoto = nullptr;
+    LoadAllImages();
+    if (auto* s = SoundController::Instance()) s->Resume();
+    if (Static_Val::SelectedCategory == PhotoCategory::User &&
+        !Prefs::HasKey(PrefKeys::UserDirectionCategory)) {
+        Prefs::SetInt(PrefKeys::UserDirectionCategory, 1);
+        if (UserDirection) {
+            UserDirection->SetActive(true);
+            if (auto* a = UserDirection->GetComponent<Animator>()) a->SetTrigger("Category");
+        }
+    }
+}
+
+void ImagesView::Update() {
+    if (SlideAfter <= 0) return;
+    SlideAfter -= Time::deltaTime();
+    if (SlideAfter <= 0 && scroll_) {
+        scroll_->movementType = MovementType::Elastic;
+        scroll_->elasticity = 0.25f;
+    }
+}
+
+void ImagesView::LoadAllImages() {
+    if (!Content) {
+        Log::Warning("Missing Object Referance !");
+        return;
+    }
+    for (auto& child : Content->children()) GameObject::Destroy(child.get());
+    Images.clear();
+    rowObjects_.clear();
+    rows_ = 0;
+
+    auto makeRow = [this]() -> RowController* {
+        GameObject* row = Row_Template ? Instantiate(Row_Template, Content) : nullptr;
+        if (!row) return nullptr;
+        rowObjects_.push_back(row);
+        ++rows_;
+        return row->GetComponent<RowController>();
+    };
+
+    RowController* row = makeRow();
+    Static_Val::SelectedCategoryPhotos = std::make_shared<PhotoList>(browse::ListCategoryPhotos(
+        Static_Val::DB ? *Static_Val::DB : DataBase{}, Static_Val::SelectedCategory,
+        Prefs::GetInt(PrefKeys::Age)));
+    built_ = Static_Val::SelectedCategoryPhotos;
+    const PhotoList& photos = *built_;
+
+    if (photos.empty()) {
+        if (!rowObjects_.empty()) GameObject::Destroy(rowObjects_.back());
+        rowObjects_.clear();
+        rows_ = 0;
+        FitContent();
+        return;
+    }
+
+    int counter = 0;
+    for (size_t i = 0; i < photos.size(); ++i) {
+        const PhotoInfoPtr& photo = photos[i];
+        if (counter >= RowController::kSlots) {
+            row = makeRow();
+            counter = 0;
+        }
+        if (!row || !row->SlotComplete(counter)) {
+            Log::Warning("Missing Object Referance !");
+            FitContent();
+            return;
+        }
+        GameObject* tile = row->Images[size_t(counter)];
+        ImageView* canvas = row->Canvas[size_t(counter)];
+        ImageView* mask = row->Mask[size_t(counter)];
+        ImageView* zone = row->PhotoZone[size_t(counter)];
+        if (photo->PhotoCategory != PhotoCategory::None) {
+            StartCoroutine(LoadThumbImage(MakeRef(canvas), MakeRef(mask), MakeRef(zone), photo->PhotoID));
+            Images.push_back(tile);
+        } else {
+            LoadThumbImageFromResources(canvas, mask, zone, photo->PhotoID);
+        }
+        if (!Static_Val::EditMode) {
+            if (auto* b = tile->GetComponentInChildren<Button>(true)) {
+                int index = int(i);
+                b->onClick.AddListener([this, index] { ButtonClicked(index); });
+            }
+        }
+        tile->name = photo->PhotoID;
+        ++counter;
+    }
+
+    // The empty slots of the last row go, so the row ends with its last photo.
+    GameObject* last = row->gameObject();
+    if (counter <= 2)
+        if (GameObject* o = last->FindChild("Recent_3")) GameObject::Destroy(o);
+    if (counter == 1)
+        if (GameObject* o = last->FindChild("Recent_2")) GameObject::Destroy(o);
+    FitContent();
+    ApplyEditMode();
+}
+
+void ImagesView::ApplyEditMode() {
+    if (!Static_Val::EditMode) return;
+    if (!Images.empty()) {
+        // The delete badges are switched on here once deletion exists; until
+        // then the grid simply opens nothing while edit mode is on.
+        return;
+    }
+    // Nothing of the parent's own to edit: leave edit mode so the grid opens
+    // photos again instead of showing dead thumbnails.
+    Static_Val::EditMode = false;
+    if (EditButton) EditButton->SetActive(false);
+    LoadAllImages();
+}
+
+Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasMask, Ref<ImageView> photoZone,
+                                   std::string PhotoID) {
+    const std::string url = "file://" + Paths::DataDir() + "/Photos/" + PhotoID + "_thumb" + ".jpg";
+    UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture);
+    co_await request;
+    if (!request->Error().empty() || !request->Picture()) {
+        Log::Error("Failed to load texture url:" + url);
+        co_return;
+    }
+    // A rebuild may have removed the slot while the load ran.
+    if (!photoZone) co_return;
+    ShowThumb(canvas.get(), canvasMask.get(), photoZone.get(), Texture::FromImage(*request->Picture(), PhotoID));
+}
+
+void ImagesView::LoadThumbImageFromResources(ImageView* canvas, ImageView* canvasMask, ImageView* photoZone,
+                                             const std::string& PhotoID) {
+    TexturePtr texture = TryLoadBuiltinTexture("Photos/" + PhotoID + "_thumb");
+    if (!texture) {
+        Log::Error("Failed to load texture url:/Photos/" + PhotoID + "_thumb" + ".jpg");
+        return;
+    }
+    ShowThumb(canvas, canvasMask, photoZone, std::move(texture));
+}
+
+void ImagesView::ShowThumb(ImageView* canvas, ImageView* canvasMask, ImageView* photoZone, TexturePtr texture) {
+    if (!photoZone || !texture) return;
+    photoZone->texture = texture;
+    photoZone->preserveAspect = false;
+    photoZone->gameObject()->localPosition = {0, 0};
+    photoZone->gameObject()->SetActive(true);
+    SetCanvasSize(canvas, canvasMask, photoZone, *texture);
+}
+
+void ImagesView::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageView* photoZone,
+                               const Texture& texture) {
+    if (!photoZone || texture.width() <= 0 || texture.height() <= 0) return;
+    GameObject* zone = photoZone->gameObject();
+    float W = zone->size.x, H = zone->size.y;
+    if (W <= 0 || H <= 0) return;
+    float w = float(texture.width()), h = float(texture.height());
+    float rw = w / W, rh = h / H;
+    float scale;
+    if (rw >= rh)
+        scale = rw > 1 ? 1 / rw : W / w;
+    else
+        scale = rh > 1 ? 1 / rh : H / h;
+    zone->size = {w * scale, h * scale};
+    if (canvasMask) canvasMask->gameObject()->size = zone->size;
+    (void)canvas;  // the frame keeps its size
+}
+
+void ImagesView::ButtonClicked(int PhotoIndex) {
+    if (UserDirection && UserDirection->activeSelf()) UserDirection->SetActive(false);
+    if (!built_) built_ = Static_Val::SelectedCategoryPhotos;
+    const PhotoList& listed = *built_;
+    if (PhotoIndex < 0 || size_t(PhotoIndex) >= listed.size() || !listed[size_t(PhotoIndex)]) {
+        Log::Warning("Photo " + std::to_string(PhotoIndex) + " is not in the category list; nothing opens");
+        return;
+    }
+    PhotoCategory category = Static_Val::SelectedCategory;
+    if (category == PhotoCategory::User) {
+        PhotoList copy = listed;
+        auto pick = browse::NarrowOwnCategory(copy, PhotoIndex);
+        Static_Val::SelectedCategoryPhotos = std::make_shared<PhotoList>(std::move(pick->photos));
+        PhotoIndex = pick->index;
+    }
+    Static_Val::LogEvent(browse::PhotoClickEvent(category));
+    if (auto* s = SoundController::Instance()) s->CategoryClick();
+    Static_Val::LastImage = PhotoIndex;
+    const PhotoInfoPtr& opened = (*Static_Val::SelectedCategoryPhotos)[size_t(PhotoIndex)];
+    if (opened->PhotoCategory == PhotoCategory::None) Static_Val::SelectedDefPhoto = opened;
+    World::Get().LoadScene("GameScene");
+}
+
+void ImagesView::FitContent() {
+    GameObject* view = gameObject();
+    float viewH = view ? view->size.y : 0;
+    float rowH = rowHeight;
+    float top = Content->localPosition.y + Content->size.y / 2;
+    float height = std::max(viewH, float(rows_) * rowH + paddingTop + paddingBottom);
+    Content->size.y = height;
+    Content->localPosition.y = top - height / 2;
+    for (size_t i = 0; i < rowObjects_.size(); ++i)
+        rowObjects_[i]->localPosition = {0, height / 2 - paddingTop - rowH * (float(i) + 0.5f)};
+}

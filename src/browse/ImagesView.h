@@ -1,0 +1,67 @@
+#pragma once
+// The photo grid of the category screen, on its scroll view: lists the
+// category's photos for the age band, builds rows of three thumbnails
+// (loaded on the URL loader's workers, or from the built-in resources for
+// built-in photos), slides the grid up into place and opens the player on a
+// tapped photo.
+#include <string>
+#include <vector>
+
+#include "core/Static_Val.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollRect.h"
+
+class ImagesView : public vp::Component {
+public:
+    vp::GameObject* Content = nullptr;
+    vp::Prefab Row_Template;
+    vp::GameObject* EditButton = nullptr;
+    vp::GameObject* DeletePanel = nullptr;
+    vp::GameObject* UserDirection = nullptr;  // first-visit hint, trigger "Category"
+    // Tiles of the current build whose photo is not built in.
+    std::vector<vp::GameObject*> Images;
+    float SlideAfter = 0.15f;
+    std::string DeletePhotoID;
+
+    void Start() override;
+    void Update() override;
+
+    void LoadAllImages();
+    vp::Routine LoadThumbImage(vp::Ref<vp::ImageView> canvas, vp::Ref<vp::ImageView> canvasMask,
+                               vp::Ref<vp::ImageView> photoZone, std::string PhotoID);
+    void LoadThumbImageFromResources(vp::ImageView* canvas, vp::ImageView* canvasMask,
+                                     vp::ImageView* photoZone, const std::string& PhotoID);
+    static void SetCanvasSize(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
+                              const vp::Texture& texture);
+    void ButtonClicked(int PhotoIndex);
+
+    // The end of a grid build while edit mode is on (delete badges, or
+    // leaving edit mode when no own photo is left). Edit mode itself is
+    // not built yet: the build already leaves out the opening handlers.
+    void ApplyEditMode();
+
+    // Layout of the rows inside Content (the scene sets them to its art).
+    float rowHeight = 290;
+    float paddingTop = 20;
+    float paddingBottom = 40;
+
+    // Rows made by the last build.
+    int rowCount() const { return rows_; }
+
+private:
+    void ShowThumb(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
+                   vp::TexturePtr texture);
+    // Sizes the content to its rows (at least the view's height), keeping
+    // its top edge where it is, and stacks the rows from the top, so a short
+    // grid rests at the top of the view and a long one scrolls.
+    void FitContent();
+    vp::ScrollRect* scroll_ = nullptr;
+    std::vector<vp::GameObject*> rowObjects_;
+    // The list of the last build; taps look their photo up here, so a
+    // narrowed hand-over to the player never shifts another tap's index.
+    PhotoListPtr built_;
+    int rows_ = 0;
+};

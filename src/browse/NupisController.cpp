@@ -1,0 +1,110 @@
+// The hub's start-up, entry slide and tile taps.
+#include "browse/NupisController.h"
+
+#include "browse/CategoryPhotos.h"
+#include "browse/PackPanel.h"
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+using namespace vp;
+
+void NupisController::Start() {
+    // The scroll view starts unrestricted, so this offset holds until the
+    // entry countdown switches it to elastic and the row slides in.
+    if (Content) Content->localPosition = {1500, 0};
+    Static_Val::SelectedCategory = PhotoCategory::None;
+    Static_Val::LastImage = -1;
+    Invoke("HighlightNupi", SlideAfter + 0.35f, [this] { HighlightNupi(); });
+    ShowNupi();
+    AddTileHandler(Animal, PhotoCategory::Animals);
+    AddTileHandler(Color, PhotoCategory::Colors);
+    AddTileHandler(Food, PhotoCategory::Food);
+    AddTileHandler(Body, PhotoCategory::Body);
+    AddTileHandler(Clothes, PhotoCategory::Clothes);
+    AddTileHandler(Transport, PhotoCategory::Transport);
+    AddTileHandler(Toys, PhotoCategory::Toys);
+    if (Prefs::GetInt(PrefKeys::Age) < 2) {
+        if (Nature) GameObject::Destroy(Nature);
+        if (Hygiene) GameObject::Destroy(Hygiene);
+        Nature = Hygiene = nullptr;
+    } else {
+        AddTileHandler(Nature, PhotoCategory::Nature);
+        AddTileHandler(Hygiene, PhotoCategory::Hygiene);
+    }
+}
+
+void NupisController::Update() {
+    if (SlideAfter <= 0) return;
+    SlideAfter -= Time::deltaTime();
+    if (SlideAfter <= 0 && NupiScroll) {
+        NupiScroll->movementType = MovementType::Elastic;
+        NupiScroll->elasticity = 0.25f;
+    }
+}
+
+void NupisController::HighlightNupi() {
+    if (!NupiTemplate) return;
+    if (auto* a = NupiTemplate->GetComponent<Animator>()) a->SetTrigger("Click");
+}
+
+void NupisController::ShowNupi() {
+    if (!NupiTemplate) return;
+    auto* animator = NupiTemplate->GetComponent<Animator>();
+    if (auto* b = NupiTemplate->GetComponentInChildren<Button>(true))
+        b->onClick.AddListener([this, animator] { SelectCategory(animator, PhotoCategory::User); });
+    if (auto* t = NupiTemplate->GetComponentInChildren<Text>(true))
+        t->text = Prefs::GetString(PrefKeys::Username);
+}
+
+void NupisController::AddTileHandler(GameObject* tile, PhotoCategory category) {
+    if (!tile) return;
+    auto* animator = tile->GetComponent<Animator>();
+    if (auto* b = tile->GetComponentInChildren<Button>(true))
+        b->onClick.AddListener([this, animator, category] { SelectCategory(animator, category); });
+}
+
+void NupisController::SelectCategory(Animator* animator, PhotoCategory category) {
+    if (category != PhotoCategory::User) {
+        int age = Prefs::GetInt(PrefKeys::Age);
+        if (!Prefs::HasKey(PrefKeys::ResourcesDownloaded(age))) {
+            Static_Val::SelectedCategory = category;
+            OpenPatcher();
+            return;
+        }
+    }
+    Static_Val::LogEvent(browse::CategoryClickEvent(category));
+    if (Loading) return;
+    Loading = true;
+    if (animator) animator->SetTrigger("Click");
+    Static_Val::SelectedCategory = category;
+    Invoke("LoadSceneAfter", 1.f, [this] { LoadSceneAfter(); });
+}
+
+void NupisController::OpenPatcher() {
+    if (!FirebasePatcher) {
+        Log::Warning("The hub has no content-pack panel to open");
+        return;
+    }
+    FirebasePatcher->SetActive(true);
+    if (auto* panel = FirebasePatcher->GetComponent<PackPanel>()) {
+        panel->Control();
+        return;
+    }
+    // Without a download controller on the patcher the pack cannot be
+    // fetched from here: the patcher shows its notice and the hub stays as
+    // it was once the notice is closed.
+    Log::Warning("Content pack for age band " + std::to_string(Prefs::GetInt(PrefKeys::Age)) +
+                 " is not on this device");
+    if (GameObject* notice = FirebasePatcher->FindChild("PackNotice"))
+        notice->SetActive(true);
+    else
+        FirebasePatcher->SetActive(false);
+}
+
+void NupisController::LoadSceneAfter() { World::Get().LoadScene("Category"); }
