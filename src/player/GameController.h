@@ -1,0 +1,118 @@
+#pragma once
+// The player screen's one controller: walks a list of photos with three
+// picture slots (previous, current, next) so a slide shows the neighbour at
+// once, creates the current photo's highlights, tracks what was heard, shows
+// hints when the child hesitates and moves on by itself once a photo is done.
+#include <string>
+#include <vector>
+
+#include "core/AudioInfo.h"
+#include "core/PhotoInfo.h"
+#include "core/Static_Val.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+
+class HighlightCode;
+
+class GameController : public vp::Component {
+public:
+    static GameController* Instance() { return instance_.get(); }
+
+    // Wired in the scene.
+    vp::Prefab Highlight_Template;
+    vp::Prefab Hint_Template;
+    vp::Prefab Boy_Category_Template;
+    vp::GameObject* NupiZone = nullptr;
+    vp::GameObject* Nupi_Parent = nullptr;
+    vp::GameObject* CompletedPanel = nullptr;
+    vp::Button* PrewButton_Button = nullptr;
+    vp::Button* NextButton_Button = nullptr;
+    vp::Button* CreateNewButton_Button = nullptr;
+    vp::Animator* UserDirection = nullptr;
+    vp::Animator* SlideAnimator = nullptr;
+    vp::ImageView *PrewPhotoZone = nullptr, *PrewCanvas = nullptr, *PrewCanvasMask = nullptr;
+    vp::ImageView *PhotoZone = nullptr, *Canvas = nullptr, *CanvasMask = nullptr;
+    vp::ImageView *NextPhotoZone = nullptr, *NextCanvas = nullptr, *NextCanvasMask = nullptr;
+    vp::GameObject *PrewSlot = nullptr, *CurrentSlot = nullptr, *NextSlot = nullptr;
+    float ShowHintTimer = 7.5f;
+    float ShowHintAfter = 7.5f;
+
+    // Working state.
+    PhotoListPtr PhotoIDs;
+    int PhotoIndex = 0;
+    PhotoInfoPtr CurrentPhoto;
+    std::vector<PhotoInfoPtr> WatchedPhotos;
+    std::vector<vp::Ref<HighlightCode>> Highlights;
+    vp::Ref<vp::GameObject> ActiveHint;
+    vp::Ref<vp::GameObject> Selected_Cat_Nupi;
+    vp::Ref<vp::Animator> Selected_Cat_Animator;
+    bool isDefault = false;
+    bool wasNext = false;
+    float AutoScrollTimer = 5000.f;  // 5000 = idle
+    float AutoScrollTime = 5.f;
+    float ImageRectWidth = 0, ImageRectHeight = 0;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Picture and clip loading.
+    void LoadImageFromResources(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
+                                const std::string& path);
+    vp::Routine LoadImage(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
+                          std::string PhotoID);
+    void SetCanvasSize(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
+                       const vp::TexturePtr& texture);
+    vp::AudioClipPtr LoadAudioFromResources(const std::string& AudioID);
+    vp::Routine LoadAudio(AudioInfoPtr _audioInfo);
+    void FillCanvasses();
+    void LoadAttributies();
+
+    // Highlights, hints and the mascot.
+    void LoadHighlights();
+    void InstantiateHighlight(const AudioInfoPtr& audioInfo);
+    bool isDone();
+    bool isDoneExtra();
+    void ButtonClicked(vp::Animator* animator);
+    void ActivateButton();
+    void SmokeIN();
+
+    // Navigation.
+    void NextButton();
+    void PrewButton();
+    void LoadNextPhoto();
+    void LoadPrewPhoto();
+    void activateAutoScroll();
+    void EnableSwap();
+    void CreateNewButton();
+
+    // The size a w x h picture takes in a W x H box: it fills the box in one
+    // dimension and keeps its proportions; smaller pictures are enlarged.
+    static vp::Vec2 FitSize(float w, float h, float W, float H);
+    // "Region" of a hint at canvas position p: 1 top right, 2 top left,
+    // 3 bottom left, 4 bottom right (the axes count as left and bottom).
+    static int RegionOf(vp::Vec2 p);
+
+private:
+    // Loads a photo into a slot from the built-in resources or the data dir,
+    // by its category.
+    void LoadSlot(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
+                  const PhotoInfoPtr& photo);
+    void CopySlot(vp::ImageView* fromZone, vp::ImageView* toCanvas, vp::ImageView* toMask,
+                  vp::ImageView* toZone);
+    void ShowHint(HighlightCode& highlight, bool asNinthChild);
+    void ShowCompleted();
+    bool Sliding() const;
+    bool Watched(const PhotoInfoPtr& photo) const;
+    void AddWatched(const PhotoInfoPtr& photo);
+    HighlightCode* FirstUnheard() const;
+    void AutoScrollStep();
+    void HintTimerStep();
+
+    static inline vp::Ref<GameController> instance_;
+};

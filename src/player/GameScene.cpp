@@ -1,0 +1,232 @@
+// Builds the scene "GameScene": the photo box with its three picture slots
+// on a sliding row, the mascot corner, the navigation buttons, the
+// first-play guide, the completed panel and the parental gate.
+#include <cmath>
+
+#include "app/UiKit.h"
+#include "core/SceneLoader.h"
+#include "platform/ui/Graphic.h"
+#include "player/GameController.h"
+#include "player/PlayerArt.h"
+#include "player/PlayerScenes.h"
+#include "services/ServiceObjects.h"
+#include "services/SoundController.h"
+#include "services/StringExtensions.h"
+#include "shell/ParentialControl.h"
+
+namespace player {
+using namespace vp;
+
+namespace {
+
+// Shows the caption's pill only while the caption has a text.
+class CaptionPill : public Component {
+public:
+    void LateUpdate() override {
+        auto* pill = GetComponent<ImageView>();
+        auto* text = GetComponent<Text>();
+        if (pill && text) pill->enabled = !text->text.empty();
+    }
+};
+
+struct Slot {
+    GameObject* root;
+    ImageView* canvas;
+    ImageView* mask;
+    ImageView* zone;
+};
+
+// One picture slot: a soft shadow and a white border kept at the picture's
+// size behind the picture itself.
+Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slotName, float x) {
+    GameObject* root = ui::Node(row, slotName, {x, 0}, {kBoxWidth, kBoxHeight});
+    ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, -14}, {kBoxWidth, kBoxHeight},
+                                  Color::Hex(0x3B2F5C, 0.28f), 34);
+    shadow->raycastTarget = false;
+    ImageView* border = ui::Panel(root, prefix + "CanvasMask", {0, 0}, {kBoxWidth, kBoxHeight}, ui::kWhite, 30);
+    border->raycastTarget = false;
+    border->gameObject()->localScale = {1.016f, 1.028f};
+    GameObject* zoneObj = ui::Node(root, prefix + "PhotoZone", {0, 0}, {kBoxWidth, kBoxHeight});
+    auto* zone = zoneObj->AddComponent<ImageView>();
+    zone->color = Color::Hex(0xFFF8EC);
+    zone->raycastTarget = false;
+    return {root, shadow, border, zone};
+}
+
+// The photo's caption: a big label on a warm pill at the bottom of the photo.
+void MakeCaption(ImageView* zone) {
+    GameObject* text = ui::Node(zone->gameObject(), "Text", {0, -372}, {820, 118});
+    auto* pill = text->AddComponent<ImageView>();
+    pill->color = Color::Hex(0xFF9F1C, 0.92f);
+    pill->cornerRadius = 59;
+    pill->raycastTarget = false;
+    auto* t = text->AddComponent<Text>("", 72.f, ui::kWhite);
+    t->bold = true;
+    t->shadow = true;
+    t->shadowColor = Color::Hex(0x7A3E00, 0.45f);
+    text->AddComponent<CaptionPill>();
+}
+
+Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
+    Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
+    b->gameObject()->AddComponent<Animator>(ui::PopController());
+    b->onPointerEnter.AddListener([](const PointerData&) {
+        if (auto* s = SoundController::Instance()) s->ButtonClick();
+    });
+    return b;
+}
+
+void Pop(Button* b) {
+    if (auto* a = b->gameObject()->GetComponent<Animator>()) a->SetTrigger("Click");
+}
+
+GameObject* MakeGuide(GameObject* canvas) {
+    GameObject* guide = ui::Node(canvas, "UserDirection", {0, 0}, {1920, 1080});
+    struct StepPlace {
+        Vec2 pos;
+        bool flip;
+    };
+    const StepPlace places[3] = {{{-420, -215}, false}, {{-420, -215}, false}, {{420, -215}, true}};
+    for (int i = 1; i <= 3; ++i) {
+        const StepPlace& p = places[i - 1];
+        GameObject* step = ui::Node(guide, "Step" + std::to_string(i), p.pos, {560, 240});
+        ImageView* bubble = ui::Picture(step, "Bubble", "ui/guide_bubble", {0, 0}, {560, 240});
+        bubble->flipX = p.flip;
+        bubble->raycastTarget = false;
+        ui::Label(step, "Text", StringExtensions::Localize("inGame_" + std::to_string(i)), {0, 14}, {480, 170},
+                  50, ui::kInk);
+        step->SetActive(false);
+    }
+    guide->AddComponent<Animator>(GuideController());
+    guide->SetActive(false);
+    return guide;
+}
+
+ControllerPtr ConfettiController(float delay, float fall, float sway) {
+    auto ctl = std::make_shared<AnimatorController>();
+    const float len = 3.2f;
+    ctl->AddState("Fall", len, true)
+        .Track(AnimProp::PosY, {{0, 0}, {delay, 0}, {len, -fall}}, {}, Ease::Linear)
+        .Track(AnimProp::PosX, {{0, 0}, {len / 2, sway}, {len, 0}})
+        .Track(AnimProp::Rotation, {{0, 0}, {len, 360}}, {}, Ease::Linear)
+        .Track(AnimProp::Alpha, {{0, 0}, {delay + 0.2f, 1}, {len - 0.4f, 1}, {len, 0}});
+    return ctl;
+}
+
+GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
+    GameObject* panel = ui::Node(canvas, "CompletedPanel", {0, 0}, {1920, 1080});
+    // The dimmer takes every stray tap so nothing behind the panel reacts.
+    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    for (int i = 0; i < 14; ++i) {
+        float x = -880.f + float(i) * 136.f;
+        float y = 560.f + float((i * 37) % 5) * 40.f;
+        ImageView* bit = ui::Picture(panel, "Confetti" + std::to_string(i), "ui/confetti", {x, y}, {110, 110});
+        bit->raycastTarget = false;
+        bit->gameObject()->AddComponent<Animator>(
+            ConfettiController(float((i * 53) % 7) * 0.3f, 1250.f, (i % 2 ? 60.f : -60.f)));
+    }
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", {0, 20}, {1100, 720})->gameObject();
+    card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
+    auto* title = ui::Label(card, "Title", StringExtensions::Localize("congrats_title"), {0, -200}, {900, 110}, 84,
+                            Color::Hex(0xFF7A1A));
+    title->shadow = true;
+    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+
+    Button* ok = ui::PictureButton(card, "OkButton", "ui/btn_ok", {140, -300}, {300, 138});
+    ui::Label(ok->gameObject(), "Label", StringExtensions::Localize("ok"), {0, 6}, {280, 120}, 64, ui::kWhite)->shadow =
+        true;
+    ok->gameObject()->AddComponent<Animator>(ui::PopController());
+    ok->onClick.AddListener([loader, ok] {
+        Pop(ok);
+        loader->ComplatedPanelOK();
+        loader->LoadScene("Category");
+    });
+    Button* home = ui::PictureButton(card, "HomeButton", "ui/btn_home", {-140, -300}, {150, 150});
+    home->gameObject()->AddComponent<Animator>(ui::PopController());
+    home->onClick.AddListener([loader, home] {
+        Pop(home);
+        loader->LoadScene("MainMenu");
+    });
+    panel->SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+void BuildGameScene() {
+    services::AddServiceObjects();
+
+    GameObject* canvas = ui::MakeCanvas("ui/bg_game");
+    auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
+    auto* gc = ui::Node(canvas, "GameController", {0, 0}, {1920, 1080})->AddComponent<GameController>();
+
+    // The photo box: a frame, and a mask that shows only the middle slot of
+    // the sliding row.
+    ui::Picture(canvas, "PhotoFrame", "ui/photo_frame", {0, 0}, {1660, 960})->raycastTarget = false;
+    GameObject* box = ui::Node(canvas, "PhotoBox", {0, 0}, {1660, 960});
+    box->AddComponent<RectMask>();
+    GameObject* row = ui::Node(box, "Slots", {0, 0}, {kBoxWidth, kBoxHeight});
+    gc->SlideAnimator = row->AddComponent<Animator>(SlideController());
+    Slot prew = MakeSlot(row, "Prew", "PrewSlot", -kSlotStep);
+    Slot cur = MakeSlot(row, "", "CurrentSlot", 0);
+    Slot next = MakeSlot(row, "Next", "NextSlot", kSlotStep);
+    MakeCaption(cur.zone);
+    gc->PrewSlot = prew.root;
+    gc->PrewCanvas = prew.canvas;
+    gc->PrewCanvasMask = prew.mask;
+    gc->PrewPhotoZone = prew.zone;
+    gc->CurrentSlot = cur.root;
+    gc->Canvas = cur.canvas;
+    gc->CanvasMask = cur.mask;
+    gc->PhotoZone = cur.zone;
+    gc->NextSlot = next.root;
+    gc->NextCanvas = next.canvas;
+    gc->NextCanvasMask = next.mask;
+    gc->NextPhotoZone = next.zone;
+
+    gc->Nupi_Parent = ui::Node(canvas, "Nupi_Parent", {0, 0}, {1920, 1080});
+    gc->NupiZone = ui::Node(canvas, "NupiZone", {-770, -350}, {300, 300});
+    gc->Highlight_Template = MakeHighlight;
+    gc->Hint_Template = MakeHint;
+    gc->Boy_Category_Template = MakeMascot;
+
+    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-860, 445}, 130);
+    back->onClick.AddListener([loader, back] {
+        Pop(back);
+        loader->LoadScene("Category");
+    });
+
+    Button* prev = RoundButton(canvas, "PrewButton", "ui/btn_prev", {-858, 0}, 170);
+    prev->onClick.AddListener([gc, prev] {
+        Pop(prev);
+        gc->PrewButton();
+    });
+    prev->gameObject()->SetActive(false);
+    gc->PrewButton_Button = prev;
+
+    Button* nextB = RoundButton(canvas, "NextButton", "ui/btn_next", {858, 0}, 170);
+    nextB->onClick.AddListener([gc, nextB] {
+        Pop(nextB);
+        gc->NextButton();
+    });
+    gc->NextButton_Button = nextB;
+
+    Button* create = ui::PictureButton(canvas, "CreateNewButton", "ui/btn_create_new", {795, -385}, {210, 210});
+    create->gameObject()->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
+    create->gameObject()->SetActive(false);
+    gc->CreateNewButton_Button = create;
+
+    gc->UserDirection = MakeGuide(canvas)->GetComponent<Animator>();
+    gc->CompletedPanel = MakeCompletedPanel(canvas, loader);
+
+    ParentialControl* gate = shell::BuildParentalGate(canvas);
+    create->onClick.AddListener([gc, gate, create] {
+        Pop(create);
+        gc->CreateNewButton();
+        // The gate takes any hint away before it asks.
+        gc->ActivateButton();
+        gate->AskQuestion("Record");
+    });
+}
+
+}  // namespace player

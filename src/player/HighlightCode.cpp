@@ -1,0 +1,139 @@
+#include "player/HighlightCode.h"
+
+#include "core/LibraryLoader.h"
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "player/GameController.h"
+#include "player/HighlightDeleter.h"
+#include "services/SoundController.h"
+
+void HighlightCode::Start() {
+    audioSource = gameObject()->AddComponent<vp::AudioSource>();
+    if (!animator) animator = GetComponent<vp::Animator>();
+}
+
+void HighlightCode::Listen() {
+    Static_Val::LogEvent("voice_listening");
+    isListened = true;
+
+    if (auto* gc = GameController::Instance()) {
+        gc->ShowHintTimer = gc->ShowHintAfter;
+        if (gc->UserDirection && gc->UserDirection->gameObject()->activeSelf()) {
+            int step = vp::Prefs::GetInt(PrefKeys::UserDirectioninGame);
+            if (step == 2) {
+                Invoke("ShowButtonAfter", 1.5f, [this] { ShowButtonAfter(); });
+            } else if (step == 1) {
+                gc->UserDirection->SetTrigger("inGame_2");
+                vp::Prefs::SetInt(PrefKeys::UserDirectioninGame, 2);
+                gc->ShowHintTimer = 0;
+                if (auto* nupi = gc->Selected_Cat_Nupi.get()) nupi->SetActive(false);
+            }
+        }
+        gc->ActivateButton();
+    }
+    if (Hint)
+        if (auto* a = Hint->GetComponent<vp::Animator>()) a->SetTrigger("Exit");
+
+    // A second tap while the clip plays neither restarts it nor bursts twice.
+    if (playerTimer > 0) return;
+
+    if (auto* cat = Cat_Nupi.get()) cat->SetBool("Talk", true);
+    playerTimer = AudioLenght();
+    if (animator) animator->SetTrigger("Play");
+    if (audioSource && audioInfo && audioInfo->audioClip) audioSource->PlayOneShot(audioInfo->audioClip);
+
+    if (vp::World::Get().ActiveSceneName() != "Record")
+        Invoke("Explode", AudioLenght() - 0.2f, [this] { Explode(); });
+}
+
+void HighlightCode::Explode() {
+    if (animator) animator->SetTrigger("Explode");
+    if (auto* s = SoundController::Instance()) s->CandyCrush();
+    if (auto* gc = GameController::Instance())
+        if (gc->isDoneExtra() && !gc->isDefault) gc->AutoScrollTimer = gc->AutoScrollTime;
+}
+
+void HighlightCode::ShowButtonAfter() {
+    if (auto* gc = GameController::Instance())
+        if (gc->UserDirection) gc->UserDirection->SetTrigger("inGame_3");
+    vp::Prefs::SetInt(PrefKeys::UserDirectioninGame, 3);
+}
+
+void HighlightCode::ActiveDeleteButton(HighlightDeleter* _photoController) {
+    if (DeleteButton) DeleteButton->SetActive(true);
+    photoController = _photoController;
+}
+
+void HighlightCode::DeleteThis() {
+    if (photoController) photoController->DeleteHighlight(*this);
+}
+
+void HighlightCode::OnPointerDown(const vp::PointerData&) {
+    if (Static_Val::EditMode) MoveActive = true;
+}
+
+void HighlightCode::OnPointerUp(const vp::PointerData&) {
+    if (!MoveActive) return;
+    MoveActive = false;
+    StoreDraggedPosition();
+}
+
+void HighlightCode::Update() {
+    if (MoveActive) {
+        // The finger (or the mouse) in canvas units, relative to the photo
+        // the spot sits on, so it lands under the finger on any screen size.
+        vp::Vec2 screen = vp::Input::touchCount() > 0 ? vp::Input::GetTouch(0).position : vp::Input::mousePosition();
+        vp::Vec2 canvas = vp::Screen::ScreenToCanvas(screen);
+        vp::GameObject* parent = gameObject()->parent();
+        vp::Vec2 origin = parent ? parent->WorldPosition() : vp::Vec2{};
+        vp::Vec2 scale = parent ? parent->WorldScale() : vp::Vec2{1, 1};
+        vp::Vec2 local = canvas - origin;
+        if (scale.x != 0 && scale.y != 0) local = {local.x / scale.x, local.y / scale.y};
+        gameObject()->localPosition = local;
+    }
+
+    if (playerTimer > 0) {
+        playerTimer -= vp::Time::deltaTime();
+        if (animator) animator->SetFloat("Time", Static_Val::Map(playerTimer, 0.01f, AudioLenght(), 1, 0));
+        if (auto* gc = GameController::Instance()) gc->ShowHintTimer = gc->ShowHintAfter;
+        if (playerTimer < 0) {
+            if (auto* cat = Cat_Nupi.get()) cat->SetBool("Talk", false);
+            if (animator) {
+                animator->SetFloat("Time", 0);
+                animator->ResetTrigger("Play");
+                animator->SetTrigger("Pause");
+            }
+            playerTimer = 0;
+        }
+    }
+}
+
+void HighlightCode::StoreDraggedPosition() {
+    auto* gc = GameController::Instance();
+    if (!gc || !gc->CurrentPhoto || !Static_Val::DB || !audioInfo) return;
+    PhotoInfoPtr photo;
+    for (auto& p : Static_Val::DB->PhotoIDs)
+        if (p == gc->CurrentPhoto) photo = p;
+    if (!photo)
+        for (auto& p : Static_Val::DB->PhotoIDs)
+            if (p && p->PhotoID == gc->CurrentPhoto->PhotoID) {
+                photo = p;
+                break;
+            }
+    if (!photo) return;
+    for (auto& clip : photo->AudioInfos) {
+        if (!clip || clip->AudioID != audioInfo->AudioID) continue;
+        vp::Vec2 pos = gameObject()->localPosition;
+        clip->AudioPosition = {pos.x, pos.y};
+        std::string text = Static_Val::DB->ToJson();
+        LibraryLoader::Store(*Static_Val::DB);
+        vp::Log::Info("(" + std::to_string(pos.x) + ", " + std::to_string(pos.y) + ")");
+        vp::Log::Info("DB : " + text);
+        return;
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// One voiced spot on a photo. A tap plays its clip once with the "Play"
+// animation and the mascot talking; in the player it bursts just before the
+// clip ends. The recording screen uses the same spot with a delete button and
+// without the burst. In edit mode a spot can be dragged to a new place, which
+// is stored in the library.
+#include "core/AudioInfo.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Component.h"
+#include "platform/ui/Pointer.h"
+
+class HighlightDeleter;
+
+class HighlightCode : public vp::Component {
+public:
+    AudioInfoPtr audioInfo;
+    vp::AudioSource* audioSource = nullptr;
+    vp::Animator* animator = nullptr;
+    vp::GameObject* DeleteButton = nullptr;
+    vp::GameObject* Hint = nullptr;
+    bool isListened = false;
+    float playerTimer = 0;
+    vp::Ref<vp::Animator> Cat_Nupi;
+    HighlightDeleter* photoController = nullptr;
+    bool MoveActive = false;
+
+    void Start() override;
+    void Update() override;
+
+    void Listen();
+    void Explode();
+    void ShowButtonAfter();
+    void ActiveDeleteButton(HighlightDeleter* _photoController);
+    void DeleteThis();
+
+    // Edit-mode drag, wired to the spot's button.
+    void OnPointerDown(const vp::PointerData&);
+    void OnPointerUp(const vp::PointerData&);
+
+    float AudioLenght() const { return audioInfo ? audioInfo->AudioLenght : 0.f; }
+
+private:
+    void StoreDraggedPosition();
+};

@@ -1,0 +1,658 @@
+// The player scene driven headless: picture slots and moves, fitting,
+// listening and bursts, hints, navigation and the completed panel, the gate,
+// analytics, damaged media and dragging spots in edit mode.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "core/DataBase.h"
+#include "core/LibraryLoader.h"
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "flows/FlowFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/World.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Text.h"
+#include "player/GameController.h"
+#include "player/HighlightCode.h"
+#include "shell/ParentialControl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Clip {
+    std::string id;
+    float x, y;
+    float length = 1.5f;
+};
+
+const float kFrame = 1.f / 60.f;
+}  // namespace
+
+class PlayerFlow : public FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        Static_Val::DB = LibraryLoader::BuiltinLibrary();
+    }
+
+    // An own photo with its picture and clip files under the data dir.
+    PhotoInfoPtr OwnPhoto(const std::string& id, std::vector<Clip> clips = {}, int w = 1600, int h = 900) {
+        MakePhotoFiles(id, w, h);
+        std::vector<AudioInfoPtr> infos;
+        for (auto& c : clips) {
+            MakeWav(dataDir_ + "/Sounds/" + c.id + ".wav", c.length);
+            auto a = std::make_shared<AudioInfo>();
+            a->AudioID = c.id;
+            a->AudioLenght = c.length;
+            a->AudioPosition = {c.x, c.y};
+            infos.push_back(a);
+        }
+        auto p = std::make_shared<PhotoInfo>(id, PhotoCategory::User, 0, infos);
+        p->MadebyUser = true;
+        Static_Val::DB->PhotoIDs.push_back(p);
+        return p;
+    }
+    PhotoInfoPtr Builtin(const std::string& id) {
+        for (auto& p : Static_Val::DB->PhotoIDs)
+            if (p->PhotoID == id) return p;
+        ADD_FAILURE() << "no built-in photo " << id;
+        return nullptr;
+    }
+
+    void Enter(std::vector<PhotoInfoPtr> photos, int index, PhotoCategory category = PhotoCategory::User) {
+        Static_Val::SelectedCategoryPhotos = std::make_shared<PhotoList>(std::move(photos));
+        Static_Val::LastImage = index;
+        Static_Val::SelectedCategory = category;
+        Load("GameScene");
+        Frames(2);
+        ASSERT_NE(GC(), nullptr);
+    }
+    // A built-in photo opened from the own category: it plays alone.
+    void EnterBuiltin(const std::string& id) {
+        auto p = Builtin(id);
+        Static_Val::SelectedDefPhoto = p;
+        Enter({p}, 0, PhotoCategory::User);
+    }
+
+    GameController* GC() const { return GameController::Instance(); }
+    HighlightCode* H(size_t i) const {
+        return i < GC()->Highlights.size() ? GC()->Highlights[i].get() : nullptr;
+    }
+    std::string Pic(vp::ImageView* zone) const { return zone && zone->texture ? zone->texture->name() : "-"; }
+    std::vector<std::string> Slots() const {
+        return {Pic(GC()->PrewPhotoZone), Pic(GC()->PhotoZone), Pic(GC()->NextPhotoZone)};
+    }
+
+    // A real tap at the centre of an object (screen pixels, top-left origin).
+    void TapAt(vp::GameObject* o) {
+        ASSERT_NE(o, nullptr);
+        vp::Vec2 s = vp::Screen::CanvasToScreen(o->WorldRect().center);
+        Run("tap " + std::to_string(s.x) + " " + std::to_string(float(vp::Screen::height()) - s.y));
+    }
+    void TapHighlight(size_t i) {
+        ASSERT_NE(H(i), nullptr) << "no highlight " << i;
+        TapAt(H(i)->gameObject());
+    }
+    // Hears every spot of the current photo and lets the bursts end.
+    void HearAll() {
+        for (size_t i = 0; i < GC()->Highlights.size(); ++i)
+            if (H(i) && !H(i)->isListened) TapHighlight(i);
+        Step(2.f);
+    }
+    // Presses next and lets the slide end.
+    void Next() {
+        Tap("NextButton");
+        Step(0.8f);
+    }
+
+    int Count(const std::string& event) const {
+        auto e = Events();
+        return int(std::count(e.begin(), e.end(), event));
+    }
+    int HintCount() const {
+        int n = 0;
+        for (auto& c : GC()->Nupi_Parent->children())
+            if (c->name == "Hint" && !c->destroyed()) ++n;
+        return n;
+    }
+    std::string State(vp::Animator* a) const { return a ? a->CurrentStateName() : "-"; }
+    std::string HighlightState(size_t i) const { return H(i) ? State(H(i)->animator) : "gone"; }
+};
+
+// ---------------------------------------------------------------- slots
+
+TEST_F(PlayerFlow, SlotsShowTheNeighboursOfTheStartPhotoWithWrapAround) {
+    struct Row {
+        int photos, index;
+        std::vector<std::string> slots;  // previous, current, next
+    } rows[] = {
+        {3, 0, {"P2", "P0", "P1"}},
+        {3, 1, {"P0", "P1", "P2"}},
+        {3, 2, {"P1", "P2", "P0"}},
+        {1, 0, {"P0", "P0", "P0"}},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE("photos " + std::to_string(r.photos) + " index " + std::to_string(r.index));
+        std::vector<PhotoInfoPtr> list;
+        for (int i = 0; i < r.photos; ++i) list.push_back(OwnPhoto("P" + std::to_string(i)));
+        Enter(list, r.index);
+        EXPECT_EQ(Slots(), r.slots);
+        EXPECT_TRUE(Active("PrewSlot") && Active("CurrentSlot") && Active("NextSlot"));
+        EXPECT_EQ(GC()->WatchedPhotos.size(), 1u);
+    }
+}
+
+TEST_F(PlayerFlow, EveryMoveShiftsTheSlotsAndLoadsExactlyOneNewPicture) {
+    std::vector<PhotoInfoPtr> list;
+    for (int i = 0; i < 4; ++i) list.push_back(OwnPhoto("P" + std::to_string(i)));
+    Enter(list, 1);
+    auto textures = [&] {
+        // Held, so that a freed picture's address cannot come back as "new".
+        return std::set<vp::TexturePtr>{GC()->PrewPhotoZone->texture, GC()->PhotoZone->texture,
+                                        GC()->NextPhotoZone->texture};
+    };
+    struct Move {
+        bool forward;
+        int index;
+        std::vector<std::string> slots;
+    } moves[] = {
+        {false, 0, {"P3", "P0", "P1"}},  // backward from 1 reloads the previous slot with the last photo
+        {false, 3, {"P2", "P3", "P0"}},  // backward from 0 wraps to the last photo
+        {true, 0, {"P3", "P0", "P1"}},   // forward from the last wraps to the first
+    };
+    for (auto& m : moves) {
+        SCOPED_TRACE("to " + std::to_string(m.index));
+        auto before = textures();
+        vp::Texture* oldCurrent = GC()->PhotoZone->texture.get();
+        vp::Texture* incoming = (m.forward ? GC()->NextPhotoZone : GC()->PrewPhotoZone)->texture.get();
+        if (m.forward)
+            GC()->NextButton();
+        else
+            GC()->PrewButton();
+        Step(0.8f);
+        EXPECT_EQ(GC()->PhotoIndex, m.index);
+        EXPECT_EQ(Slots(), m.slots);
+        // Slots move by reference: the current picture is the neighbour that
+        // slid in, the one that left is kept on the other side.
+        EXPECT_EQ(GC()->PhotoZone->texture.get(), incoming);
+        EXPECT_EQ((m.forward ? GC()->PrewPhotoZone : GC()->NextPhotoZone)->texture.get(), oldCurrent);
+        int fresh = 0;
+        for (auto& t : textures())
+            if (!before.count(t)) ++fresh;
+        EXPECT_EQ(fresh, 1);
+        EXPECT_EQ(State(GC()->SlideAnimator), "Idle");
+        EXPECT_FLOAT_EQ(GC()->SlideAnimator->gameObject()->localPosition.x, 0.f);
+    }
+}
+
+TEST_F(PlayerFlow, PicturesAreFittedIntoThePhotoBox) {
+    struct Row {
+        int w, h;
+        float fw, fh;
+    } rows[] = {
+        {4000, 3000, 1200, 900},  // too big, taller: the height fills the box
+        {800, 450, 1600, 900},    // too small: enlarged
+        {1600, 1600, 900, 900},   // square
+        {3200, 900, 1600, 450},   // wide
+        {1600, 900, 1600, 900},   // equal ratios take the width branch
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h));
+        vp::Vec2 fit = GameController::FitSize(float(r.w), float(r.h), 1600, 900);
+        EXPECT_NEAR(fit.x, r.fw, 0.01f);
+        EXPECT_NEAR(fit.y, r.fh, 0.01f);
+    }
+    // The same through the scene: the picture and both images behind it.
+    Enter({OwnPhoto("Big", {}, 4000, 3000)}, 0);
+    EXPECT_FLOAT_EQ(GC()->ImageRectWidth, 1600.f);
+    EXPECT_FLOAT_EQ(GC()->ImageRectHeight, 900.f);
+    for (auto* img : {GC()->PhotoZone, GC()->Canvas, GC()->CanvasMask}) {
+        EXPECT_NEAR(img->gameObject()->size.x, 1200.f, 0.01f);
+        EXPECT_NEAR(img->gameObject()->size.y, 900.f, 0.01f);
+    }
+}
+
+// ---------------------------------------------------------------- listening
+
+TEST_F(PlayerFlow, ATapPlaysTheClipOnceAndBurstsJustBeforeItEnds) {
+    Enter({OwnPhoto("P0", {{"A0", 100, 100}, {"A1", -200, -100}}), OwnPhoto("P1")}, 0);
+    ASSERT_EQ(GC()->Highlights.size(), 2u);
+    EXPECT_NE(H(0)->audioInfo->audioClip, nullptr);
+    EXPECT_EQ(HighlightState(0), "Idle");
+
+    // Frames are counted from the tap's release, the frame the clip starts.
+    TapHighlight(0);
+    EXPECT_EQ(HighlightState(0), "Play");
+    EXPECT_TRUE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+    Frames(29);  // 0.5 s of playback
+    EXPECT_NEAR(H(0)->animator->GetFloat("Time"), 0.34f, 0.02f);
+
+    // A second tap while it plays: logged, but the clip goes on.
+    float left = H(0)->playerTimer;
+    TapHighlight(0);  // 32 frames
+    EXPECT_NEAR(H(0)->playerTimer, left - 2 * kFrame, 0.001f);
+    EXPECT_EQ(Count("voice_listening"), 2);
+
+    Frames(44);  // 1.27 s
+    EXPECT_EQ(HighlightState(0), "Play");
+    Frames(5);  // 1.35 s
+    EXPECT_EQ(HighlightState(0), "Explode");
+    Frames(10);  // 1.52 s: the clip has ended and the mascot stops talking
+    ASSERT_NE(H(0), nullptr);
+    EXPECT_FLOAT_EQ(H(0)->animator->GetFloat("Time"), 0.f);
+    EXPECT_FLOAT_EQ(H(0)->playerTimer, 0.f);
+    EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+    Step(0.5f);
+    EXPECT_EQ(H(0), nullptr) << "the burst ends the spot";
+    EXPECT_GE(GC()->AutoScrollTimer, 100.f) << "one spot is still unheard";
+
+    // Only one burst was scheduled, and the spot still counts as heard.
+    TapHighlight(1);
+    Step(1.35f);
+    EXPECT_EQ(HighlightState(1), "Explode");
+    EXPECT_LT(GC()->AutoScrollTimer, GC()->AutoScrollTime);
+    EXPECT_GT(GC()->AutoScrollTimer, GC()->AutoScrollTime - 0.1f);
+}
+
+TEST_F(PlayerFlow, AHintComesAfterTheChildHesitatesButNeverWhileAClipPlaysAHintShowsOrTheGateAsks) {
+    Enter({OwnPhoto("P0", {{"A0", 300, 200}, {"A1", -300, -200}}), OwnPhoto("P1")}, 0);
+    Step(7.4f);
+    EXPECT_EQ(HintCount(), 0);
+    Step(0.15f);
+    ASSERT_EQ(HintCount(), 1);
+    ASSERT_TRUE(GC()->ActiveHint);
+    EXPECT_EQ(GC()->ActiveHint->WorldPosition(), H(0)->gameObject()->WorldPosition());
+    EXPECT_EQ(GC()->ActiveHint->GetSiblingIndex(), std::min(8, GC()->Nupi_Parent->childCount() - 1));
+    EXPECT_EQ(State(GC()->Selected_Cat_Animator.get()), "Out");
+    EXPECT_EQ(Count("nupi_helping_count"), 1);
+
+    // While it shows, no other comes.
+    Step(20.f);
+    EXPECT_EQ(HintCount(), 1);
+    EXPECT_EQ(Count("nupi_helping_count"), 1);
+
+    // A tap sends it away; the mascot comes back 1.2 s later.
+    TapHighlight(0);
+    EXPECT_FALSE(GC()->ActiveHint);
+    Step(1.2f);
+    EXPECT_EQ(State(GC()->Selected_Cat_Animator.get()), "In");
+    EXPECT_EQ(HintCount(), 0) << "the hint has played out and removed itself";
+
+    // The clip ends 1.5 s after the tap; the next hint comes 7.5 s later.
+    Step(1.5f + 7.5f - 1.2f - 0.1f - 2 * kFrame);
+    EXPECT_EQ(HintCount(), 0);
+    Step(0.2f);
+    ASSERT_EQ(HintCount(), 1);
+    EXPECT_EQ(GC()->ActiveHint->WorldPosition(), H(1)->gameObject()->WorldPosition());
+
+    // While the gate asks, the hint timer waits; once it closes it counts again.
+    Enter({OwnPhoto("P2", {{"A2", 300, 200}}), OwnPhoto("P3")}, 0);
+    ParentialControl::Instance()->AskQuestion("Record");
+    Step(30.f);
+    EXPECT_EQ(HintCount(), 0);
+    Tap("CloseButton");
+    Step(7.4f);
+    EXPECT_EQ(HintCount(), 0);
+    Step(0.2f);
+    EXPECT_EQ(HintCount(), 1);
+}
+
+TEST_F(PlayerFlow, TheHintHandComesFromTheSideOfItsQuadrant) {
+    struct Row {
+        float x, y;
+        int region;
+    } rows[] = {
+        {300, 200, 1}, {-300, 200, 2}, {-300, -200, 3}, {300, -200, 4}, {0, 100, 2}, {100, 0, 4}, {0, 0, 3},
+    };
+    int n = 0;
+    for (auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
+        Enter({OwnPhoto("Q" + std::to_string(n++), {{"A", r.x, r.y}})}, 0);
+        GC()->ShowHintTimer = 0;
+        Frames(2);
+        ASSERT_TRUE(GC()->ActiveHint);
+        auto* a = GC()->ActiveHint->GetComponent<vp::Animator>();
+        EXPECT_EQ(a->GetInteger("Region"), r.region);
+        Step(0.4f);
+        EXPECT_EQ(State(a), "Point" + std::to_string(r.region));
+        EXPECT_EQ(GameController::RegionOf({r.x, r.y}), r.region);
+    }
+}
+
+// ---------------------------------------------------------------- navigation
+
+TEST_F(PlayerFlow, ThreePhotosWrapAndThenShowTheCompletedPanelOnce) {
+    Enter({OwnPhoto("P0"), OwnPhoto("P1"), OwnPhoto("P2")}, 1);
+    EXPECT_FALSE(Active("PrewButton"));
+    Next();
+    EXPECT_EQ(GC()->PhotoIndex, 2);
+    EXPECT_TRUE(Active("PrewButton")) << "shown after a forward move that does not wrap";
+    Next();
+    EXPECT_EQ(GC()->PhotoIndex, 0);
+    EXPECT_FALSE(Active("CompletedPanel"));
+    Next();
+    EXPECT_EQ(GC()->PhotoIndex, 0);
+    EXPECT_TRUE(Active("CompletedPanel"));
+    Next();  // the panel's dimmer takes the tap: press it by hand
+    GC()->NextButton();
+    EXPECT_EQ(Count("congrats"), 1);
+    EXPECT_EQ(Count("next_button"), 4);
+    // "congrats" comes before the press's own "next_button".
+    auto e = Events();
+    auto c = std::find(e.begin(), e.end(), "congrats");
+    ASSERT_NE(c, e.end());
+    EXPECT_EQ(*(c + 1), "next_button");
+}
+
+TEST_F(PlayerFlow, PreviousFromTheFirstGoesToTheLastAndCompletesOnceAllWereSeen) {
+    Enter({OwnPhoto("P0"), OwnPhoto("P1"), OwnPhoto("P2")}, 0);
+    GC()->PrewButton();
+    Step(0.8f);
+    EXPECT_EQ(GC()->PhotoIndex, 2);
+    GC()->PrewButton();
+    Step(0.8f);
+    EXPECT_EQ(GC()->PhotoIndex, 1);
+    EXPECT_FALSE(Active("CompletedPanel"));
+    GC()->PrewButton();
+    EXPECT_TRUE(Active("CompletedPanel"));
+    EXPECT_EQ(GC()->PhotoIndex, 1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"previous_button", "previous_button", "congrats",
+                                                   "previous_button"}));
+}
+
+TEST_F(PlayerFlow, NothingMovesWhileThePhotoIsUnheardOrASlideRuns) {
+    Enter({OwnPhoto("P0", {{"A", 100, 100}}), OwnPhoto("P1"), OwnPhoto("P2")}, 0);
+    Tap("NextButton");
+    EXPECT_EQ(GC()->PhotoIndex, 0);
+    EXPECT_EQ(HintCount(), 1) << "the strict test points at the unheard spot";
+    HearAll();
+    GC()->NextButton();
+    Frames(2);
+    EXPECT_EQ(State(GC()->SlideAnimator), "Next");
+    GC()->NextButton();  // while sliding
+    EXPECT_EQ(GC()->PhotoIndex, 1);
+    Step(0.8f);
+    EXPECT_EQ(GC()->PhotoIndex, 1);
+    EXPECT_EQ(Count("next_button"), 3);
+}
+
+TEST_F(PlayerFlow, TheLastBurstMovesOnByItselfAboutFiveSecondsLater) {
+    Enter({OwnPhoto("P0", {{"A", 100, 100}}), OwnPhoto("P1")}, 0);
+    TapHighlight(0);
+    Frames(80);  // the burst, 1.3 s after the tap
+    EXPECT_EQ(HighlightState(0), "Explode");
+    EXPECT_LT(GC()->AutoScrollTimer, 5.f);
+    Frames(282);  // 4.75 s after the burst
+    EXPECT_EQ(GC()->PhotoIndex, 0);
+    EXPECT_EQ(Count("next_button"), 0);
+    Frames(15);  // 5.0 s
+    EXPECT_EQ(GC()->PhotoIndex, 1);
+    EXPECT_EQ(Count("next_button"), 1);
+    Step(0.8f);
+    EXPECT_GE(GC()->AutoScrollTimer, 100.f) << "refilling the slots sets the countdown idle";
+}
+
+TEST_F(PlayerFlow, ABuiltinPhotoPlaysAloneAndOnlyAMascotTapArmsTheMove) {
+    EnterBuiltin("Def_Cat_Pets");
+    EXPECT_TRUE(GC()->isDefault);
+    EXPECT_FALSE(Active("PrewButton"));
+    EXPECT_FALSE(Active("NextButton"));
+    EXPECT_FALSE(Active("PrewSlot"));
+    EXPECT_FALSE(Active("NextSlot"));
+    EXPECT_TRUE(Active("CurrentSlot"));
+    EXPECT_EQ(Pic(GC()->PhotoZone), "Photos/Def_Cat_Pets");
+    auto* caption = GC()->PhotoZone->gameObject()->FindChild("Text")->GetComponent<vp::Text>();
+    EXPECT_EQ(caption->text, "Our pets");
+    EXPECT_FALSE(Active("CreateNewButton"));
+
+    HearAll();
+    EXPECT_TRUE(Active("CreateNewButton")) << "the first tap reveals it";
+    Step(8.f);
+    EXPECT_FALSE(Active("CompletedPanel"));
+    EXPECT_GE(GC()->AutoScrollTimer, 100.f);
+
+    Tap("Nupi");
+    EXPECT_EQ(State(GC()->Selected_Cat_Animator.get()), "Click");
+    for (auto& e : Events()) EXPECT_EQ(e.find("mascot_click"), std::string::npos) << e;
+    Step(4.8f);
+    EXPECT_FALSE(Active("CompletedPanel"));
+    Step(0.2f);
+    EXPECT_TRUE(Active("CompletedPanel"));
+    EXPECT_EQ(Count("congrats"), 1);
+}
+
+TEST_F(PlayerFlow, TheCompletedPanelOkGoesBackToTheCategory) {
+    Enter({OwnPhoto("P0")}, 0);
+    GC()->NextButton();
+    ASSERT_TRUE(Active("CompletedPanel"));
+    Step(0.6f);
+    Tap("OkButton");
+    EXPECT_EQ(Events().back(), "congrats_ok_button");
+    Frames(1);
+    EXPECT_TRUE(LogHas("Scene 'Category'") || vp::World::Get().ActiveSceneName() == "Category");
+}
+
+// ---------------------------------------------------------------- mascot and events
+
+TEST_F(PlayerFlow, EventsOfASampleCategoryArriveInOrderWithTheirExactNames) {
+    auto a = OwnPhoto("S0", {{"A", 100, 100}});
+    a->PhotoCategory = PhotoCategory::Animals;
+    a->MadebyUser = false;
+    auto b = OwnPhoto("S1");
+    b->PhotoCategory = PhotoCategory::Animals;
+    b->MadebyUser = false;
+    Enter({a, b}, 0, PhotoCategory::Animals);
+    Tap("Nupi");           // not done: a hint
+    TapHighlight(0);       // heard
+    Step(2.f);
+    Tap("Nupi");           // done: the mascot's click, and the move is armed
+    EXPECT_EQ(State(GC()->Selected_Cat_Animator.get()), "Click");
+    Tap("NextButton");
+    Step(0.8f);
+    Tap("PrewButton");  // both photos were shown: the completed panel
+    EXPECT_EQ(Events(), (std::vector<std::string>{"animals_mascot_click", "nupi_helping_count", "voice_listening",
+                                                   "animals_mascot_click", "next_button", "congrats",
+                                                   "previous_button"}));
+}
+
+TEST_F(PlayerFlow, TheMascotShowsTheChildsNameOnlyInTheOwnCategory) {
+    vp::Prefs::SetString(PrefKeys::Username, "Mia");
+    Enter({OwnPhoto("P0")}, 0, PhotoCategory::User);
+    auto* t = GC()->Selected_Cat_Nupi->FindChild("Text")->GetComponent<vp::Text>();
+    EXPECT_EQ(t->text, "Mia");
+    Tap("Nupi");
+    EXPECT_TRUE(Events().empty()) << "the own category's mascot logs nothing";
+
+    auto s = OwnPhoto("S0");
+    s->PhotoCategory = PhotoCategory::Food;
+    Enter({s}, 0, PhotoCategory::Food);
+    t = GC()->Selected_Cat_Nupi->FindChild("Text")->GetComponent<vp::Text>();
+    EXPECT_EQ(t->text, "");
+}
+
+// ---------------------------------------------------------------- first-play guide
+
+TEST_F(PlayerFlow, TheFirstPlayGuideRunsOnceForTheFamilyPhoto) {
+    EnterBuiltin("Def_Cat_Family");
+    EXPECT_EQ(vp::Prefs::GetInt(PrefKeys::UserDirectioninGame), 1);
+    ASSERT_TRUE(Active("UserDirection"));
+    Frames(1);
+    EXPECT_EQ(State(GC()->UserDirection), "Step1");
+    EXPECT_EQ(HintCount(), 1) << "the first hint comes at once";
+
+    TapHighlight(0);
+    Frames(1);
+    EXPECT_EQ(State(GC()->UserDirection), "Step2");
+    EXPECT_EQ(vp::Prefs::GetInt(PrefKeys::UserDirectioninGame), 2);
+    EXPECT_FALSE(GC()->Selected_Cat_Nupi->activeSelf());
+
+    Step(0.1f);
+    ASSERT_TRUE(GC()->ActiveHint) << "the next hint comes at once too";
+    EXPECT_EQ(GC()->ActiveHint->WorldPosition(), H(1)->gameObject()->WorldPosition());
+    TapHighlight(1);
+    Step(1.55f);
+    EXPECT_EQ(State(GC()->UserDirection), "Step3");
+    EXPECT_EQ(vp::Prefs::GetInt(PrefKeys::UserDirectioninGame), 3);
+
+    ASSERT_TRUE(Active("CreateNewButton"));
+    GC()->CreateNewButton();
+    EXPECT_TRUE(Static_Val::EnableRecodBackButton);
+    Step(0.6f);
+    EXPECT_FALSE(Active("UserDirection"));
+
+    EnterBuiltin("Def_Cat_Family");
+    EXPECT_FALSE(Active("UserDirection"));
+}
+
+// ---------------------------------------------------------------- the gate
+
+TEST_F(PlayerFlow, TheCreateButtonOpensTheRecorderThroughTheGate) {
+    EnterBuiltin("Def_Cat_Toys");
+    TapHighlight(0);
+    ASSERT_TRUE(Active("CreateNewButton"));
+
+    auto* gate = ParentialControl::Instance();
+    Tap("CreateNewButton");
+    ASSERT_TRUE(gate->IsAsking());
+    EXPECT_EQ(Count("parent_button"), 1);
+    Step(0.4f);
+    Tap("Answer_" + std::to_string(gate->Ansver == 2 ? 4 : 2));
+    EXPECT_FALSE(gate->IsAsking()) << "a wrong answer closes the gate";
+    EXPECT_FALSE(LogHas("Scene 'Record'"));
+
+    Tap("CreateNewButton");
+    ASSERT_TRUE(gate->IsAsking());
+    Step(0.4f);
+    Tap("Answer_" + std::to_string(gate->Ansver));
+    EXPECT_TRUE(LogHas("Scene 'Record' couldn't be loaded")) << "the load was requested";
+    EXPECT_TRUE(Static_Val::EnableRecodBackButton);
+}
+
+TEST_F(PlayerFlow, InEditModeTheCreateButtonOpensTheRecorderWithoutAQuestion) {
+    EnterBuiltin("Def_Cat_Food");
+    TapHighlight(0);
+    Static_Val::EditMode = true;
+    Tap("CreateNewButton");
+    EXPECT_FALSE(ParentialControl::Instance()->IsAsking());
+    EXPECT_FALSE(Static_Val::EditMode);
+    EXPECT_EQ(Count("parent_button"), 0);
+    EXPECT_TRUE(LogHas("Scene 'Record' couldn't be loaded"));
+}
+
+// ---------------------------------------------------------------- damaged media
+
+TEST_F(PlayerFlow, MissingOrDamagedPicturesAreLoggedAndTheSlotKeepsWhatItHad) {
+    auto good0 = OwnPhoto("G0");
+    auto good1 = OwnPhoto("G1");
+    auto missing = OwnPhoto("Gone");
+    fs::remove(dataDir_ + "/Photos/Gone.jpg");
+    auto broken = OwnPhoto("Broken");
+    std::ofstream(dataDir_ + "/Photos/Broken.jpg", std::ios::binary) << "not a picture at all";
+    auto noBuiltin = std::make_shared<PhotoInfo>("Def_Cat_Nowhere", PhotoCategory::None, 0,
+                                                 std::vector<AudioInfoPtr>{});
+
+    Enter({good0, good1, missing, broken, noBuiltin}, 0);
+    EXPECT_TRUE(LogHas("Failed to load texture url:/Photos/Def_Cat_Nowhere"));
+    EXPECT_EQ(Pic(GC()->PrewPhotoZone), "-");
+    EXPECT_FLOAT_EQ(GC()->PrewPhotoZone->gameObject()->size.x, 1600.f);
+
+    Next();  // to G1: the next slot keeps G1's picture when Gone fails
+    EXPECT_TRUE(LogHas("Failed to load texture url:file://" + dataDir_ + "/Photos/Gone.jpg"));
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"G0", "G1", "G1"}));
+    Next();  // to Gone
+    Next();  // to Broken
+    EXPECT_TRUE(LogHas("Failed to load texture url:file://" + dataDir_ + "/Photos/Broken.jpg"));
+    EXPECT_EQ(GC()->PhotoIndex, 3);
+}
+
+TEST_F(PlayerFlow, AMissingClipPlaysSilentlyAndThePhotoStillCompletes) {
+    auto p = OwnPhoto("P0", {{"Lost", 100, 100}});
+    fs::remove(dataDir_ + "/Sounds/Lost.wav");
+    auto q = OwnPhoto("P1", {{"Bad", 100, 100}});
+    std::ofstream(dataDir_ + "/Sounds/Bad.wav", std::ios::binary) << "RIFF....WAVEjunk";
+    Enter({p, q}, 0);
+    EXPECT_TRUE(LogHas("file://" + dataDir_ + "/Sounds/Lost.wav"));
+    EXPECT_EQ(H(0)->audioInfo->audioClip, nullptr);
+    TapHighlight(0);
+    EXPECT_EQ(HighlightState(0), "Play");
+    Step(1.35f);
+    EXPECT_LT(GC()->AutoScrollTimer, 5.f) << "the photo is done";
+    Step(5.f);
+    EXPECT_EQ(GC()->PhotoIndex, 1);
+    Step(0.8f);
+    EXPECT_TRUE(LogHas("file://" + dataDir_ + "/Sounds/Bad.wav"));
+    EXPECT_EQ(H(0)->audioInfo->audioClip, nullptr);
+}
+
+// ---------------------------------------------------------------- edit mode
+
+class PlayerSmallScreen : public PlayerFlow {
+protected:
+    void SetUp() override {
+        PlayerFlow::SetUp();
+        vp::Engine::Get().SetBackend(std::make_unique<vp::HeadlessBackend>(1280, 720));
+    }
+    void TearDown() override {
+        vp::Engine::Get().SetBackend(std::make_unique<vp::HeadlessBackend>(1920, 1080));
+        PlayerFlow::TearDown();
+    }
+};
+
+TEST_F(PlayerSmallScreen, ADraggedSpotIsStoredWhereTheFingerLetGoInCanvasUnits) {
+    auto p = OwnPhoto("P0", {{"A0", 0, 0}, {"A1", -300, 100}});
+    Static_Val::EditMode = true;
+    Enter({p}, 0);
+    ASSERT_EQ(vp::Screen::width(), 1280);
+    TapAt(H(1)->gameObject());  // a plain tap does not move it
+    EXPECT_FLOAT_EQ(H(1)->gameObject()->localPosition.x, -300.f);
+
+    vp::GameObject* spot = H(0)->gameObject();
+    vp::Vec2 s = vp::Screen::CanvasToScreen(spot->WorldRect().center);
+    Run("press " + std::to_string(s.x) + " " + std::to_string(720.f - s.y));
+    // Finger at viewport pixel (960, 180) from the top left: canvas (480, 270).
+    Run("move 900 200");
+    Run("move 960 180");
+    Frames(1);
+    EXPECT_NEAR(spot->localPosition.x, 480.f, 0.01f);
+    EXPECT_NEAR(spot->localPosition.y, 270.f, 0.01f);
+    Run("release");
+
+    EXPECT_FALSE(H(0)->MoveActive);
+    EXPECT_NEAR(p->AudioInfos[0]->AudioPosition.x, 480.f, 0.01f);
+    EXPECT_NEAR(p->AudioInfos[0]->AudioPosition.y, 270.f, 0.01f);
+    auto stored = DataBase::FromJson(vp::Prefs::GetString(PrefKeys::DB));
+    ASSERT_TRUE(stored);
+    bool found = false;
+    for (auto& ph : stored->PhotoIDs)
+        if (ph->PhotoID == "P0") {
+            found = true;
+            EXPECT_NEAR(ph->AudioInfos[0]->AudioPosition.x, 480.f, 0.01f);
+            EXPECT_NEAR(ph->AudioInfos[0]->AudioPosition.y, 270.f, 0.01f);
+            EXPECT_NEAR(ph->AudioInfos[1]->AudioPosition.x, -300.f, 0.01f);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(LogHas("DB : " + Static_Val::DB->ToJson()));
+
+    // A later visit places the spot there.
+    Enter({p}, 0);
+    EXPECT_NEAR(H(0)->gameObject()->localPosition.x, 480.f, 0.01f);
+    EXPECT_NEAR(H(0)->gameObject()->localPosition.y, 270.f, 0.01f);
+}
+
+TEST_F(PlayerFlow, OutsideEditModeASpotDoesNotFollowTheFinger) {
+    auto p = OwnPhoto("P0", {{"A0", 0, 0}});
+    Enter({p}, 0);
+    vp::GameObject* spot = H(0)->gameObject();
+    Run("press 960 540");
+    Run("move 1200 300");
+    Run("release");
+    EXPECT_FLOAT_EQ(spot->localPosition.x, 0.f);
+    EXPECT_FALSE(vp::Prefs::HasKey(PrefKeys::DB));
+}
