@@ -2,6 +2,7 @@
 
 #include "browse/BrowseScenes.h"
 #include "platform/engine/World.h"
+#include "player/PlayerScenes.h"
 #include "shell/Scenes.h"
 
 namespace app {
@@ -10,6 +11,7 @@ void RegisterScenes() {
     auto& w = vp::World::Get();
     w.RegisterScene("Intro", shell::BuildIntroScene);
     w.RegisterScene("MainMenu", shell::BuildMainMenuScene);
+    w.RegisterScene("GameScene", player::BuildGameScene);
     w.RegisterScene("Nupis", browse::BuildNupisScene);
     w.RegisterScene("Category", browse::BuildCategoryScene);
 }
