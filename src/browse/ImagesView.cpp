@@ -143,9 +143,23 @@ Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasM
         Log::Error("Failed to load texture url:" + url);
         co_return;
     }
+    // Putting a new picture on screen costs the renderer an upload and a
+    // scaled copy, so a grid whose loads land together shows a few per frame
+    // instead of stalling one frame with all of them.
+    while (!TakeShowBudget()) co_await NextFrame{};
     // A rebuild may have removed the slot while the load ran.
     if (!photoZone) co_return;
     ShowThumb(canvas.get(), canvasMask.get(), photoZone.get(), Texture::FromImage(*request->Picture(), PhotoID));
+}
+
+bool ImagesView::TakeShowBudget() {
+    if (budgetFrame_ != Time::frameCount()) {
+        budgetFrame_ = Time::frameCount();
+        shownThisFrame_ = 0;
+    }
+    if (shownThisFrame_ >= kThumbsPerFrame) return false;
+    ++shownThisFrame_;
+    return true;
 }
 
 void ImagesView::LoadThumbImageFromResources(ImageView* canvas, ImageView* canvasMask, ImageView* photoZone,

@@ -58,6 +58,11 @@ private:
     // its top edge where it is, and stacks the rows from the top, so a short
     // grid rests at the top of the view and a long one scrolls.
     void FitContent();
+    // True while this frame may still put a loaded thumbnail on screen.
+    bool TakeShowBudget();
+    static constexpr int kThumbsPerFrame = 3;
+    uint64_t budgetFrame_ = ~uint64_t(0);
+    int shownThisFrame_ = 0;
     vp::ScrollRect* scroll_ = nullptr;
     std::vector<vp::GameObject*> rowObjects_;
     // The list of the last build; taps look their photo up here, so a
