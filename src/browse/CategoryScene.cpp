@@ -71,8 +71,9 @@ Prefab MascotTemplate(PhotoCategory category) {
         root->AddComponent<Animator>(ui::PopController());
         ClickSoundOnEnter(ui::PictureButton(root, "MascotButton", "ui/mascot_" + key, {0, 0}, {420, 420}));
         auto* name = ui::Label(root, "Name", StringExtensions::Localize("category_" + key), {0, -270}, {460, 100},
-                               70, ui::kWhite);
+                               70, ui::kInk);
         name->shadow = true;
+        name->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
         return root;
     };
 }
