@@ -121,17 +121,9 @@ void ImagesView::LoadAllImages() {
 }
 
 void ImagesView::ApplyEditMode() {
-    if (!Static_Val::EditMode) return;
-    if (!Images.empty()) {
-        // The delete badges are switched on here once deletion exists; until
-        // then the grid simply opens nothing while edit mode is on.
-        return;
-    }
-    // Nothing of the parent's own to edit: leave edit mode so the grid opens
-    // photos again instead of showing dead thumbnails.
-    Static_Val::EditMode = false;
-    if (EditButton) EditButton->SetActive(false);
-    LoadAllImages();
+    // Edit mode only takes the opening handlers away so far: the delete
+    // badges, and leaving edit mode when no own photo is left, come with
+    // deletion.
 }
 
 Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasMask, Ref<ImageView> photoZone,

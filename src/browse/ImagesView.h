@@ -39,8 +39,8 @@ public:
     void ButtonClicked(int PhotoIndex);
 
     // The end of a grid build while edit mode is on (delete badges, or
-    // leaving edit mode when no own photo is left). Edit mode itself is
-    // not built yet: the build already leaves out the opening handlers.
+    // leaving edit mode when no own photo is left); the build itself already
+    // leaves out the opening handlers.
     void ApplyEditMode();
 
     // Layout of the rows inside Content (the scene sets them to its art).

@@ -512,18 +512,6 @@ TEST_F(CategoryFlow, EditModeBuildsTheGridWithoutOpeningHandlers) {
     EXPECT_TRUE(Static_Val::EditMode);
 }
 
-TEST_F(CategoryFlow, EditModeWithNoOwnPhotoEndsAndTheGridOpensPhotosAgain) {
-    SetLibrary(Builtins());
-    Static_Val::EditMode = true;
-    Open(PhotoCategory::User);
-    EXPECT_FALSE(Static_Val::EditMode);
-    EXPECT_FALSE(Active("EditButton"));
-    Step(1.5f);
-    Tap("Def_Cat_Family");
-    EXPECT_EQ(Events(), std::vector<std::string>{"photo_click_own_category"});
-    EXPECT_EQ(Static_Val::LastImage, 0);
-}
-
 TEST_F(CategoryFlow, IncompleteRowTemplateStopsTheBuildWithAWarning) {
     SetLibrary(Builtins());
     Open(PhotoCategory::User);
