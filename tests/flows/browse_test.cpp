@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "browse/CategoryPhotos.h"
+#include "browse/PackPanel.h"
 #include "browse/HideBackButton.h"
 #include "browse/ImagesView.h"
 #include "browse/NupisController.h"
@@ -150,6 +151,28 @@ TEST_F(HubFlow, MissingPackOpensThePatcherWithoutAnEventAndTheHubStaysUsable) {
     Step(1.1f);
     EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Category");
     EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::User);
+}
+
+namespace {
+// Stands in for the download controller on the patcher.
+class FakePackPanel : public vp::Component, public PackPanel {
+public:
+    int controls = 0;
+    void Control() override { ++controls; }
+};
+}  // namespace
+
+TEST_F(HubFlow, MissingPackHandsThePatcherToItsDownloadController) {
+    Prefs::SetInt(PrefKeys::Age, 4);
+    OpenHub();
+    auto* panel = Hub()->FirebasePatcher->AddComponent<FakePackPanel>();
+    Tap("Clothes");
+    EXPECT_EQ(panel->controls, 1);
+    EXPECT_TRUE(Active("FirebasePatcher"));
+    EXPECT_FALSE(Active("PackNotice"));
+    EXPECT_FALSE(LogHas("is not on this device"));
+    EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::Clothes);
+    EXPECT_TRUE(Events().empty());
 }
 
 TEST_F(HubFlow, OwnTileNeverAsksForThePack) {
@@ -558,6 +581,11 @@ TEST_F(CategoryFlow, LeadingTileIsTheMascotOrTheOwnTile) {
     EXPECT_EQ(GameObject::Find("OwnTile")->FindChild("Name")->GetComponent<vp::Text>()->text, "Tom");
     EXPECT_EQ(GameObject::Find("OwnTile")->FindChild("Tile")->GetComponent<vp::ImageView>()->texture->name(),
               "ui/tile_own_boy");
+
+    for (PhotoCategory none : {PhotoCategory::None, PhotoCategory::Error}) {
+        Open(none);
+        EXPECT_EQ(GameObject::Find("LeadingTile")->childCount(), 0);
+    }
 }
 
 TEST_F(CategoryFlow, OwnTileAsksTheGateForTheRecorderThenLogsTheAddPhotoEvent) {
