@@ -36,26 +36,28 @@ struct Slot {
     ImageView* zone;
 };
 
-// One picture slot: a soft shadow and a white border kept at the picture's
-// size behind the picture itself.
+// One picture slot: the picture over a cream mat kept at the picture's
+// size, which shows around pictures that do not fill the whole box. The
+// frame on top rounds the corners, so the mat is a plain rectangle (cheap to
+// fill every frame); the shadow image stays sized with the picture but is
+// not drawn, the frame carries the box's shadow.
 Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slotName, float x) {
     GameObject* root = ui::Node(row, slotName, {x, 0}, {kBoxWidth, kBoxHeight});
-    ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, -14}, {kBoxWidth, kBoxHeight},
-                                  Color::Hex(0x3B2F5C, 0.28f), 34);
+    ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, 0}, {kBoxWidth, kBoxHeight},
+                                  Color::Hex(0x3B2F5C, 0.25f), 0);
     shadow->raycastTarget = false;
-    ImageView* border = ui::Panel(root, prefix + "CanvasMask", {0, 0}, {kBoxWidth, kBoxHeight}, ui::kWhite, 30);
-    border->raycastTarget = false;
-    border->gameObject()->localScale = {1.016f, 1.028f};
+    shadow->enabled = false;
+    ImageView* mat = ui::Panel(root, prefix + "CanvasMask", {0, 0}, {kBoxWidth, kBoxHeight}, ui::kCream, 0);
+    mat->raycastTarget = false;
     GameObject* zoneObj = ui::Node(root, prefix + "PhotoZone", {0, 0}, {kBoxWidth, kBoxHeight});
     auto* zone = zoneObj->AddComponent<ImageView>();
-    zone->color = Color::Hex(0xFFF8EC);
     zone->raycastTarget = false;
-    return {root, shadow, border, zone};
+    return {root, shadow, mat, zone};
 }
 
 // The photo's caption: a big label on a warm pill at the bottom of the photo.
 void MakeCaption(ImageView* zone) {
-    GameObject* text = ui::Node(zone->gameObject(), "Text", {0, -372}, {820, 118});
+    GameObject* text = ui::Node(zone->gameObject(), "Text", {0, -372}, {720, 118});
     auto* pill = text->AddComponent<ImageView>();
     pill->color = Color::Hex(0xFF9F1C, 0.92f);
     pill->cornerRadius = 59;
@@ -127,12 +129,12 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
     }
     GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", {0, 20}, {1100, 720})->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
-    auto* title = ui::Label(card, "Title", StringExtensions::Localize("congrats_title"), {0, -200}, {900, 110}, 84,
+    auto* title = ui::Label(card, "Title", StringExtensions::Localize("congrats_title"), {0, -188}, {900, 110}, 84,
                             Color::Hex(0xFF7A1A));
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
 
-    Button* ok = ui::PictureButton(card, "OkButton", "ui/btn_ok", {140, -300}, {300, 138});
+    Button* ok = ui::PictureButton(card, "OkButton", "ui/btn_ok", {130, -345}, {300, 138});
     ui::Label(ok->gameObject(), "Label", StringExtensions::Localize("ok"), {0, 6}, {280, 120}, 64, ui::kWhite)->shadow =
         true;
     ok->gameObject()->AddComponent<Animator>(ui::PopController());
@@ -141,7 +143,7 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
         loader->ComplatedPanelOK();
         loader->LoadScene("Category");
     });
-    Button* home = ui::PictureButton(card, "HomeButton", "ui/btn_home", {-140, -300}, {150, 150});
+    Button* home = ui::PictureButton(card, "HomeButton", "ui/btn_home", {-150, -345}, {150, 150});
     home->gameObject()->AddComponent<Animator>(ui::PopController());
     home->onClick.AddListener([loader, home] {
         Pop(home);
@@ -160,9 +162,8 @@ void BuildGameScene() {
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
     auto* gc = ui::Node(canvas, "GameController", {0, 0}, {1920, 1080})->AddComponent<GameController>();
 
-    // The photo box: a frame, and a mask that shows only the middle slot of
-    // the sliding row.
-    ui::Picture(canvas, "PhotoFrame", "ui/photo_frame", {0, 0}, {1660, 960})->raycastTarget = false;
+    // The photo box: a mask that shows only the middle slot of the sliding
+    // row, under a frame that rounds off the photo's edges.
     GameObject* box = ui::Node(canvas, "PhotoBox", {0, 0}, {1660, 960});
     box->AddComponent<RectMask>();
     GameObject* row = ui::Node(box, "Slots", {0, 0}, {kBoxWidth, kBoxHeight});
@@ -171,6 +172,7 @@ void BuildGameScene() {
     Slot cur = MakeSlot(row, "", "CurrentSlot", 0);
     Slot next = MakeSlot(row, "Next", "NextSlot", kSlotStep);
     MakeCaption(cur.zone);
+    ui::Picture(canvas, "PhotoFrame", "ui/photo_frame", {0, 0}, {1660, 960})->raycastTarget = false;
     gc->PrewSlot = prew.root;
     gc->PrewCanvas = prew.canvas;
     gc->PrewCanvasMask = prew.mask;

@@ -154,10 +154,10 @@ ControllerPtr MascotController() {
             .Track(AnimProp::ScaleY, {{0, 1}, {0.08f, 0.88f}, {0.25f, 1.08f}, {0.7f, 1}}, "Body")
             .Track(AnimProp::Rotation, {{0, 0}, {0.3f, 8}, {0.7f, 0}}, "Body");
         faces(ctl->AddState("Out", 0.5f), false)
-            .Track(AnimProp::PosY, {{0, 0}, {0.5f, -150}})
+            .Track(AnimProp::PosY, {{0, 0}, {0.5f, -120}})
             .Track(AnimProp::Rotation, {{0, 0}, {0.5f, -10}}, "Body");
         faces(ctl->AddState("In", 0.5f), false)
-            .Track(AnimProp::PosY, {{0, -150}, {0.5f, 0}}, {}, Ease::Back)
+            .Track(AnimProp::PosY, {{0, -120}, {0.5f, 0}}, {}, Ease::Back)
             .Track(AnimProp::Rotation, {{0, -10}, {0.5f, 0}}, "Body");
         ctl->When("Idle", "Talk", {{CondKind::IsTrue, "Talk"}});
         ctl->When("Talk", "Idle", {{CondKind::IsFalse, "Talk"}});
