@@ -129,11 +129,30 @@ SDL_Texture* SdlRenderer::Gpu(Texture& t) {
     return tex;
 }
 
+// Below half size our box filter keeps the detail; above it SDL's linear
+// stretch looks the same and is several times faster.
+static Image ScaleForDrawing(const Image& src, int w, int h) {
+    if (w * 2 <= src.width || h * 2 <= src.height) return Resize(src, w, h);
+    Image out;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(size_t(w) * size_t(h) * 4);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(src.rgba.data()), src.width,
+                                                           src.height, 32, src.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return ok ? out : Resize(src, w, h);
+}
+
 SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h) {
     if (t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h)
         return static_cast<SDL_Texture*>(t.scaled.get());
-    SDL_Texture* tex = Upload(Resize(t.image(), w, h));
+    Image img = ScaleForDrawing(t.image(), w, h);
+    SDL_Texture* tex = Upload(img);
     if (!tex) return nullptr;
+    t.gpuOpaque = AllOpaque(img);
     t.scaled = std::shared_ptr<void>(tex, DestroyTexture);
     t.scaledW = w;
     t.scaledH = h;
@@ -142,23 +161,37 @@ SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h) {
 }
 
 void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot, bool fx, bool fy) {
-    SDL_Texture* tex = Gpu(t);
-    if (!tex) return;
+    if (t.image().empty()) return;
     SDL_Color c = ToSdl(tint);
     Px p = ToPx(dst);
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    SDL_Texture* tex = nullptr;
     if (software_ && rot == 0 && flip == 0) {
-        int x0 = int(std::lround(p.x)), y0 = int(std::lround(p.y));
-        SDL_Rect d{x0, y0, int(std::lround(p.x + p.w)) - x0, int(std::lround(p.y + p.h)) - y0};
+        // The size is rounded on its own, not from the rounded edges, so a
+        // picture that moves keeps one size instead of flickering by a pixel.
+        SDL_Rect d{int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.w)), int(std::lround(p.h))};
         if (d.w <= 0 || d.h <= 0) return;
-        if ((d.w != t.width() || d.h != t.height()) && int64_t(d.w) * d.h <= 4096 * 4096)
-            if (SDL_Texture* s = Scaled(t, d.w, d.h)) tex = s;
+        if ((d.w != t.width() || d.h != t.height()) && int64_t(d.w) * d.h <= 4096 * 4096) {
+            // A copy within a pixel of the size is close enough; rescaling
+            // for every one-pixel step of an animation is not.
+            if (t.scaled && t.scaledVersion == t.version() && std::abs(t.scaledW - d.w) <= 1 &&
+                std::abs(t.scaledH - d.h) <= 1) {
+                d.w = t.scaledW;
+                d.h = t.scaledH;
+            }
+            tex = Scaled(t, d.w, d.h);
+        }
+        // A picture drawn scaled never needs its full-size copy here.
+        if (!tex) tex = Gpu(t);
+        if (!tex) return;
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
         SDL_SetTextureBlendMode(tex, t.gpuOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(r_, tex, nullptr, &d);
         return;
     }
+    tex = Gpu(t);
+    if (!tex) return;
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_SetTextureBlendMode(tex, t.gpuOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -223,7 +256,35 @@ void SdlRenderer::FillRect(const Rect& dst, Color color, float radius) {
     if (rad < 0.5f) {
         SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
         SDL_FRect d{p.x, p.y, p.w, p.h};
+        // Opaque: a plain fill, not a blend of every pixel.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(r_, &d);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    if (software_) {
+        // Spans: one rectangle for the straight middle and one per row of the
+        // rounded ends; the software renderer fills those far faster than
+        // triangles, and they never overlap, so a translucent colour stays even.
+        int x0 = int(std::lround(p.x)), x1 = int(std::lround(p.x + p.w));
+        int y0 = int(std::lround(p.y)), y1 = int(std::lround(p.y + p.h));
+        int r = std::min(int(std::lround(rad)), std::min(x1 - x0, y1 - y0) / 2);
+        if (x1 <= x0 || y1 <= y0) return;
+        std::vector<SDL_Rect> spans;
+        spans.reserve(size_t(2 * r + 1));
+        for (int row = 0; row < r; ++row) {
+            float dy = float(r) - float(row) - 0.5f;
+            int dx = int(std::lround(std::sqrt(std::max(0.f, float(r * r) - dy * dy))));
+            int left = x0 + r - dx, width = (x1 - x0) - 2 * (r - dx);
+            if (width <= 0) continue;
+            spans.push_back({left, y0 + row, width, 1});
+            spans.push_back({left, y1 - 1 - row, width, 1});
+        }
+        if (y1 - y0 - 2 * r > 0) spans.push_back({x0, y0 + r, x1 - x0, y1 - y0 - 2 * r});
+        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRects(r_, spans.data(), int(spans.size()));
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
         return;
     }
     std::vector<SDL_FPoint> rim;
