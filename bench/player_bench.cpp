@@ -186,6 +186,11 @@ void BM_PlayerSlideFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerSlideFrames)->Unit(benchmark::kMillisecond)->Iterations(12);
 
+// Thirty moves through 100 photos. "pictures_alive" must stay 3: the slots
+// hold the only references. The resident growth also counts what the
+// renderer keeps per picture it has drawn (its GPU and pre-scaled copies).
+constexpr int kMoves = 30;
+
 void BM_PlayerHundredPhotosMemory(benchmark::State& state) {
     PlayerRig rig(100);
     long before = ResidentKb();
@@ -196,7 +201,7 @@ void BM_PlayerHundredPhotosMemory(benchmark::State& state) {
             auto* gc = GameController::Instance();
             return gc && gc->NextPhotoZone->texture && gc->PrewPhotoZone->texture && gc->PhotoZone->texture;
         });
-        for (int move = 0; move < 30; ++move) {
+        for (int move = 0; move < kMoves; ++move) {
             auto* gc = GameController::Instance();
             gc->NextButton();
             bool started = false;
@@ -219,6 +224,10 @@ void BM_PlayerHundredPhotosMemory(benchmark::State& state) {
     state.counters["pictures_alive"] = alive;
     state.counters["resident_mb"] = double(ResidentKb()) / 1024.0;
     state.counters["resident_growth_mb"] = double(ResidentKb() - before) / 1024.0;
+    {
+        struct mallinfo2 mi = mallinfo2();
+        state.counters["heap_in_use_mb"] = double(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0);
+    }
 }
 BENCHMARK(BM_PlayerHundredPhotosMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

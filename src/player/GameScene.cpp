@@ -164,9 +164,10 @@ void BuildGameScene() {
 
     // The photo box: a mask that shows only the middle slot of the sliding
     // row, under a frame that rounds off the photo's edges.
-    GameObject* box = ui::Node(canvas, "PhotoBox", {0, 0}, {1660, 960});
-    box->AddComponent<RectMask>();
-    GameObject* row = ui::Node(box, "Slots", {0, 0}, {kBoxWidth, kBoxHeight});
+    ImageView* box = ui::Panel(canvas, "PhotoBox", {0, 0}, {kBoxWidth, kBoxHeight}, ui::kCream, 0);
+    box->raycastTarget = false;
+    box->gameObject()->AddComponent<RectMask>();
+    GameObject* row = ui::Node(box->gameObject(), "Slots", {0, 0}, {kBoxWidth, kBoxHeight});
     gc->SlideAnimator = row->AddComponent<Animator>(SlideController());
     Slot prew = MakeSlot(row, "Prew", "PrewSlot", -kSlotStep);
     Slot cur = MakeSlot(row, "", "CurrentSlot", 0);
@@ -187,7 +188,7 @@ void BuildGameScene() {
     gc->NextPhotoZone = next.zone;
 
     gc->Nupi_Parent = ui::Node(canvas, "Nupi_Parent", {0, 0}, {1920, 1080});
-    gc->NupiZone = ui::Node(canvas, "NupiZone", {-770, -350}, {300, 300});
+    gc->NupiZone = ui::Node(canvas, "NupiZone", {-770, -335}, {300, 300});
     gc->Highlight_Template = MakeHighlight;
     gc->Hint_Template = MakeHint;
     gc->Boy_Category_Template = MakeMascot;

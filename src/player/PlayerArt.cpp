@@ -244,7 +244,7 @@ GameObject* MakeMascot(GameObject* parent) {
         auto* talk = ui::Picture(body, "TalkFace", "ui/mascot_talk", {0, 0}, {300, 300});
         talk->gameObject()->SetActive(false);
     }
-    GameObject* tag = ui::Node(root, "NameTag", {0, -150}, {280, 64});
+    GameObject* tag = ui::Node(root, "NameTag", {0, -142}, {280, 64});
     auto* pill = tag->AddComponent<ImageView>();
     pill->color = Color::Hex(0xFF9F1C);
     pill->cornerRadius = 32;
