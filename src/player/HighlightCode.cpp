@@ -1,5 +1,7 @@
 #include "player/HighlightCode.h"
 
+#include <cstdio>
+
 #include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
@@ -132,7 +134,9 @@ void HighlightCode::StoreDraggedPosition() {
         clip->AudioPosition = {pos.x, pos.y};
         std::string text = Static_Val::DB->ToJson();
         LibraryLoader::Store(*Static_Val::DB);
-        vp::Log::Info("(" + std::to_string(pos.x) + ", " + std::to_string(pos.y) + ")");
+        char where[64];
+        std::snprintf(where, sizeof where, "(%.1f, %.1f)", pos.x, pos.y);
+        vp::Log::Info(where);
         vp::Log::Info("DB : " + text);
         return;
     }

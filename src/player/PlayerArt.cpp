@@ -36,16 +36,20 @@ ControllerPtr HighlightController() {
             .Track(AnimProp::Rotation, {{0, -8}, {0.8f, 8}, {1.6f, -8}}, "Core")
             .Track(AnimProp::Fill, {{0, 1}}, "Ring")
             .Track(AnimProp::Alpha, {{0, 0.45f}, {0.8f, 0.8f}, {1.6f, 0.45f}}, "Ring")
-            .Track(AnimProp::Scale, {{0, 1}}, "Ring");
+            .Track(AnimProp::Scale, {{0, 1}}, "Ring")
+            .Track(AnimProp::Alpha, {{0, 0}}, "Track");
         ctl->AddState("Play", 0.5f, true)
             .ParamTrack(AnimProp::Fill, "Time", {{0, 0}, {1, 1}}, "Ring")
             .Track(AnimProp::Alpha, {{0, 1}}, "Ring")
             .Track(AnimProp::Scale, {{0, 1.15f}}, "Ring")
+            .Track(AnimProp::Alpha, {{0, 0.55f}}, "Track")
+            .Track(AnimProp::Scale, {{0, 1.15f}}, "Track")
             .Track(AnimProp::Scale, {{0, 1.25f}, {0.25f, 1.45f}, {0.5f, 1.25f}}, "Glow")
             .Track(AnimProp::Alpha, {{0, 1}}, "Glow")
             .Track(AnimProp::Scale, {{0, 1.2f}, {0.25f, 1.34f}, {0.5f, 1.2f}}, "Core")
             .Track(AnimProp::Rotation, {{0, 0}, {0.5f, 0}}, "Core");
         ctl->AddState("Pause")
+            .Track(AnimProp::Alpha, {{0, 0}}, "Track")
             .Track(AnimProp::Fill, {{0, 1}}, "Ring")
             .Track(AnimProp::Alpha, {{0, 0.9f}}, "Ring")
             .Track(AnimProp::Scale, {{0, 1}}, "Ring")
@@ -54,6 +58,7 @@ ControllerPtr HighlightController() {
             .Track(AnimProp::Scale, {{0, 1}}, "Core")
             .Track(AnimProp::Rotation, {{0, 0}}, "Core");
         ctl->AddState("Explode", 0.6f)
+            .Track(AnimProp::Alpha, {{0, 0}}, "Track")
             .Track(AnimProp::Active, {{0, 1}}, "Burst")
             .Track(AnimProp::Scale, {{0, 0.3f}, {0.6f, 1.8f}}, "Burst", Ease::Out)
             .Track(AnimProp::Alpha, {{0, 1}, {0.35f, 1}, {0.6f, 0}}, "Burst")
@@ -188,9 +193,11 @@ GameObject* MakeHighlight(GameObject* parent) {
     auto* hit = root->AddComponent<ImageView>();
     hit->color = Color{1, 1, 1, 0};
     Deco(root, "Glow", "ui/highlight_glow", {0, 0}, {250, 250});
+    // While a clip plays the ring fills round a paler track.
+    Deco(root, "Track", "ui/highlight_ring", {0, 0}, {170, 170})->gameObject()->alpha = 0;
     auto* ring = Deco(root, "Ring", "ui/highlight_ring", {0, 0}, {170, 170});
     ring->fillMethod = FillMethod::Radial360;
-    ring->color = Color::Hex(0xFFE066);
+    ring->color = Color::Hex(0xFFC93C);
     Deco(root, "Core", "ui/highlight_core", {0, 0}, {112, 112});
 
     GameObject* burst = ui::Node(root, "Burst", {0, 0}, {300, 300});

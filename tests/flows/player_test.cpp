@@ -331,6 +331,10 @@ TEST_F(PlayerFlow, TheHintHandComesFromTheSideOfItsQuadrant) {
 TEST_F(PlayerFlow, ThreePhotosWrapAndThenShowTheCompletedPanelOnce) {
     Enter({OwnPhoto("P0"), OwnPhoto("P1"), OwnPhoto("P2")}, 1);
     EXPECT_FALSE(Active("PrewButton"));
+    EXPECT_TRUE(GC()->isDone()) << "a photo without clips is done at once";
+    EXPECT_FLOAT_EQ(GC()->AutoScrollTimer, GC()->AutoScrollTime) << "and the strict test arms the move";
+    EXPECT_TRUE(GC()->isDoneExtra());
+    EXPECT_GE(GC()->AutoScrollTimer, 100.f) << "the quiet test sets the move idle";
     Next();
     EXPECT_EQ(GC()->PhotoIndex, 2);
     EXPECT_TRUE(Active("PrewButton")) << "shown after a forward move that does not wrap";
@@ -638,6 +642,7 @@ TEST_F(PlayerSmallScreen, ADraggedSpotIsStoredWhereTheFingerLetGoInCanvasUnits) 
             EXPECT_NEAR(ph->AudioInfos[1]->AudioPosition.x, -300.f, 0.01f);
         }
     EXPECT_TRUE(found);
+    EXPECT_TRUE(LogHas("(480.0, 270.0)"));
     EXPECT_TRUE(LogHas("DB : " + Static_Val::DB->ToJson()));
 
     // A later visit places the spot there.
