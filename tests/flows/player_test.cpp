@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "player/GameController.h"
 #include "player/HighlightCode.h"
+#include "player/HighlightDeleter.h"
 #include "shell/ParentialControl.h"
 
 namespace fs = std::filesystem;
@@ -593,6 +594,23 @@ TEST_F(PlayerFlow, AMissingClipPlaysSilentlyAndThePhotoStillCompletes) {
     Step(0.8f);
     EXPECT_TRUE(LogHas("file://" + dataDir_ + "/Sounds/Bad.wav"));
     EXPECT_EQ(H(0)->audioInfo->audioClip, nullptr);
+}
+
+// ---------------------------------------------------------------- recorder hooks
+
+TEST_F(PlayerFlow, ADeleteButtonShownForTheRecorderAsksItToDeleteThatSpot) {
+    struct Recorder : HighlightDeleter {
+        std::vector<HighlightCode*> asked;
+        void DeleteHighlight(HighlightCode& h) override { asked.push_back(&h); }
+    } recorder;
+    Enter({OwnPhoto("P0", {{"A0", -300, 0}, {"A1", 300, 0}})}, 0);
+    EXPECT_FALSE(Active("DeleteButton"));
+    H(1)->ActiveDeleteButton(&recorder);
+    ASSERT_TRUE(H(1)->DeleteButton->activeSelf());
+    EXPECT_FALSE(H(0)->DeleteButton->activeSelf());
+    TapAt(H(1)->DeleteButton);
+    ASSERT_EQ(recorder.asked.size(), 1u);
+    EXPECT_EQ(recorder.asked[0], H(1));
 }
 
 // ---------------------------------------------------------------- edit mode
