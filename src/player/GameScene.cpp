@@ -1,8 +1,6 @@
 // Builds the scene "GameScene": the photo box with its three picture slots
 // on a sliding row, the mascot corner, the navigation buttons, the
 // first-play guide, the completed panel and the parental gate.
-#include <cmath>
-
 #include "app/UiKit.h"
 #include "core/SceneLoader.h"
 #include "platform/ui/Graphic.h"
@@ -36,11 +34,10 @@ struct Slot {
     ImageView* zone;
 };
 
-// One picture slot: the picture over a cream mat kept at the picture's
-// size, which shows around pictures that do not fill the whole box. The
-// frame on top rounds the corners, so the mat is a plain rectangle (cheap to
-// fill every frame); the shadow image stays sized with the picture but is
-// not drawn, the frame carries the box's shadow.
+// One picture slot: the picture, with a shadow and a mat image kept at its
+// size. Photos are opaque and the frame on top carries the box's shadow and
+// rounds its corners, so both stay undrawn: a full-size fill under every
+// picture would cost a frame's worth of blending for nothing.
 Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slotName, float x) {
     GameObject* root = ui::Node(row, slotName, {x, 0}, {kBoxWidth, kBoxHeight});
     ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, 0}, {kBoxWidth, kBoxHeight},
@@ -49,6 +46,7 @@ Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slo
     shadow->enabled = false;
     ImageView* mat = ui::Panel(root, prefix + "CanvasMask", {0, 0}, {kBoxWidth, kBoxHeight}, ui::kCream, 0);
     mat->raycastTarget = false;
+    mat->enabled = false;
     GameObject* zoneObj = ui::Node(root, prefix + "PhotoZone", {0, 0}, {kBoxWidth, kBoxHeight});
     auto* zone = zoneObj->AddComponent<ImageView>();
     zone->raycastTarget = false;
