@@ -224,8 +224,6 @@ void BuildGameScene() {
     create->onClick.AddListener([gc, gate, create] {
         Pop(create);
         gc->CreateNewButton();
-        // The gate takes any hint away before it asks.
-        gc->ActivateButton();
         gate->AskQuestion("Record");
     });
 }

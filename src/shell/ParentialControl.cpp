@@ -1,5 +1,7 @@
 #include "shell/ParentialControl.h"
 
+#include "player/GameController.h"
+
 #include <algorithm>
 #include <set>
 
@@ -32,6 +34,8 @@ std::vector<int> ParentialControl::AllAnswers() {
 void ParentialControl::Awake() { instance_ = vp::MakeRef(this); }
 
 void ParentialControl::AskQuestion(const std::string& _SceneName) {
+    // Over the player: counts as a tap, so a hint on screen leaves.
+    if (auto* player = GameController::Instance()) player->ActivateButton();
     if (Static_Val::EditMode) {
         Static_Val::EditMode = false;
         vp::World::Get().LoadScene(_SceneName);

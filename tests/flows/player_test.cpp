@@ -540,6 +540,17 @@ TEST_F(PlayerFlow, TheCreateButtonOpensTheRecorderThroughTheGate) {
     EXPECT_TRUE(Static_Val::EnableRecodBackButton);
 }
 
+TEST_F(PlayerFlow, AskingTheGateOverThePlayerSendsAHintAway) {
+    Enter({OwnPhoto("P0", {{"A0", 300, 200}}), OwnPhoto("P1")}, 0);
+    Step(7.6f);
+    ASSERT_TRUE(GC()->ActiveHint);
+    ParentialControl::Instance()->AskQuestion("Record");
+    EXPECT_FALSE(GC()->ActiveHint) << "the gate counts as a tap";
+    Step(1.2f);
+    EXPECT_EQ(HintCount(), 0);
+    EXPECT_EQ(State(GC()->Selected_Cat_Animator.get()), "In");
+}
+
 TEST_F(PlayerFlow, InEditModeTheCreateButtonOpensTheRecorderWithoutAQuestion) {
     EnterBuiltin("Def_Cat_Food");
     TapHighlight(0);

@@ -22,10 +22,6 @@ SDL_Color ToSdl(Color c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-void DestroyTexture(void* t) {
-    // Textures can outlive the renderer at exit; SDL frees them with it.
-    if (t && SDL_WasInit(0) != 0) SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
-}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
@@ -98,6 +94,15 @@ bool AllOpaque(const Image& img) {
 }
 }  // namespace
 
+std::shared_ptr<void> SdlRenderer::Owned(SDL_Texture* tex) {
+    // Pictures can outlive the renderer (at exit, or a backend swap in tests);
+    // the renderer frees its textures with it, so a late owner must not.
+    std::weak_ptr<void> alive = alive_;
+    return std::shared_ptr<void>(tex, [alive](void* t) {
+        if (t && !alive.expired()) SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
+    });
+}
+
 SDL_Texture* SdlRenderer::Upload(const Image& img) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
@@ -120,7 +125,7 @@ SDL_Texture* SdlRenderer::Gpu(Texture& t) {
     if (!tex || tw != img.width || th != img.height) {
         tex = Upload(img);
         if (!tex) return nullptr;
-        t.gpu = std::shared_ptr<void>(tex, DestroyTexture);
+        t.gpu = Owned(tex);
     } else {
         SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
     }
@@ -153,7 +158,7 @@ SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h) {
     SDL_Texture* tex = Upload(img);
     if (!tex) return nullptr;
     t.gpuOpaque = AllOpaque(img);
-    t.scaled = std::shared_ptr<void>(tex, DestroyTexture);
+    t.scaled = Owned(tex);
     t.scaledW = w;
     t.scaledH = h;
     t.scaledVersion = t.version();

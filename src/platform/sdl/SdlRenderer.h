@@ -59,6 +59,7 @@ private:
     // a copy at the drawn size turns that into a plain blit.
     SDL_Texture* Scaled(Texture& t, int w, int h);
     SDL_Texture* Upload(const Image& img);
+    std::shared_ptr<void> Owned(SDL_Texture* tex);
     TTF_Font* Font(int px, bool bold);
     struct TextEntry {
         SDL_Texture* tex;
@@ -72,6 +73,7 @@ private:
 
     SDL_Renderer* r_;
     bool software_ = false;
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0);  // expires with the renderer
     int ow_ = 1920, oh_ = 1080;  // output
     int vx_ = 0, vy_ = 0, vw_ = 1920, vh_ = 1080;  // letterboxed viewport
     float scale_ = 1;
