@@ -13,8 +13,7 @@
 #include <random>
 #include <string>
 
-#include "app/AppMain.h"
-#include "app/SceneRegistry.h"
+#include "BenchRig.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Engine.h"
@@ -28,13 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Headless drawing, but frames do not wait for worker loads.
-class FreeRunningHeadless : public vp::HeadlessBackend {
-public:
-    using HeadlessBackend::HeadlessBackend;
-    bool fixedStep() const override { return false; }
-};
 
 constexpr int kPhotos = 60;
 
@@ -66,18 +58,10 @@ int ShownThumbs() {
 }
 
 void BM_CategoryGridFill(benchmark::State& state) {
-    vp::Log::SetEcho(false);
-    std::string dir = (fs::temp_directory_path() / ("vp-bench-grid-" + std::to_string(std::random_device()()))).string();
+    std::string dir = bench::TempDir("grid");
     fs::create_directories(dir + "/Photos");
-    app::Options o;
-    o.headless = true;
-    o.network = "offline";
-    o.dataDir = dir;
-    o.cacheDir = dir + "/cache";
-    app::InitServices(o, fs::canonical("/proc/self/exe").parent_path().string());
-    app::RegisterScenes();
+    bench::StartHeadlessApp(dir, std::make_unique<bench::FreeRunningHeadless>(1920, 1080));
     auto& engine = vp::Engine::Get();
-    engine.SetBackend(std::make_unique<FreeRunningHeadless>(1920, 1080));
 
     auto db = std::make_shared<DataBase>();
     for (int i = 0; i < kPhotos; ++i) {

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppMain.h"
-#include "app/SceneRegistry.h"
+#include "BenchRig.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
@@ -34,13 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-// Headless drawing, but frames do not wait for worker loads.
-class FreeRunningHeadless : public vp::HeadlessBackend {
-public:
-    using HeadlessBackend::HeadlessBackend;
-    bool fixedStep() const override { return false; }
-};
 
 std::vector<uint8_t> PhotoJpeg(int w, int h) {
     vp::Image img;
@@ -64,17 +56,9 @@ struct PlayerRig {
     PhotoListPtr photos = std::make_shared<PhotoList>();
 
     explicit PlayerRig(int n) {
-        vp::Log::SetEcho(false);
-        dir = (fs::temp_directory_path() / ("vp-bench-player-" + std::to_string(std::random_device()()))).string();
+        dir = bench::TempDir("player");
         fs::create_directories(dir + "/Photos");
-        app::Options o;
-        o.headless = true;
-        o.network = "offline";
-        o.dataDir = dir;
-        o.cacheDir = dir + "/cache";
-        app::InitServices(o, fs::canonical("/proc/self/exe").parent_path().string());
-        app::RegisterScenes();
-        vp::Engine::Get().SetBackend(std::make_unique<FreeRunningHeadless>(1920, 1080));
+        bench::StartHeadlessApp(dir, std::make_unique<bench::FreeRunningHeadless>(1920, 1080));
         auto jpeg = PhotoJpeg(2048, 1536);
         auto db = std::make_shared<DataBase>();
         for (int i = 0; i < n; ++i) {

@@ -14,8 +14,7 @@
 #include <random>
 #include <string>
 
-#include "app/AppMain.h"
-#include "app/SceneRegistry.h"
+#include "BenchRig.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -28,13 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string TempDir(const char* tag) {
-    auto dir = fs::temp_directory_path() / (std::string("vp-bench-") + tag + "-" + std::to_string(std::random_device()()));
-    fs::create_directories(dir);
-    return dir.string();
-}
-
-std::string ExeDir() { return fs::canonical("/proc/self/exe").parent_path().string(); }
+using bench::TempDir;
 
 // Tells the parent that the first frame is drawn: one byte on stdout.
 void SignalFrame() {
@@ -43,16 +36,8 @@ void SignalFrame() {
 }
 
 int ChildIntro(const std::string& dataDir) {
-    vp::Log::SetEcho(false);
-    app::Options o;
-    o.headless = true;
-    o.network = "offline";
-    o.dataDir = dataDir;
-    o.cacheDir = dataDir + "/cache";
-    app::InitServices(o, ExeDir());
-    app::RegisterScenes();
+    bench::StartHeadlessApp(dataDir, std::make_unique<vp::HeadlessBackend>(1920, 1080));
     auto& engine = vp::Engine::Get();
-    engine.SetBackend(std::make_unique<vp::HeadlessBackend>(1920, 1080));
     vp::World::Get().LoadScene("Intro");
     engine.Step(vp::Engine::kFixedStep);
     engine.Render();
@@ -119,17 +104,9 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_MainMenuFrame(benchmark::State& state) {
-    vp::Log::SetEcho(false);
     std::string dir = TempDir("menu");
-    app::Options o;
-    o.headless = true;
-    o.network = "offline";
-    o.dataDir = dir;
-    o.cacheDir = dir + "/cache";
-    app::InitServices(o, ExeDir());
-    app::RegisterScenes();
+    bench::StartHeadlessApp(dir, std::make_unique<vp::HeadlessBackend>(1920, 1080));
     auto& engine = vp::Engine::Get();
-    engine.SetBackend(std::make_unique<vp::HeadlessBackend>(1920, 1080));
     vp::World::Get().LoadScene("MainMenu");
     for (int i = 0; i < 180; ++i) engine.Step(vp::Engine::kFixedStep);  // past the entry animations
     for (auto _ : state) {
