@@ -158,9 +158,11 @@ TEST_F(AnalyticsClientTest, RejectedEventsStayQueuedAndSurviveARestart) {
         first.LogEvent("app_open");
         first.LogEvent("play_button_4_5");
         first.LogEvent("congrats");
+        // The server counts the request before the client has read the
+        // refusal; the log line comes once it has.
         ASSERT_TRUE(WaitFor([&] { return collector.RequestCount() >= 1; }));
+        ASSERT_TRUE(WaitFor([] { return Log::Contains("Analytics upload failed"); }));
         EXPECT_EQ(first.Pending(), 3u);
-        EXPECT_TRUE(Log::Contains("Analytics upload failed"));
     }
     collector.SetStatus(204);
     AnalyticsClient second;
