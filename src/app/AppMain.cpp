@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 const char* Usage() {
     return "usage: voicedphotos [options]\n"
            "  --headless             no window; draw offscreen, fixed 60 fps steps\n"
-           "  --script FILE          run an automation script, exit 0 or 1\n"
+           "  --script FILE          run an automation script (in the window unless --headless), exit 0 or 1\n"
            "  --out DIR              where a script's shots and dumps go (default: .)\n"
            "  --data-dir DIR         app data and the preference database\n"
            "  --cache-dir DIR        cache directory\n"
@@ -159,15 +159,17 @@ int AppMain(int argc, char** argv) {
     RegisterScenes();
 
     auto& engine = vp::Engine::Get();
-    if (o.headless || !o.script.empty()) {
+    if (o.headless) {
+        engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
+    } else if (auto sdl = vp::SdlBackend::Create(1280, 720, "Voiced Photos")) {
+        engine.SetBackend(std::move(sdl));
+    } else if (!o.script.empty()) {
+        // A script still runs without a display, just unseen.
+        vp::Log::Warning("No display: running the script headless");
         engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
     } else {
-        auto sdl = vp::SdlBackend::Create(1280, 720, "Voiced Photos");
-        if (!sdl) {
-            std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
-            return 1;
-        }
-        engine.SetBackend(std::move(sdl));
+        std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
+        return 1;
     }
     vp::World::Get().LoadScene("Intro");
 

@@ -36,7 +36,17 @@ bool ScriptDriver::Fail(const std::string& why) {
 }
 
 void ScriptDriver::Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().Step(Engine::kFixedStep);
+    auto& engine = Engine::Get();
+    Backend* window = engine.backend() && !engine.backend()->fixedStep() ? engine.backend() : nullptr;
+    for (int i = 0; i < n; ++i) {
+        engine.Step(Engine::kFixedStep);
+        // In a window the run is shown as it goes, at its own pace.
+        if (window) {
+            engine.Render();
+            window->Present();
+            window->WaitFrame();
+        }
+    }
 }
 
 nlohmann::json ScriptDriver::Dump() const {
