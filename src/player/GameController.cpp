@@ -202,14 +202,14 @@ void GameController::SetCanvasSize(vp::ImageView* canvas, vp::ImageView* canvasM
     if (canvasMask) canvasMask->gameObject()->size = photoZone->gameObject()->size;
 }
 
-void GameController::CopySlot(vp::ImageView* fromZone, vp::ImageView* toCanvas, vp::ImageView* toMask,
-                              vp::ImageView* toZone) {
+void GameController::CopySlot(vp::ImageView* fromCanvas, vp::ImageView* fromMask, vp::ImageView* fromZone,
+                              vp::ImageView* toCanvas, vp::ImageView* toMask, vp::ImageView* toZone) {
+    // A copy of references and sizes, never a reload.
     if (!fromZone || !toZone) return;
     toZone->texture = fromZone->texture;
-    vp::Vec2 size = fromZone->gameObject()->size;
-    toZone->gameObject()->size = size;
-    if (toCanvas) toCanvas->gameObject()->size = size;
-    if (toMask) toMask->gameObject()->size = size;
+    toZone->gameObject()->size = fromZone->gameObject()->size;
+    if (fromCanvas && toCanvas) toCanvas->gameObject()->size = fromCanvas->gameObject()->size;
+    if (fromMask && toMask) toMask->gameObject()->size = fromMask->gameObject()->size;
 }
 
 void GameController::FillCanvasses() {
@@ -217,15 +217,15 @@ void GameController::FillCanvasses() {
     if (!PhotoIDs || PhotoIDs->empty()) return;
     const int n = int(PhotoIDs->size());
     if (wasNext) {
-        CopySlot(PhotoZone, PrewCanvas, PrewCanvasMask, PrewPhotoZone);
-        CopySlot(NextPhotoZone, Canvas, CanvasMask, PhotoZone);
+        CopySlot(Canvas, CanvasMask, PhotoZone, PrewCanvas, PrewCanvasMask, PrewPhotoZone);
+        CopySlot(NextCanvas, NextCanvasMask, NextPhotoZone, Canvas, CanvasMask, PhotoZone);
         if (PhotoIndex + 1 < n)
             LoadSlot(NextCanvas, NextCanvasMask, NextPhotoZone, (*PhotoIDs)[size_t(PhotoIndex + 1)]);
         else if (PhotoIndex + 1 == n)
             LoadSlot(NextCanvas, NextCanvasMask, NextPhotoZone, (*PhotoIDs)[0]);
     } else {
-        CopySlot(PhotoZone, NextCanvas, NextCanvasMask, NextPhotoZone);
-        CopySlot(PrewPhotoZone, Canvas, CanvasMask, PhotoZone);
+        CopySlot(Canvas, CanvasMask, PhotoZone, NextCanvas, NextCanvasMask, NextPhotoZone);
+        CopySlot(PrewCanvas, PrewCanvasMask, PrewPhotoZone, Canvas, CanvasMask, PhotoZone);
         if (PhotoIndex - 1 >= 0)
             LoadSlot(PrewCanvas, PrewCanvasMask, PrewPhotoZone, (*PhotoIDs)[size_t(PhotoIndex - 1)]);
         else

@@ -103,8 +103,8 @@ private:
     // by its category.
     void LoadSlot(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
                   const PhotoInfoPtr& photo);
-    void CopySlot(vp::ImageView* fromZone, vp::ImageView* toCanvas, vp::ImageView* toMask,
-                  vp::ImageView* toZone);
+    void CopySlot(vp::ImageView* fromCanvas, vp::ImageView* fromMask, vp::ImageView* fromZone,
+                  vp::ImageView* toCanvas, vp::ImageView* toMask, vp::ImageView* toZone);
     void ShowHint(HighlightCode& highlight, bool asNinthChild);
     void ShowCompleted();
     bool Sliding() const;
