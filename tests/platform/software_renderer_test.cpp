@@ -1,0 +1,96 @@
+// The headless renderer's fast paths must draw what the general ones do:
+// translucent text and fills, rounded shapes without seams, pictures drawn
+// at another size, and opaque pictures under a fading tint.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+
+namespace vp {
+namespace {
+
+// 1920 x 1080 canvas units at a quarter scale keeps the tests quick.
+class SoftwareRendererTest : public ::testing::Test {
+protected:
+    HeadlessBackend backend{480, 270};
+    Renderer& r = backend.renderer();
+
+    const uint8_t* Px(const Image& img, int x, int y) const { return &img.rgba[(size_t(y) * img.width + x) * 4]; }
+
+    static TexturePtr Solid(int w, int h, uint32_t rgb, uint8_t alpha = 255) {
+        Image img;
+        img.width = w;
+        img.height = h;
+        img.rgba.resize(size_t(w) * h * 4);
+        for (size_t i = 0; i < size_t(w) * h; ++i) {
+            img.rgba[i * 4 + 0] = uint8_t(rgb >> 16);
+            img.rgba[i * 4 + 1] = uint8_t(rgb >> 8);
+            img.rgba[i * 4 + 2] = uint8_t(rgb);
+            img.rgba[i * 4 + 3] = alpha;
+        }
+        return Texture::FromImage(std::move(img));
+    }
+};
+
+TEST_F(SoftwareRendererTest, TranslucentTextIsBlendedNotDrawnSolid) {
+    r.Begin(Color::Hex(0x000000));
+    r.DrawText({200, true}, "H", -100, 0, Color::Hex(0xFFFFFF, 0.5f));
+    Image img = r.ReadPixels();
+    int brightest = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) brightest = std::max<int>(brightest, Px(img, x, y)[0]);
+    EXPECT_GT(brightest, 100);
+    EXPECT_LT(brightest, 150) << "half-transparent white over black is mid grey";
+}
+
+TEST_F(SoftwareRendererTest, ARoundedTranslucentFillIsEvenAndRounded) {
+    r.Begin(Color::Hex(0x000000));
+    r.FillRect({{0, 0}, {1200, 800}}, Color::Hex(0xFFFFFF, 0.5f), 160);
+    Image img = r.ReadPixels();
+    // Canvas (0,0) is pixel (240,135); the rectangle spans 300 x 200 pixels.
+    const int cx = 240, cy = 135;
+    std::vector<int> inside;
+    for (int y = cy - 95; y <= cy + 95; y += 5)
+        for (int x = cx - 100; x <= cx + 100; x += 5) inside.push_back(Px(img, x, y)[0]);
+    auto [lo, hi] = std::minmax_element(inside.begin(), inside.end());
+    EXPECT_EQ(*lo, *hi) << "no row or seam is blended twice";
+    EXPECT_NEAR(*lo, 128, 3);
+    EXPECT_EQ(Px(img, cx - 149, cy - 99)[0], 0) << "the corner is cut off";
+    EXPECT_EQ(Px(img, cx - 160, cy)[0], 0) << "nothing outside";
+}
+
+TEST_F(SoftwareRendererTest, APictureDrawnSmallerOrLargerKeepsItsColoursAndBounds) {
+    auto tex = Solid(64, 32, 0x2080F0);
+    for (float w : {160.f, 400.f, 1000.f}) {
+        r.Begin(Color::Hex(0x000000));
+        r.DrawTexture(*tex, {{0, 0}, {w, w / 2}}, Color::Hex(0xFFFFFF), 0, false, false);
+        Image img = r.ReadPixels();
+        const int half = int(w / 4 / 2);  // pixels
+        const uint8_t* c = Px(img, 240, 135);
+        EXPECT_EQ(c[0], 0x20) << w;
+        EXPECT_EQ(c[2], 0xF0) << w;
+        EXPECT_EQ(Px(img, 240 + half + 2, 135)[2], 0) << "drawn beyond its width " << w;
+        EXPECT_EQ(Px(img, 240 + half - 2, 135)[2], 0xF0) << "short of its width " << w;
+    }
+}
+
+TEST_F(SoftwareRendererTest, AnOpaquePictureStillFadesUnderATranslucentTint) {
+    auto tex = Solid(32, 32, 0xFFFFFF);
+    r.Begin(Color::Hex(0x000000));
+    r.DrawTexture(*tex, {{0, 0}, {128, 128}}, Color::Hex(0xFFFFFF), 0, false, false);
+    EXPECT_EQ(Px(r.ReadPixels(), 240, 135)[0], 255);
+    r.Begin(Color::Hex(0x000000));
+    r.DrawTexture(*tex, {{0, 0}, {128, 128}}, Color::Hex(0xFFFFFF, 0.25f), 0, false, false);
+    EXPECT_NEAR(Px(r.ReadPixels(), 240, 135)[0], 64, 3);
+
+    auto glass = Solid(32, 32, 0xFFFFFF, 128);
+    r.Begin(Color::Hex(0x000000));
+    r.DrawTexture(*glass, {{0, 0}, {128, 128}}, Color::Hex(0xFFFFFF), 0, false, false);
+    EXPECT_NEAR(Px(r.ReadPixels(), 240, 135)[0], 128, 3) << "a translucent picture blends at full tint";
+}
+
+}  // namespace
+}  // namespace vp
