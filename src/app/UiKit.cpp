@@ -1,8 +1,20 @@
 #include "app/UiKit.h"
 
+#include "services/SoundController.h"
+
 #include "platform/engine/Component.h"
 
 namespace ui {
+
+void ClickSoundOnEnter(vp::Button* b) {
+    b->onPointerEnter.AddListener([](const vp::PointerData&) {
+        if (auto* s = SoundController::Instance()) s->ButtonClick();
+    });
+}
+
+void Pop(vp::Button* b) {
+    if (auto* a = b->gameObject()->GetComponent<vp::Animator>()) a->SetTrigger("Click");
+}
 using namespace vp;
 
 GameObject* MakeCanvas(const std::string& background) {

@@ -34,6 +34,11 @@ vp::Text* Label(vp::GameObject* parent, const std::string& name, const std::stri
 vp::ImageView* Panel(vp::GameObject* parent, const std::string& name, vp::Vec2 pos, vp::Vec2 size,
                      vp::Color color, float radius = 40);
 
+// The soft click of a button, when the pointer comes onto it.
+void ClickSoundOnEnter(vp::Button* b);
+// Fires "Click" on the button's own animator, when it has one.
+void Pop(vp::Button* b);
+
 // "Idle" at rest; the trigger "Click" plays a squash-and-pop and returns.
 vp::ControllerPtr PopController();
 // A slow float up and down, forever.

@@ -11,7 +11,6 @@
 #include "platform/engine/World.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/ServiceObjects.h"
-#include "services/SoundController.h"
 #include "services/StringExtensions.h"
 #include "shell/ParentialControl.h"
 
@@ -28,12 +27,6 @@ constexpr Vec2 kPictureSize{364, 216};
 constexpr float kSlotPitch = 440;
 constexpr float kRowHeight = 290;
 constexpr float kGridPadTop = 20;
-
-void ClickSoundOnEnter(Button* b) {
-    b->onPointerEnter.AddListener([](const PointerData&) {
-        if (auto* s = SoundController::Instance()) s->ButtonClick();
-    });
-}
 
 // One slot: the tile (its button), the frame, the mask with the empty-photo
 // art until the thumbnail arrives, the picture inside the mask, and the
@@ -69,7 +62,7 @@ Prefab MascotTemplate(PhotoCategory category) {
         std::string key = LowerName(category);
         GameObject* root = ui::Node(parent, "Mascot", {0, 40}, {420, 420});
         root->AddComponent<Animator>(ui::PopController());
-        ClickSoundOnEnter(ui::PictureButton(root, "MascotButton", "ui/mascot_" + key, {0, 0}, {420, 420}));
+        ui::ClickSoundOnEnter(ui::PictureButton(root, "MascotButton", "ui/mascot_" + key, {0, 0}, {420, 420}));
         auto* name = ui::Label(root, "Name", StringExtensions::Localize("category_" + key), {0, -270}, {460, 100},
                                70, ui::kInk);
         name->shadow = true;
@@ -87,7 +80,7 @@ Prefab OwnTemplate(const std::string& art) {
         ui::Label(root, "Name", "", {0, -156}, {300, 70}, 46, ui::kInk);
         GameObject* plus = ui::Node(root, "Plus", {150, 190}, {170, 170});
         plus->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
-        ClickSoundOnEnter(ui::PictureButton(plus, "PlusButton", "ui/btn_plus", {0, 0}, {170, 170}));
+        ui::ClickSoundOnEnter(ui::PictureButton(plus, "PlusButton", "ui/btn_plus", {0, 0}, {170, 170}));
         plus->SetActive(false);
         auto* caption = ui::Label(root, "Caption", StringExtensions::Localize("add_photo"), {0, -290}, {460, 80},
                                   54, ui::kInk);
@@ -135,7 +128,7 @@ void BuildCategoryScene() {
         Static_Val::EditMode = false;
         World::Get().LoadScene("Nupis");
     });
-    ClickSoundOnEnter(back);
+    ui::ClickSoundOnEnter(back);
 
     // The leading tile's column.
     GameObject* leading = ui::Node(canvas, "LeadingTile", {-655, -60}, {440, 700});

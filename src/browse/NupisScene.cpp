@@ -12,7 +12,6 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/ServiceObjects.h"
-#include "services/SoundController.h"
 #include "services/StringExtensions.h"
 
 namespace browse {
@@ -22,19 +21,13 @@ namespace {
 
 constexpr Vec2 kTileSize{380, 440};
 
-void ClickSoundOnEnter(Button* b) {
-    b->onPointerEnter.AddListener([](const PointerData&) {
-        if (auto* s = SoundController::Instance()) s->ButtonClick();
-    });
-}
-
 // A tile: the root carries the "Click" pop, the picture is the button and
 // the name sits on the tile's lower band.
 GameObject* MakeTile(GameObject* content, const std::string& name, const std::string& art,
                      const std::string& label, bool ownTile) {
     GameObject* root = ui::Node(content, name, {0, 0}, kTileSize);
     root->AddComponent<Animator>(ui::PopController());
-    ClickSoundOnEnter(ui::PictureButton(root, "Button", art, {0, 0}, kTileSize));
+    ui::ClickSoundOnEnter(ui::PictureButton(root, "Button", art, {0, 0}, kTileSize));
     Text* text;
     if (ownTile) {
         // The own tile's art has a white name plate.
@@ -76,10 +69,10 @@ GameObject* MakePatcher(GameObject* canvas) {
     ui::Label(ok->gameObject(), "Label", "OK", {0, 6}, {260, 120}, 64, ui::kWhite)->shadow = true;
     ok->gameObject()->AddComponent<Animator>(ui::PulseController());
     ok->onClick.AddListener(close);
-    ClickSoundOnEnter(ok);
+    ui::ClickSoundOnEnter(ok);
     auto* x = ui::PictureButton(notice, "PatcherClose", "ui/btn_close", {500, 310}, {110, 110});
     x->onClick.AddListener(close);
-    ClickSoundOnEnter(x);
+    ui::ClickSoundOnEnter(x);
 
     notice->SetActive(false);
     patcher->SetActive(false);
@@ -99,7 +92,7 @@ void BuildNupisScene() {
         Static_Val::LogEvent("back_to_homepage");
         World::Get().LoadScene("MainMenu");
     });
-    ClickSoundOnEnter(home);
+    ui::ClickSoundOnEnter(home);
 
     auto* title = ui::Label(canvas, "Title", StringExtensions::Localize("hub_title"), {80, 420}, {1300, 130}, 84,
                             ui::kInk);

@@ -8,7 +8,6 @@
 #include "player/PlayerArt.h"
 #include "player/PlayerScenes.h"
 #include "services/ServiceObjects.h"
-#include "services/SoundController.h"
 #include "services/StringExtensions.h"
 #include "shell/ParentialControl.h"
 
@@ -70,14 +69,8 @@ void MakeCaption(ImageView* zone) {
 Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
     Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
     b->gameObject()->AddComponent<Animator>(ui::PopController());
-    b->onPointerEnter.AddListener([](const PointerData&) {
-        if (auto* s = SoundController::Instance()) s->ButtonClick();
-    });
+    ui::ClickSoundOnEnter(b);
     return b;
-}
-
-void Pop(Button* b) {
-    if (auto* a = b->gameObject()->GetComponent<Animator>()) a->SetTrigger("Click");
 }
 
 GameObject* MakeGuide(GameObject* canvas) {
@@ -137,14 +130,14 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
         true;
     ok->gameObject()->AddComponent<Animator>(ui::PopController());
     ok->onClick.AddListener([loader, ok] {
-        Pop(ok);
+        ui::Pop(ok);
         loader->ComplatedPanelOK();
         loader->LoadScene("Category");
     });
     Button* home = ui::PictureButton(card, "HomeButton", "ui/btn_home", {-150, -345}, {150, 150});
     home->gameObject()->AddComponent<Animator>(ui::PopController());
     home->onClick.AddListener([loader, home] {
-        Pop(home);
+        ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
     panel->SetActive(false);
@@ -193,13 +186,13 @@ void BuildGameScene() {
 
     Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-860, 445}, 130);
     back->onClick.AddListener([loader, back] {
-        Pop(back);
+        ui::Pop(back);
         loader->LoadScene("Category");
     });
 
     Button* prev = RoundButton(canvas, "PrewButton", "ui/btn_prev", {-858, 0}, 170);
     prev->onClick.AddListener([gc, prev] {
-        Pop(prev);
+        ui::Pop(prev);
         gc->PrewButton();
     });
     prev->gameObject()->SetActive(false);
@@ -207,7 +200,7 @@ void BuildGameScene() {
 
     Button* nextB = RoundButton(canvas, "NextButton", "ui/btn_next", {858, 0}, 170);
     nextB->onClick.AddListener([gc, nextB] {
-        Pop(nextB);
+        ui::Pop(nextB);
         gc->NextButton();
     });
     gc->NextButton_Button = nextB;
@@ -222,7 +215,7 @@ void BuildGameScene() {
 
     ParentialControl* gate = shell::BuildParentalGate(canvas);
     create->onClick.AddListener([gc, gate, create] {
-        Pop(create);
+        ui::Pop(create);
         gc->CreateNewButton();
         gate->AskQuestion("Record");
     });

@@ -31,7 +31,7 @@ void BuildMainMenuScene() {
     auto* play = ui::PictureButton(parent, "PlayButton", "ui/btn_play", {0, 0}, {380, 380});
     play->gameObject()->AddComponent<Animator>(ui::PulseController());
     play->onClick.AddListener([loader, play] {
-        if (auto* a = play->gameObject()->GetComponent<Animator>()) a->SetTrigger("Click");
+        ui::Pop(play);
         loader->PlayButton();
     });
     play->onPointerEnter.AddListener([](const PointerData&) {
@@ -41,9 +41,7 @@ void BuildMainMenuScene() {
 
     auto* edit = ui::PictureButton(parent, "EditButton", "ui/btn_edit", {640, -300}, {220, 220});
     edit->onClick.AddListener([loader] { loader->EditButton(); });
-    edit->onPointerEnter.AddListener([](const PointerData&) {
-        if (auto* s = SoundController::Instance()) s->ButtonClick();
-    });
+    ui::ClickSoundOnEnter(edit);
     edit->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::Label(parent, "EditLabel", StringExtensions::Localize("edit"), {640, -440}, {420, 70}, 48, ui::kWhite)->shadow = true;
 

@@ -11,7 +11,6 @@
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
 #include "platform/log/Log.h"
-#include "services/SoundController.h"
 
 namespace {
 // Rows 3 and 6 are the same question on purpose: it comes up twice as often.
@@ -111,12 +110,10 @@ ParentialControl* BuildParentalGate(GameObject* canvas) {
         ui::Label(b->gameObject(), "Number", std::to_string(n), {0, 4}, {170, 170}, 84, ui::kWhite);
         b->gameObject()->AddComponent<Animator>(ui::PopController());
         b->onClick.AddListener([gate, n, b] {
-            if (auto* a = b->gameObject()->GetComponent<Animator>()) a->SetTrigger("Click");
+            ui::Pop(b);
             gate->AnsverQuestion(n);
         });
-        b->onPointerEnter.AddListener([](const PointerData&) {
-            if (auto* s = SoundController::Instance()) s->ButtonClick();
-        });
+        ui::ClickSoundOnEnter(b);
     }
     auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", {500, 310}, {110, 110});
     close->onClick.AddListener([panel] { panel->SetActive(false); });
