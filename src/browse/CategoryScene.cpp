@@ -1,7 +1,7 @@
 // Builds the scene "Category": the leading tile on the left, the scrolled
 // photo grid on the right, the first-visit hint, the back button to the hub
 // and the parental gate.
-#include "app/UiKit.h"
+#include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryController.h"
 #include "browse/CategoryPhotos.h"

@@ -1,7 +1,7 @@
 // Builds the scene "Nupis": the category hub with the child's own tile and
 // the sample category tiles on a sideways scroll, the home button and the
 // content-pack patcher.
-#include "app/UiKit.h"
+#include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryPhotos.h"
 #include "browse/NupisController.h"

@@ -1,8 +1,8 @@
 // Builds the scene "GameScene": the photo box with its three picture slots
 // on a sliding row, the mascot corner, the navigation buttons, the
 // first-play guide, the completed panel and the parental gate.
-#include "app/UiKit.h"
-#include "core/SceneLoader.h"
+#include "kit/UiKit.h"
+#include "kit/SceneLoader.h"
 #include "platform/ui/Graphic.h"
 #include "player/GameController.h"
 #include "player/PlayerArt.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "app/UiKit.h"
+#include "kit/UiKit.h"
 #include "core/Static_Val.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

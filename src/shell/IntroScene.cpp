@@ -2,8 +2,8 @@
 // the jingle, and the service objects that live for the whole run.
 #include "shell/Scenes.h"
 
-#include "app/UiKit.h"
-#include "core/IntroController.h"
+#include "kit/UiKit.h"
+#include "shell/IntroController.h"
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
 #include "services/FirebaseNotificationManager.h"

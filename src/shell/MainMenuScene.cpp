@@ -1,7 +1,7 @@
 // Builds the scene "MainMenu": the profile component that loads the library,
 // the play and edit buttons, and the mascots.
-#include "app/UiKit.h"
-#include "core/SceneLoader.h"
+#include "kit/UiKit.h"
+#include "kit/SceneLoader.h"
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
 #include "services/ServiceObjects.h"

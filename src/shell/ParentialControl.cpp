@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/UiKit.h"
+#include "kit/UiKit.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"

@@ -3,7 +3,7 @@
 #include <regex>
 #include <set>
 
-#include "app/UiKit.h"
+#include "kit/UiKit.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
 #include "platform/engine/World.h"

@@ -1,4 +1,4 @@
-#include "app/UiKit.h"
+#include "kit/UiKit.h"
 
 #include "services/SoundController.h"
 

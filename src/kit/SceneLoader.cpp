@@ -1,4 +1,4 @@
-#include "core/SceneLoader.h"
+#include "kit/SceneLoader.h"
 
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"

@@ -1,4 +1,4 @@
-#include "core/IntroController.h"
+#include "shell/IntroController.h"
 
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
