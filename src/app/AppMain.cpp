@@ -12,15 +12,20 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
+#include "platform/net/Transfer.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptDriver.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
+#include "services/ServiceObjects.h"
 #include "shell/Scenes.h"
 #include "app/SceneRegistry.h"
 
 namespace app {
 namespace fs = std::filesystem;
+
+// How long the exit waits for an upload in flight to get its answer.
+constexpr double kSenderStopSeconds = 3.0;
 
 const char* Usage() {
     return "usage: voicedphotos [options]\n"
@@ -107,6 +112,9 @@ void InitServices(const Options& o, const std::string& exeDir) {
     vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
     vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db");
 
+    // libcurl's global set-up is not safe beside other threads: once, here,
+    // before any worker (the analytics sender, loads) can start a transfer.
+    vp::EnsureCurlGlobalInit();
     auto& analytics = vp::AnalyticsClient::Instance();
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
@@ -171,7 +179,11 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
         return 1;
     }
+    // The services live for the whole run; the first scene is built at once,
+    // as the frame boundary before the first frame.
+    services::AddServiceObjects();
     vp::World::Get().LoadScene("Intro");
+    vp::World::Get().EndFrame();
 
     int rc = 0;
     if (!o.script.empty()) {
@@ -181,7 +193,9 @@ int AppMain(int argc, char** argv) {
         engine.Run();
     }
     vp::World::Get().Clear();
-    vp::AnalyticsClient::Instance().Flush();
+    // Joined before exit: a sender still running while the process tears
+    // down its statics crashes it. What is not sent stays in the outbox.
+    vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
     vp::Prefs::Close();
     return rc;
 }

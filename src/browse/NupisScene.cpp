@@ -11,7 +11,6 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
-#include "services/ServiceObjects.h"
 #include "services/StringExtensions.h"
 
 namespace browse {
@@ -82,7 +81,6 @@ GameObject* MakePatcher(GameObject* canvas) {
 }  // namespace
 
 void BuildNupisScene() {
-    services::AddServiceObjects();
     GameObject* canvas = ui::MakeCanvas("ui/bg_hub");
 
     auto* home = ui::PictureButton(canvas, "HomeButton", "ui/btn_home", {-820, 420}, {150, 150});

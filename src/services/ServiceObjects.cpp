@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "services/Analytics.h"
 #include "services/SocialController.h"
@@ -13,10 +14,14 @@
 namespace services {
 
 void AddServiceObjects() {
+    if (Analytics::Instance() || SoundController::Instance()) return;
+    auto& world = vp::World::Get();
     auto* analytics = vp::GameObject::Create("Analytics");
     analytics->AddComponent<Analytics>();
+    world.DontDestroyOnLoad(analytics);
 
     auto* soundObj = vp::GameObject::Create("SoundController");
+    world.DontDestroyOnLoad(soundObj);
     auto* s = soundObj->AddComponent<SoundController>();
     if (!SoundController::Instance()) {
         // Only the copy that will live on loads its clips; they decode side
@@ -37,7 +42,9 @@ void AddServiceObjects() {
         // The long tune decodes on a worker when it is first wanted.
     }
 
-    vp::GameObject::Create("SocialController")->AddComponent<SocialController>();
+    auto* social = vp::GameObject::Create("SocialController");
+    social->AddComponent<SocialController>();
+    world.DontDestroyOnLoad(social);
 }
 
 }  // namespace services
