@@ -190,6 +190,8 @@ TEST_F(SpineFlow, LaterScenesDoNotDuplicateTheServices) {
     Frames(2);
     auto* first = SoundController::Instance();
     ASSERT_NE(first, nullptr);
+    // Made once at start-up, the service has every built-in clip.
+    EXPECT_TRUE(first->IntroMusic && first->IntroCheer && first->Blop && first->Tut_Nupi);
     Step(4.6f);
     ASSERT_EQ(vp::World::Get().ActiveSceneName(), "MainMenu");
     Frames(2);
