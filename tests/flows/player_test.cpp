@@ -317,6 +317,34 @@ TEST_F(PlayerFlow, TheMascotTalksWhileAClipPlaysAndStopsHoweverTheClipStops) {
     EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
 }
 
+TEST_F(PlayerFlow, DecodedClipsLiveOnlyWhileThePlayerShowsTheirPhoto) {
+    auto p0 = OwnPhoto("P0", {{"A0", 100, 100}, {"A1", -300, -100}});
+    auto p1 = OwnPhoto("P1", {{"B0", 100, 100}});
+    auto clips = [](const PhotoInfoPtr& p) {
+        int n = 0;
+        for (auto& a : p->AudioInfos) n += a->audioClip != nullptr;
+        return n;
+    };
+    Enter({p0, p1}, 0);
+    EXPECT_EQ(clips(p0), 2);
+    EXPECT_EQ(clips(p1), 0);
+    HearAll();
+    Next();
+    ASSERT_EQ(GC()->PhotoIndex, 1);
+    EXPECT_EQ(clips(p0), 0) << "the photo left keeps no decoded sound";
+    EXPECT_EQ(clips(p1), 1);
+
+    // A built-in photo's clips, and leaving the screen.
+    auto family = Builtin("Def_Cat_Family");
+    Static_Val::SelectedDefPhoto = family;
+    Enter({family}, 0);
+    EXPECT_EQ(clips(p1), 0);
+    EXPECT_EQ(clips(family), int(family->AudioInfos.size()));
+    Load("Category");
+    Frames(2);
+    for (auto& p : Static_Val::DB->PhotoIDs) EXPECT_EQ(clips(p), 0) << p->PhotoID;
+}
+
 TEST_F(PlayerFlow, AHintComesAfterTheChildHesitatesButNeverWhileAClipPlaysAHintShowsOrTheGateAsks) {
     Enter({OwnPhoto("P0", {{"A0", 300, 200}, {"A1", -300, -200}}), OwnPhoto("P1")}, 0);
     Step(7.4f);
