@@ -372,7 +372,7 @@ void World::StepBehaviour() {
     RunUpdates(true);
     inFrame_ = false;
     FlushDestroys();
-    if (!pendingScene_.empty()) {
+    if (!pendingScene_.empty() && (!sceneGate_ || sceneGate_(pendingScene_))) {
         std::string name = std::exchange(pendingScene_, {});
         auto done = std::move(pendingDone_);
         pendingDone_.clear();

@@ -72,6 +72,18 @@ public:
 
     bool inFrame() const { return inFrame_; }
 
+    // What the frame loop needs to let a still screen sleep (WorldIdle.cpp):
+    // whether some routine or a pending scene change wants the next frame,
+    // and the scaled time of the earliest delayed call or timed wait.
+    bool WantsNextFrame() const;
+    float NextTimerAt() const;  // +infinity when nothing is scheduled
+
+    // Asked before a requested scene is built; while it returns false the
+    // current scene keeps running and the change waits (assets still loading).
+    using SceneGate = std::function<bool(const std::string& name)>;
+    void SetSceneGate(SceneGate gate) { sceneGate_ = std::move(gate); }
+    const std::string& pendingScene() const { return pendingScene_; }
+
 private:
     struct InvokeEntry {
         std::weak_ptr<void> life;
@@ -114,6 +126,7 @@ private:
     int buildDepth_ = 0;
     bool inFrame_ = false;
     RoutineEntry* running_ = nullptr;
+    SceneGate sceneGate_;
 };
 
 }  // namespace vp
