@@ -1,5 +1,11 @@
 #include "platform/engine/Engine.h"
 
+#include <chrono>
+#include <thread>
+
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/IdleAnimations.h"
+
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneDraw.h"
 #include "platform/engine/Time.h"
@@ -12,6 +18,15 @@ namespace vp {
 
 void Backend::OpenUrl(const std::string& url) { Log::Info("Open URL: " + url); }
 
+bool Backend::WaitEvents(double seconds) {
+    Sleep(seconds);
+    return false;
+}
+
+void Backend::Sleep(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
 Engine& Engine::Get() {
     static Engine engine;
     return engine;
@@ -20,6 +35,9 @@ Engine& Engine::Get() {
 void Engine::SetBackend(std::unique_ptr<Backend> backend) {
     backend_ = std::move(backend);
     if (backend_) Screen::SetSize(backend_->renderer().width(), backend_->renderer().height());
+    // Fixed-step runs (tests, scripts) keep their loops going for ever, as
+    // they always did; a window lets them rest when nobody touches it.
+    IdleAnimations::SetTimeout(backend_ && !backend_->fixedStep() ? IdleAnimations::kDefaultTimeout : 0.f);
     if (!hooked_) {
         hooked_ = true;
         World::Get().AddFrameHook([] { LayoutGroup::RebuildAll(); });
@@ -56,17 +74,14 @@ Image Engine::Capture() {
 
 void Engine::Run() {
     if (!backend_) return;
-    double last = backend_->Seconds();
+    if (!backend_->fixedStep()) {
+        // The window: wall-clock frames, drawn only when the screen changes.
+        FrameLoop loop(*this);
+        while (!quit_) loop.RunOnce();
+        return;
+    }
     while (!quit_) {
-        float dt = kFixedStep;
-        if (!backend_->fixedStep()) {
-            double now = backend_->Seconds();
-            dt = float(now - last);
-            last = now;
-            // A stall (a dragged window, a debugger) must not jump timers ahead.
-            if (dt > 0.1f) dt = 0.1f;
-        }
-        Step(dt);
+        Step(kFixedStep);
         Render();
         backend_->Present();
         backend_->WaitFrame();
