@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/devices/Devices.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/IdleAnimations.h"
-
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneDraw.h"
 #include "platform/engine/Time.h"
@@ -55,6 +55,7 @@ void Engine::Step(float dt) {
     // worker loads finish so they land within a frame as on a device.
     if (backend_ && backend_->fixedStep()) UrlLoader::WaitIdle(2.0);
     Time::BeginFrame(dt);
+    Devices::Step(dt);
     Input::DispatchFrame();
     World::Get().StepBehaviour();
     if (backend_) backend_->AdvanceAudio(dt);
