@@ -11,6 +11,7 @@
 #include "core/PhotoInfo.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Texture.h"
+#include "platform/task/BackgroundJob.h"
 
 class Analytics;
 
@@ -38,6 +39,12 @@ struct Static_Val {
     // Logs an analytics event when the analytics component exists; without it
     // the name goes to the debug log so that nothing is silently lost.
     static void LogEvent(const std::string& name);
+
+    // The connectivity probe: one GET of the setting "probe_url", true for a
+    // status from 200 to 298. Waits at most "probe_timeout_s" seconds (3) and
+    // blocks its caller, so screens run it through ControlConnectionAsync.
+    static bool ControlConnection();
+    static std::shared_ptr<vp::BackgroundJob<bool>> ControlConnectionAsync();
 
     // Back to the values at process start (tests).
     static void Reset();

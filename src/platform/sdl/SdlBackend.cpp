@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/engine/AppEvents.h"
 #include "platform/engine/Input.h"
 #include "platform/log/Log.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -91,6 +92,12 @@ void SdlBackend::PollEvents(bool& quit) {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_BACKSPACE) InputField::Backspace();
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) InputField::Submit();
+                break;
+            // Phones say so; on the desktop a window restored from the task
+            // bar is the same return.
+            case SDL_APP_DIDENTERFOREGROUND: AppEvents::NotifyForeground(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) AppEvents::NotifyForeground();
                 break;
             default: break;
         }
