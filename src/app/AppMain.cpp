@@ -14,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
 #include "platform/net/Transfer.h"
+#include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptDriver.h"
 #include "platform/sdl/SdlBackend.h"
@@ -123,6 +124,11 @@ void InitServices(const Options& o, const std::string& exeDir) {
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
     analytics.Open(vp::Paths::DataDir() + "/analytics.db");
 
+    if (vp::Settings::Has("ca_file")) {
+        auto t = vp::UrlLoader::Options();
+        t.ca_file = vp::Settings::Get("ca_file");
+        vp::UrlLoader::SetOptions(t);
+    }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
 }
