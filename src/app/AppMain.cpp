@@ -34,7 +34,10 @@ const char* Usage() {
            "  --network online|offline   fake network reachability\n"
            "  --screen WxH           headless screen size in pixels (default 1920x1080)\n"
            "  --mic sine:FREQ|silence|none, --camera pattern|none, --pick FILE|fail|cancel\n"
-           "                         fake devices for headless runs\n";
+           "                         fake devices for headless runs\n"
+           "  --export-album FILE    write the own photos to a family album, then exit\n"
+           "  --import-album FILE    add the photos of a family album, then exit\n"
+           "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -84,6 +87,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--export-album") {
+            if (!need(o.family.exportAlbum)) return false;
+        } else if (a == "--import-album") {
+            if (!need(o.family.importAlbum)) return false;
+        } else if (a == "--share-page") {
+            if (!need(o.family.sharePhoto) || !need(o.family.sharePage)) return false;
         } else if (a == "--mic" || a == "--camera" || a == "--pick") {
             if (!need(v)) return false;
             o.sets.emplace_back("fake_" + a.substr(2), v);
@@ -156,6 +165,11 @@ int AppMain(int argc, char** argv) {
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     InitServices(o, exeDir);
+    if (o.family.Any()) {
+        int rc = RunFamilyCommand(o.family);
+        vp::Prefs::Close();
+        return rc;
+    }
     RegisterScenes();
 
     auto& engine = vp::Engine::Get();
