@@ -42,7 +42,10 @@ const char* Usage() {
            "  --screen WxH           headless screen size in pixels (default 1920x1080)\n"
            "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
            "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
-           "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n";
+           "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n"
+           "  --export-album FILE    write the own photos to a family album, then exit\n"
+           "  --import-album FILE    add the photos of a family album, then exit\n"
+           "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -92,6 +95,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--export-album") {
+            if (!need(o.family.exportAlbum)) return false;
+        } else if (a == "--import-album") {
+            if (!need(o.family.importAlbum)) return false;
+        } else if (a == "--share-page") {
+            if (!need(o.family.sharePhoto) || !need(o.family.sharePage)) return false;
         } else if (a == "--mic" || a == "--camera" || a == "--pick") {
             if (!need(v)) return false;
             if (!vp::Devices::ValidFake(a.substr(2), v, &error)) return false;
@@ -173,6 +182,11 @@ int AppMain(int argc, char** argv) {
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     InitServices(o, exeDir);
+    if (o.family.Any()) {
+        int rc = RunFamilyCommand(o.family);
+        vp::Prefs::Close();
+        return rc;
+    }
     RegisterScenes();
 
     auto& engine = vp::Engine::Get();
