@@ -12,6 +12,7 @@
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
+#include "platform/task/BackgroundJob.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace vp {
@@ -53,7 +54,10 @@ void Engine::Step(float dt) {
     }
     // With a fixed step the clock runs far ahead of the wall clock; let
     // worker loads finish so they land within a frame as on a device.
-    if (backend_ && backend_->fixedStep()) UrlLoader::WaitIdle(2.0);
+    if (backend_ && backend_->fixedStep()) {
+        UrlLoader::WaitIdle(2.0);
+        BackgroundJobs::WaitIdle(5.0);
+    }
     Time::BeginFrame(dt);
     Devices::Step(dt);
     Input::DispatchFrame();
