@@ -95,6 +95,8 @@ class UrlLoaderPool {
     struct Job {
         UrlRequestPtr request;
         TransferOptions options;
+        std::function<void()> work;  // a StartWork job instead of a load
+        std::shared_ptr<WorkResult> workResult;
     };
 
 public:
@@ -112,15 +114,17 @@ public:
         wake_.notify_all();
         for (auto& t : threads_) t.join();
         for (auto& job : left) {
-            job.request->Finish({UrlErrorKind::Canceled, 0, "Request canceled"});
+            if (job.request) job.request->Finish({UrlErrorKind::Canceled, 0, "Request canceled"});
+            // Work that never ran still counts as ended, so nobody waits for it.
+            if (job.workResult) job.workResult->done_.store(true, std::memory_order_release);
             JobDone();
         }
     }
 
-    void Push(UrlRequestPtr request, const TransferOptions& options) {
+    void Push(Job job) {
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back({std::move(request), options});
+            queue_.push_back(std::move(job));
         }
         wake_.notify_one();
     }
@@ -136,7 +140,12 @@ private:
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
-            Run(*job.request, job.options);
+            if (job.work) {
+                job.work();
+                job.workResult->done_.store(true, std::memory_order_release);
+            } else {
+                Run(*job.request, job.options);
+            }
             JobDone();
         }
     }
@@ -226,14 +235,19 @@ std::mutex g_pool_mutex;
 std::unique_ptr<UrlLoaderPool> g_pool;
 TransferOptions g_options;
 
-void Enqueue(UrlRequestPtr request) {
+void EnqueueJob(UrlRequestPtr request, std::optional<TransferOptions> options, std::function<void()> work,
+                std::shared_ptr<WorkResult> workResult) {
     {
         std::lock_guard idle(g_idle_mutex);
         ++g_in_flight;
     }
     std::lock_guard lock(g_pool_mutex);
     if (!g_pool) g_pool = std::make_unique<UrlLoaderPool>();
-    g_pool->Push(std::move(request), g_options);
+    g_pool->Push({std::move(request), options.value_or(g_options), std::move(work), std::move(workResult)});
+}
+
+void Enqueue(UrlRequestPtr request, std::optional<TransferOptions> options = std::nullopt) {
+    EnqueueJob(std::move(request), options, {}, {});
 }
 }  // namespace
 
@@ -245,13 +259,20 @@ UrlRequestPtr UrlLoader::Start(const std::string& url, UrlResult kind) {
 
 UrlRequestPtr UrlLoader::StartToFile(const std::string& url, const std::string& path,
                                      std::function<void(uint64_t, uint64_t)> onProgress,
-                                     std::shared_ptr<std::atomic<bool>> cancel) {
+                                     std::shared_ptr<std::atomic<bool>> cancel,
+                                     std::optional<TransferOptions> options) {
     auto request = std::make_shared<UrlRequest>(url, UrlResult::Bytes);
     request->target_path_ = path;
     request->on_progress_ = std::move(onProgress);
     request->external_cancel_ = std::move(cancel);
-    Enqueue(request);
+    Enqueue(request, options);
     return request;
+}
+
+std::shared_ptr<WorkResult> UrlLoader::StartWork(std::function<void()> work) {
+    auto result = std::make_shared<WorkResult>();
+    EnqueueJob(nullptr, std::nullopt, std::move(work), result);
+    return result;
 }
 
 void UrlLoader::SetOptions(const TransferOptions& options) {
