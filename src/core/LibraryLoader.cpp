@@ -1,6 +1,7 @@
 #include "core/LibraryLoader.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
@@ -96,7 +97,12 @@ void LibraryLoader::StartupLoad(vp::Component& owner) {
 vp::Routine LibraryLoader::GetData() {
     const std::string path = vp::Paths::DataDir() + "/Data.txt";
     vp::StorageReference ref(vp::Settings::Get("catalogue_bucket"), "Data.txt");
-    ref.SetTimeout(kCatalogueTimeoutSeconds);
+    double timeout = kCatalogueTimeoutSeconds;
+    if (vp::Settings::Has("catalogue_timeout_s")) {
+        const double t = std::atof(vp::Settings::Get("catalogue_timeout_s").c_str());
+        if (t > 0) timeout = t;
+    }
+    ref.SetTimeout(timeout);
     auto task = ref.DownloadToFile(path, [](double) {}, nullptr);
     while (!task->IsDone()) co_await vp::Wait{0.01f};
 

@@ -17,7 +17,8 @@
 class LibraryLoader {
 public:
     // How long the catalogue download may take in all before the built-in
-    // catalogue is used, as for any other failure.
+    // catalogue is used, as for any other failure (the setting
+    // "catalogue_timeout_s" may change it).
     static constexpr double kCatalogueTimeoutSeconds = 30;
 
     // Runs the start-up load; a download runs as a routine of `owner`.

@@ -10,6 +10,8 @@
 #include "core/LibraryLoader.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
+#include "platform/net_test_server.h"
+#include "platform/settings/Settings.h"
 #include "platform/engine/GameObject.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
@@ -146,5 +148,28 @@ TEST_F(LibraryKeepFlow, ACatalogueOfTheWrongShapeIsLoggedAndReplaced) {
     EXPECT_TRUE(LogHas("has no \"PhotoIDs\" list"));
     ASSERT_FALSE(Ids().empty());
     EXPECT_NE(Ids()[0], "Sample_Cat");
+    EXPECT_EQ(vp::Prefs::GetString("DB"), Static_Val::DB->ToJson());
+}
+
+// A catalogue server that accepts and then sends nothing ends at the
+// catalogue's own time-out; the built-in catalogue is used and stored, as
+// for any failed download.
+TEST_F(LibraryKeepFlow, AStalledCatalogueServerGivesTheBuiltinCatalogueSoon) {
+    vp::testing::TestServer server;
+    vp::testing::Gate gate;
+    server.http().Get("/bucket/Data.txt", [&](const httplib::Request&, httplib::Response& res) {
+        gate.Wait();
+        res.set_content(kCatalogue, "application/json");
+    });
+    server.Start();
+    vp::Settings::Set("catalogue_bucket", server.Url("/bucket"));
+    vp::Settings::Set("catalogue_timeout_s", "0.5");
+    Load("MainMenu");
+    for (int i = 0; i < 200 && !Static_Val::DB; ++i) Frames(1);
+    gate.Open();
+    ASSERT_TRUE(Static_Val::DB);
+    EXPECT_TRUE(LogHas("timed out"));
+    ASSERT_FALSE(Ids().empty());
+    EXPECT_EQ(Ids()[0], "Def_Cat_Family");
     EXPECT_EQ(vp::Prefs::GetString("DB"), Static_Val::DB->ToJson());
 }
