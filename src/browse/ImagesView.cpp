@@ -5,6 +5,7 @@
 
 #include "browse/CategoryPhotos.h"
 #include "browse/RowController.h"
+#include "core/MediaFiles.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
@@ -128,11 +129,12 @@ void ImagesView::ApplyEditMode() {
 
 Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasMask, Ref<ImageView> photoZone,
                                    std::string PhotoID) {
-    const std::string url = "file://" + Paths::DataDir() + "/Photos/" + PhotoID + "_thumb" + ".jpg";
+    const std::string url = MediaFiles::ThumbUrl(PhotoID);
+    if (url.empty()) co_return;
     UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture);
     co_await request;
     if (!request->Error().empty() || !request->Picture()) {
-        Log::Error("Failed to load texture url:" + url);
+        Log::Error("Failed to load texture url:" + url + " (" + request->Error() + ")");
         co_return;
     }
     // Putting a new picture on screen costs the renderer an upload and a
@@ -156,9 +158,10 @@ bool ImagesView::TakeShowBudget() {
 
 void ImagesView::LoadThumbImageFromResources(ImageView* canvas, ImageView* canvasMask, ImageView* photoZone,
                                              const std::string& PhotoID) {
-    TexturePtr texture = TryLoadBuiltinTexture("Photos/" + PhotoID + "_thumb");
+    std::string why;
+    TexturePtr texture = TryLoadBuiltinTexture("Photos/" + PhotoID + "_thumb", &why);
     if (!texture) {
-        Log::Error("Failed to load texture url:/Photos/" + PhotoID + "_thumb" + ".jpg");
+        Log::Error("Failed to load texture url:/Photos/" + PhotoID + "_thumb" + ".jpg (" + why + ")");
         return;
     }
     ShowThumb(canvas, canvasMask, photoZone, std::move(texture));

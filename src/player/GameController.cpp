@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/MediaFiles.h"
 #include "core/PrefKeys.h"
 #include "platform/engine/Time.h"
 #include "platform/files/Paths.h"
@@ -156,9 +157,10 @@ void GameController::LoadSlot(vp::ImageView* canvas, vp::ImageView* canvasMask, 
 
 void GameController::LoadImageFromResources(vp::ImageView* canvas, vp::ImageView* canvasMask,
                                             vp::ImageView* photoZone, const std::string& path) {
-    vp::TexturePtr tex = vp::TryLoadBuiltinTexture("Photos/" + path);
+    std::string why;
+    vp::TexturePtr tex = vp::TryLoadBuiltinTexture("Photos/" + path, &why);
     if (!tex) {
-        vp::Log::Error("Failed to load texture url:/Photos/" + path);
+        vp::Log::Error("Failed to load texture url:/Photos/" + path + " (" + why + ")");
         return;
     }
     if (photoZone) photoZone->texture = tex;
@@ -167,11 +169,12 @@ void GameController::LoadImageFromResources(vp::ImageView* canvas, vp::ImageView
 
 vp::Routine GameController::LoadImage(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
                                       std::string PhotoID) {
-    const std::string url = "file://" + vp::Paths::DataDir() + "/Photos/" + PhotoID + ".jpg";
+    const std::string url = MediaFiles::PhotoUrl(PhotoID);
+    if (url.empty()) co_return;
     vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Picture);
     co_await req;
     if (!req->Picture() || req->Picture()->empty()) {
-        vp::Log::Error("Failed to load texture url:" + url);
+        vp::Log::Error("Failed to load texture url:" + url + " (" + req->Error() + ")");
         co_return;
     }
     vp::TexturePtr tex = vp::Texture::FromImage(*req->Picture(), PhotoID);
@@ -240,7 +243,8 @@ vp::AudioClipPtr GameController::LoadAudioFromResources(const std::string& Audio
 }
 
 vp::Routine GameController::LoadAudio(AudioInfoPtr _audioInfo) {
-    const std::string url = "file://" + vp::Paths::DataDir() + "/Sounds/" + _audioInfo->AudioID + ".wav";
+    const std::string url = MediaFiles::ClipUrl(_audioInfo->AudioID);
+    if (url.empty()) co_return;
     vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Sound);
     co_await req;
     if (!req->Sound()) {
