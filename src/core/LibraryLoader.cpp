@@ -10,9 +10,9 @@
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
-#include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
+#include "platform/task/BackgroundJob.h"
 
 namespace {
 // Set when the stored text could not be read whole and its copy failed: the
@@ -109,8 +109,7 @@ vp::Routine LibraryLoader::GetData() {
     // A large catalogue takes a while to read and parse; that runs on a
     // worker, in the same order as before, and the main thread only takes
     // the result.
-    auto result = std::make_shared<std::shared_ptr<DataBase>>();
-    auto work = vp::UrlLoader::StartWork([task, path, result] {
+    auto job = vp::BackgroundJob<std::shared_ptr<DataBase>>::Start([task, path](const std::atomic<bool>&) {
         std::shared_ptr<DataBase> db;
         if (task->IsCompletedSuccessfully()) {
             if (vp::FileExists(path)) {
@@ -124,8 +123,8 @@ vp::Routine LibraryLoader::GetData() {
         }
         if (!db) db = BuiltinLibrary();
         Store(*db);
-        *result = std::move(db);
+        return db;
     });
-    co_await work;
-    Static_Val::DB = *result;
+    co_await job;
+    Static_Val::DB = job->Result();
 }

@@ -95,8 +95,6 @@ class UrlLoaderPool {
     struct Job {
         UrlRequestPtr request;
         TransferOptions options;
-        std::function<void()> work;  // a StartWork job instead of a load
-        std::shared_ptr<WorkResult> workResult;
     };
 
 public:
@@ -114,9 +112,7 @@ public:
         wake_.notify_all();
         for (auto& t : threads_) t.join();
         for (auto& job : left) {
-            if (job.request) job.request->Finish({UrlErrorKind::Canceled, 0, "Request canceled"});
-            // Work that never ran still counts as ended, so nobody waits for it.
-            if (job.workResult) job.workResult->done_.store(true, std::memory_order_release);
+            job.request->Finish({UrlErrorKind::Canceled, 0, "Request canceled"});
             JobDone();
         }
     }
@@ -140,12 +136,7 @@ private:
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
-            if (job.work) {
-                job.work();
-                job.workResult->done_.store(true, std::memory_order_release);
-            } else {
-                Run(*job.request, job.options);
-            }
+            Run(*job.request, job.options);
             JobDone();
         }
     }
@@ -235,19 +226,14 @@ std::mutex g_pool_mutex;
 std::unique_ptr<UrlLoaderPool> g_pool;
 TransferOptions g_options;
 
-void EnqueueJob(UrlRequestPtr request, std::optional<TransferOptions> options, std::function<void()> work,
-                std::shared_ptr<WorkResult> workResult) {
+void Enqueue(UrlRequestPtr request, std::optional<TransferOptions> options = std::nullopt) {
     {
         std::lock_guard idle(g_idle_mutex);
         ++g_in_flight;
     }
     std::lock_guard lock(g_pool_mutex);
     if (!g_pool) g_pool = std::make_unique<UrlLoaderPool>();
-    g_pool->Push({std::move(request), options.value_or(g_options), std::move(work), std::move(workResult)});
-}
-
-void Enqueue(UrlRequestPtr request, std::optional<TransferOptions> options = std::nullopt) {
-    EnqueueJob(std::move(request), options, {}, {});
+    g_pool->Push({std::move(request), options.value_or(g_options)});
 }
 }  // namespace
 
@@ -267,12 +253,6 @@ UrlRequestPtr UrlLoader::StartToFile(const std::string& url, const std::string& 
     request->external_cancel_ = std::move(cancel);
     Enqueue(request, options);
     return request;
-}
-
-std::shared_ptr<WorkResult> UrlLoader::StartWork(std::function<void()> work) {
-    auto result = std::make_shared<WorkResult>();
-    EnqueueJob(nullptr, std::nullopt, std::move(work), result);
-    return result;
 }
 
 void UrlLoader::SetOptions(const TransferOptions& options) {

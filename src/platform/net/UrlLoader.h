@@ -15,16 +15,6 @@
 
 namespace vp {
 
-// The state of a StartWork job; pollable, so a routine can co_await it.
-class WorkResult {
-public:
-    bool IsDone() const { return done_.load(std::memory_order_acquire); }
-
-private:
-    friend class UrlLoaderPool;
-    std::atomic<bool> done_{false};
-};
-
 class UrlLoader {
 public:
     static constexpr int kWorkers = 2;
@@ -35,19 +25,12 @@ public:
     // folder that is renamed into place only on success, so a failed or
     // canceled load never leaves a partial file. `onProgress` runs on the
     // worker thread and must not touch engine objects; `cancel` may be set
-    // from any thread.
-    // `options`, when given, replaces the loader's options for this load
+    // from any thread. `options`, when given, replaces the loader's options for this load
     // (a short time-out for a small file that the app waits for).
     static UrlRequestPtr StartToFile(const std::string& url, const std::string& path,
                                      std::function<void(uint64_t now, uint64_t total)> onProgress = {},
                                      std::shared_ptr<std::atomic<bool>> cancel = {},
                                      std::optional<TransferOptions> options = std::nullopt);
-
-    // Runs `work` on a worker (reading and parsing a large file, say); the
-    // result is done once `work` has returned. Counted like a load, so
-    // WaitIdle waits for it too and fixed-step runs stay deterministic.
-    // `work` must not touch engine objects.
-    static std::shared_ptr<WorkResult> StartWork(std::function<void()> work);
 
     // Time-outs and the size limit for loads started from now on.
     static void SetOptions(const TransferOptions& options);
