@@ -2,6 +2,7 @@
 #include "browse/ImagesView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "browse/CategoryPhotos.h"
 #include "browse/RowController.h"
@@ -9,6 +10,7 @@
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
@@ -131,7 +133,13 @@ Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasM
                                    std::string PhotoID) {
     const std::string url = MediaFiles::ThumbUrl(PhotoID);
     if (url.empty()) co_return;
-    UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture);
+    // Decoded at about the size of its slot, not the photo's full size.
+    DecodeHint hint;
+    if (photoZone) {
+        const float px = std::max(1.f, float(Screen::width()) / 1920.f);
+        hint = {int(std::ceil(photoZone->gameObject()->size.x * px)), int(std::ceil(photoZone->gameObject()->size.y * px))};
+    }
+    UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture, hint);
     co_await request;
     if (!request->Error().empty() || !request->Picture()) {
         Log::Error("Failed to load texture url:" + url + " (" + request->Error() + ")");

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "core/MediaFiles.h"
 #include "core/PrefKeys.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
@@ -172,7 +174,10 @@ vp::Routine GameController::LoadImage(vp::ImageView* canvas, vp::ImageView* canv
                                       std::string PhotoID) {
     const std::string url = MediaFiles::PhotoUrl(PhotoID);
     if (url.empty()) co_return;
-    vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Picture);
+    // Decoded at about the size it is shown at: the photo box in pixels.
+    const float px = std::max(1.f, float(vp::Screen::width()) / 1920.f);
+    const vp::DecodeHint hint{int(std::ceil(ImageRectWidth * px)), int(std::ceil(ImageRectHeight * px))};
+    vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Picture, hint);
     co_await req;
     if (!req->Picture() || req->Picture()->empty()) {
         vp::Log::Error("Failed to load texture url:" + url + " (" + req->Error() + ")");

@@ -73,3 +73,15 @@ TEST_F(MediaAddressFlow, APictureFailureLogsItsReason) {
     EXPECT_TRUE(LogHas("Failed to load texture url:" + MediaFiles::PhotoUrl("PI3") + " (")) << "missing file";
     EXPECT_FALSE(LogHas("Failed to load texture url:" + MediaFiles::PhotoUrl("PI3") + " ()"));
 }
+
+// The player decodes a large photo at about the size of its photo box.
+TEST_F(MediaAddressFlow, ALargePhotoIsDecodedAtAboutTheSizeItIsShown) {
+    MakeJpeg(dataDir_ + "/Photos/PI4.jpg", 4000, 3000);
+    Open("PI4");
+    auto* zone = GameController::Instance()->PhotoZone;
+    ASSERT_TRUE(zone && zone->texture);
+    EXPECT_EQ(zone->texture->width(), 1500) << "3/8, the smallest eighth that fills the 1600 x 900 box";
+    EXPECT_EQ(zone->texture->height(), 1125);
+    EXPECT_NEAR(zone->gameObject()->size.x, 1200.f, 0.01f);
+    EXPECT_NEAR(zone->gameObject()->size.y, 900.f, 0.01f);
+}

@@ -195,7 +195,7 @@ void UrlLoaderPool::Run(UrlRequest& r, const TransferOptions& options) {
 void UrlLoaderPool::Decode(UrlRequest& r, TransferResult& result) {
     std::string why;
     if (r.Kind() == UrlResult::Picture) {
-        r.picture_ = DecodeImage(r.bytes_.data(), r.bytes_.size(), &why);
+        r.picture_ = DecodeImage(r.bytes_.data(), r.bytes_.size(), &why, r.hint_);
         if (!r.picture_) {
             result.kind = UrlErrorKind::Failed;
             result.error = "Cannot decode picture: " + (why.empty() ? r.Url() : why);
@@ -237,8 +237,9 @@ void Enqueue(UrlRequestPtr request, std::optional<TransferOptions> options = std
 }
 }  // namespace
 
-UrlRequestPtr UrlLoader::Start(const std::string& url, UrlResult kind) {
+UrlRequestPtr UrlLoader::Start(const std::string& url, UrlResult kind, DecodeHint hint) {
     auto request = std::make_shared<UrlRequest>(url, kind);
+    request->hint_ = hint;
     Enqueue(request);
     return request;
 }

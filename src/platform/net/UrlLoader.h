@@ -19,7 +19,8 @@ class UrlLoader {
 public:
     static constexpr int kWorkers = 2;
 
-    static UrlRequestPtr Start(const std::string& url, UrlResult kind);
+    // For a Picture, `hint` is the size it is shown at (see DecodeHint).
+    static UrlRequestPtr Start(const std::string& url, UrlResult kind, DecodeHint hint = {});
 
     // Streams the body into `path` through a temporary file in the same
     // folder that is renamed into place only on success, so a failed or
