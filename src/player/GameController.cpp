@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
+#include "core/MediaFiles.h"
 #include "core/PrefKeys.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
@@ -157,9 +160,10 @@ void GameController::LoadSlot(vp::ImageView* canvas, vp::ImageView* canvasMask, 
 
 void GameController::LoadImageFromResources(vp::ImageView* canvas, vp::ImageView* canvasMask,
                                             vp::ImageView* photoZone, const std::string& path) {
-    vp::TexturePtr tex = vp::TryLoadBuiltinTexture("Photos/" + path);
+    std::string why;
+    vp::TexturePtr tex = vp::TryLoadBuiltinTexture("Photos/" + path, &why);
     if (!tex) {
-        vp::Log::Error("Failed to load texture url:/Photos/" + path);
+        vp::Log::Error("Failed to load texture url:/Photos/" + path + " (" + why + ")");
         return;
     }
     if (photoZone) photoZone->texture = tex;
@@ -168,11 +172,15 @@ void GameController::LoadImageFromResources(vp::ImageView* canvas, vp::ImageView
 
 vp::Routine GameController::LoadImage(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
                                       std::string PhotoID) {
-    const std::string url = "file://" + vp::Paths::DataDir() + "/Photos/" + PhotoID + ".jpg";
-    vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Picture);
+    const std::string url = MediaFiles::PhotoUrl(PhotoID);
+    if (url.empty()) co_return;
+    // Decoded at about the size it is shown at: the photo box in pixels.
+    const float px = std::max(1.f, float(vp::Screen::width()) / 1920.f);
+    const vp::DecodeHint hint{int(std::ceil(ImageRectWidth * px)), int(std::ceil(ImageRectHeight * px))};
+    vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Picture, hint);
     co_await req;
     if (!req->Picture() || req->Picture()->empty()) {
-        vp::Log::Error("Failed to load texture url:" + url);
+        vp::Log::Error("Failed to load texture url:" + url + " (" + req->Error() + ")");
         co_return;
     }
     vp::TexturePtr tex = vp::Texture::FromImage(*req->Picture(), PhotoID);
@@ -241,7 +249,8 @@ vp::AudioClipPtr GameController::LoadAudioFromResources(const std::string& Audio
 }
 
 vp::Routine GameController::LoadAudio(AudioInfoPtr _audioInfo) {
-    const std::string url = "file://" + vp::Paths::DataDir() + "/Sounds/" + _audioInfo->AudioID + ".wav";
+    const std::string url = MediaFiles::ClipUrl(_audioInfo->AudioID);
+    if (url.empty()) co_return;
     const int generation = clipGeneration_;
     vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Sound);
     co_await req;
