@@ -122,7 +122,7 @@ protected:
         std::ostringstream table;
         std::set<std::string> seen;
         for (const Measure& m : MeasureLabels()) {
-            if (!panel.empty() && m.path.find("/" + panel + "/") == std::string::npos) continue;
+            if (!panel.empty() && ("/" + m.path).find("/" + panel + "/") == std::string::npos) continue;
             table << "  " << screen << "  " << m.path << "  \"" << m.text << "\"  ";
             if (m.contrast == 0) {
                 table << "not visible\n";
@@ -151,9 +151,9 @@ TEST_F(ContrastFlow, EveryLabelOfEveryScreenReadsAtLeastThreeToOne) {
     Load("Nupis");
     Step(1.5f);
     Check("hub", {"Title", "Name"});
-    Tap("Animal");  // no content pack yet: the notice
+    Tap("Animal");  // no content pack yet: the patcher asks first
     Step(1.f);
-    Check("pack notice", {"NoticeTitle", "NoticeText", "Label"}, "FirebasePatcher");
+    Check("content pack", {"QuestionPanelTitle", "QuestionPanelText", "Label"}, "FirebasePatcher");
 
     Static_Val::SelectedCategory = PhotoCategory::User;
     Load("Category");
