@@ -7,6 +7,7 @@
 #include "core/Static_Val.h"
 #include "platform/backend/AnalyticsClient.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -102,6 +103,9 @@ void InitServices(const Options& o, const std::string& exeDir) {
     if (!o.settingsFile.empty()) vp::Settings::LoadFile(o.settingsFile);
     for (auto& [k, v] : o.sets) vp::Settings::Set(k, v);
     if (vp::Settings::Has("assets_dir")) vp::BuiltinResources::SetRoot(vp::Settings::Get("assets_dir"));
+    // The first screen's pictures decode on workers while the databases open
+    // and the window comes up.
+    vp::ScenePreparer::Get().Warm("Intro");
 
     vp::Paths::SetDataDir(o.dataDir.empty() ? vp::Paths::DefaultDataDir() : o.dataDir);
     vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
@@ -155,8 +159,8 @@ int AppMain(int argc, char** argv) {
     }
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
-    InitServices(o, exeDir);
     RegisterScenes();
+    InitServices(o, exeDir);
 
     auto& engine = vp::Engine::Get();
     if (o.headless) {

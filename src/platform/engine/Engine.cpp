@@ -5,6 +5,8 @@
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/IdleAnimations.h"
+#include "platform/engine/ScenePreparer.h"
+#include "platform/render/TexturePreloader.h"
 
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneDraw.h"
@@ -38,6 +40,8 @@ void Engine::SetBackend(std::unique_ptr<Backend> backend) {
     // Fixed-step runs (tests, scripts) keep their loops going for ever, as
     // they always did; a window lets them rest when nobody touches it.
     IdleAnimations::SetTimeout(backend_ && !backend_->fixedStep() ? IdleAnimations::kDefaultTimeout : 0.f);
+    ScenePreparer::Get().SetBlocking(!backend_ || backend_->fixedStep());
+    ScenePreparer::Get().Install();
     if (!hooked_) {
         hooked_ = true;
         World::Get().AddFrameHook([] { LayoutGroup::RebuildAll(); });
@@ -54,6 +58,8 @@ void Engine::Step(float dt) {
     // With a fixed step the clock runs far ahead of the wall clock; let
     // worker loads finish so they land within a frame as on a device.
     if (backend_ && backend_->fixedStep()) UrlLoader::WaitIdle(2.0);
+    // Pictures decoded on workers since the last frame join the cache.
+    TexturePreloader::Get().Poll();
     Time::BeginFrame(dt);
     Input::DispatchFrame();
     World::Get().StepBehaviour();
