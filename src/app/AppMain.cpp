@@ -1,12 +1,14 @@
 #include "app/AppMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "core/Static_Val.h"
 #include "platform/backend/AnalyticsClient.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
@@ -175,6 +177,9 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
         return 1;
     }
+    // Seconds without input before idle animations rest (0: never).
+    if (vp::Settings::Has("idle_timeout"))
+        vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
     vp::World::Get().LoadScene("Intro");
 
     int rc = 0;

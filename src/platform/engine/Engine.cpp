@@ -6,6 +6,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
+#include "platform/engine/StartMarks.h"
 #include "platform/render/TexturePreloader.h"
 
 #include "platform/engine/Input.h"
@@ -64,6 +65,7 @@ void Engine::Step(float dt) {
     Input::DispatchFrame();
     World::Get().StepBehaviour();
     if (backend_) backend_->AdvanceAudio(dt);
+    if (backend_ && backend_->fixedStep()) StartMarks::NoteScene(World::Get().ActiveSceneName());
 }
 
 void Engine::Render() {
@@ -86,10 +88,11 @@ void Engine::Run() {
         while (!quit_) loop.RunOnce();
         return;
     }
-    while (!quit_) {
+    for (bool first = true; !quit_; first = false) {
         Step(kFixedStep);
         Render();
         backend_->Present();
+        if (first) StartMarks::Note("frame");
         backend_->WaitFrame();
     }
 }
