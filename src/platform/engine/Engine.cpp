@@ -3,18 +3,19 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/devices/Devices.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/StartMarks.h"
 #include "platform/render/TexturePreloader.h"
-
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneDraw.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
+#include "platform/task/BackgroundJob.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace vp {
@@ -58,10 +59,14 @@ void Engine::Step(float dt) {
     }
     // With a fixed step the clock runs far ahead of the wall clock; let
     // worker loads finish so they land within a frame as on a device.
-    if (backend_ && backend_->fixedStep()) UrlLoader::WaitIdle(2.0);
+    if (backend_ && backend_->fixedStep()) {
+        UrlLoader::WaitIdle(2.0);
+        BackgroundJobs::WaitIdle(5.0);
+    }
     // Pictures decoded on workers since the last frame join the cache.
     TexturePreloader::Get().Poll();
     Time::BeginFrame(dt);
+    Devices::Step(dt);
     Input::DispatchFrame();
     World::Get().StepBehaviour();
     if (backend_) backend_->AdvanceAudio(dt);

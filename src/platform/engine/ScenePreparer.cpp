@@ -46,7 +46,8 @@ bool ScenePreparer::Gate(const std::string& scene) {
     auto assets = Assets(scene);
     preloader.Request(assets);
     bool ready;
-    if (blocking_) {
+    // The first scene has no screen before it to keep showing: it waits.
+    if (blocking_ || World::Get().ActiveSceneName().empty()) {
         preloader.WaitIdle(5.0);
         ready = true;
     } else {

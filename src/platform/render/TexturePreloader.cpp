@@ -13,7 +13,16 @@ TexturePreloader& TexturePreloader::Get() {
     return preloader;
 }
 
-TexturePreloader::~TexturePreloader() { Shutdown(); }
+TexturePreloader::TexturePreloader() {
+    // Made first, so that it is still there when this one ends at exit.
+    TextureCache::Get();
+}
+
+TexturePreloader::~TexturePreloader() {
+    Shutdown();
+    std::lock_guard lock(mutex_);
+    done_.clear();
+}
 
 TexturePtr TexturePreloader::Decode(const std::string& path) {
     auto file = BuiltinResources::Find(path, {".png", ".jpg", ".jpeg", ""});

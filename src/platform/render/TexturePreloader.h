@@ -46,7 +46,7 @@ public:
     static TexturePtr Decode(const std::string& path);
 
 private:
-    TexturePreloader() = default;
+    TexturePreloader();
     void StartLocked();
     void Work();
 

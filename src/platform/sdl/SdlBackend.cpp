@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/engine/AppEvents.h"
 #include "platform/engine/Input.h"
 #include "platform/log/Log.h"
+#include "platform/picker/PickerPlugin.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/ui/InputField.h"
@@ -66,9 +68,14 @@ void SdlBackend::PollEvents(bool& quit) {
             case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                    // A window restored from the task bar is the desktop's
+                    // return to the foreground.
+                    case SDL_WINDOWEVENT_RESTORED:
+                        AppEvents::NotifyForeground();
+                        exposed_ = true;
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED: exposed_ = true; break;
                     default: break;
                 }
@@ -102,11 +109,18 @@ void SdlBackend::PollEvents(bool& quit) {
                 Input::Push({ph, id, x, y, true});
                 break;
             }
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    PickerPlugin::FileDropped(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             case SDL_TEXTINPUT: InputField::TypeText(e.text.text); break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_BACKSPACE) InputField::Backspace();
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) InputField::Submit();
                 break;
+            case SDL_APP_DIDENTERFOREGROUND: AppEvents::NotifyForeground(); break;
             default: break;
         }
     }
