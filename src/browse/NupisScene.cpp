@@ -1,6 +1,7 @@
 // Builds the scene "Nupis": the category hub with the child's own tile and
 // the sample category tiles on a sideways scroll, the home button and the
 // content-pack patcher.
+#include "kit/ButtonCode.h"
 #include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryPhotos.h"
@@ -61,8 +62,10 @@ GameObject* MakePatcher(GameObject* canvas) {
     ui::Label(notice, "NoticeText", StringExtensions::Localize("pack_missing_text"), {170, 0}, {600, 220}, 46,
               ui::kInk, false);
 
-    auto close = [patcher] {
-        Static_Val::LogEvent("file_downloading_back_button");
+    ButtonCode* code = patcher->AddComponent<ButtonCode>();
+    code->ActiveSound = false;  // the buttons carry their own
+    auto close = [patcher, code] {
+        code->PatcherBackButton();
         patcher->SetActive(false);
     };
     auto* ok = ui::PictureButton(notice, "PatcherOK", "ui/btn_ok", {170, -200}, {300, 138});
@@ -73,6 +76,7 @@ GameObject* MakePatcher(GameObject* canvas) {
     auto* x = ui::PictureButton(notice, "PatcherClose", "ui/btn_close", {500, 310}, {110, 110});
     x->onClick.AddListener(close);
     ui::ClickSoundOnEnter(x);
+    ui::MarkBack(x);
 
     notice->SetActive(false);
     patcher->SetActive(false);
@@ -87,12 +91,12 @@ void BuildNupisScene() {
 
     auto* home = ui::PictureButton(canvas, "HomeButton", "ui/btn_home", {-820, 420}, {150, 150});
     home->gameObject()->AddComponent<Animator>(ui::PopController());
-    home->onClick.AddListener([] {
-        Static_Val::EditMode = false;
-        Static_Val::LogEvent("back_to_homepage");
+    ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
+    home->onClick.AddListener([homeCode] {
+        homeCode->BacktoHomeButton();
         World::Get().LoadScene("MainMenu");
     });
-    ui::ClickSoundOnEnter(home);
+    ui::MarkBack(home);
 
     auto* title = ui::Label(canvas, "Title", StringExtensions::Localize("hub_title"), {80, 420}, {1300, 130}, 84,
                             ui::kInk);

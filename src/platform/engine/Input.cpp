@@ -26,6 +26,7 @@ struct PointerState {
 std::vector<PointerEvent> g_queue;
 std::map<int, PointerState> g_ptr;
 bool g_mouseDownFrame = false, g_mouseUpFrame = false;
+bool g_backQueued = false, g_backFrame = false;
 
 PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
 
@@ -176,9 +177,13 @@ bool Input::GetMouseButtonDown(int b) { return b == 0 && g_mouseDownFrame; }
 bool Input::GetMouseButtonUp(int b) { return b == 0 && g_mouseUpFrame; }
 
 void Input::Push(const PointerEvent& e) { g_queue.push_back(e); }
+void Input::PushKey(Key) { g_backQueued = true; }
+bool Input::GetKeyDown(Key) { return g_backFrame; }
 
 void Input::DispatchFrame() {
     g_mouseDownFrame = g_mouseUpFrame = false;
+    g_backFrame = g_backQueued;
+    g_backQueued = false;
     auto q = std::move(g_queue);
     g_queue.clear();
     for (auto& e : q) Handle(e);
@@ -188,6 +193,7 @@ void Input::Reset() {
     g_queue.clear();
     g_ptr.clear();
     g_mouseDownFrame = g_mouseUpFrame = false;
+    g_backQueued = g_backFrame = false;
 }
 
 }  // namespace vp

@@ -16,6 +16,9 @@ struct TransferOptions {
     double total_timeout_s = 600;
     // Bodies larger than this are refused rather than filling memory or disk.
     uint64_t max_bytes = uint64_t(1) << 30;
+    // An extra trust anchor (PEM file) instead of the system's; peers are
+    // verified either way.
+    std::string ca_file;
 };
 
 struct TransferHooks {
@@ -39,6 +42,10 @@ TransferResult Transfer(const std::string& url, const TransferOptions& options, 
 // Sends `body` to an http(s) address; the answer's body goes to the hooks.
 TransferResult HttpPost(const std::string& url, const std::string& body, const std::string& contentType,
                         const TransferOptions& options, TransferHooks& hooks);
+
+// PUTs `body` to an https address (http is refused: PUTs carry user data).
+TransferResult HttpPut(const std::string& url, const std::string& body, const std::string& contentType,
+                       const TransferOptions& options, TransferHooks& hooks);
 
 // libcurl's global set-up, done once per process before the first handle.
 void EnsureCurlGlobalInit();

@@ -27,6 +27,7 @@ public:
     bool fixedStep() const override { return false; }
     double Seconds() override;
     void OpenUrl(const std::string& url) override;
+    void ShowTextInput(bool on) override;
     // Only moves sound on when the hardware device fell back to the silent one.
     void AdvanceAudio(float seconds) override;
 
