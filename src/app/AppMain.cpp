@@ -9,21 +9,28 @@
 #include "platform/backend/AnalyticsClient.h"
 #include "platform/backend/RealtimeDatabase.h"
 #include "platform/engine/Time.h"
+#include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
+#include "platform/net/Transfer.h"
+#include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptDriver.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
+#include "services/ServiceObjects.h"
 #include "shell/Scenes.h"
 #include "app/SceneRegistry.h"
 
 namespace app {
 namespace fs = std::filesystem;
+
+// How long the exit waits for an upload in flight to get its answer.
+constexpr double kSenderStopSeconds = 3.0;
 
 const char* Usage() {
     return "usage: voicedphotos [options]\n"
@@ -36,8 +43,12 @@ const char* Usage() {
            "  --set KEY=VALUE        override one setting\n"
            "  --network online|offline   fake network reachability\n"
            "  --screen WxH           headless screen size in pixels (default 1920x1080)\n"
-           "  --mic sine:FREQ|silence|none, --camera pattern|none, --pick FILE|fail|cancel\n"
-           "                         fake devices for headless runs\n";
+           "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
+           "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
+           "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n"
+           "  --export-album FILE    write the own photos to a family album, then exit\n"
+           "  --import-album FILE    add the photos of a family album, then exit\n"
+           "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -87,8 +98,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--export-album") {
+            if (!need(o.family.exportAlbum)) return false;
+        } else if (a == "--import-album") {
+            if (!need(o.family.importAlbum)) return false;
+        } else if (a == "--share-page") {
+            if (!need(o.family.sharePhoto) || !need(o.family.sharePage)) return false;
         } else if (a == "--mic" || a == "--camera" || a == "--pick") {
             if (!need(v)) return false;
+            if (!vp::Devices::ValidFake(a.substr(2), v, &error)) return false;
             o.sets.emplace_back("fake_" + a.substr(2), v);
         } else {
             error = "unknown option " + a;
@@ -110,6 +128,9 @@ void InitServices(const Options& o, const std::string& exeDir) {
     vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
     vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db");
 
+    // libcurl's global set-up is not safe beside other threads: once, here,
+    // before any worker (the analytics sender, loads) can start a transfer.
+    vp::EnsureCurlGlobalInit();
     auto& analytics = vp::AnalyticsClient::Instance();
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
@@ -124,6 +145,12 @@ void InitServices(const Options& o, const std::string& exeDir) {
     else
         vp::Random::Seed((uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
 
+    if (vp::Settings::Has("ca_file")) {
+        auto t = vp::UrlLoader::Options();
+        t.ca_file = vp::Settings::Get("ca_file");
+        vp::UrlLoader::SetOptions(t);
+        vp::RealtimeDatabase::Instance().SetCaFile(t.ca_file);
+    }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
 }
@@ -168,6 +195,11 @@ int AppMain(int argc, char** argv) {
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     InitServices(o, exeDir);
+    if (o.family.Any()) {
+        int rc = RunFamilyCommand(o.family);
+        vp::Prefs::Close();
+        return rc;
+    }
     RegisterScenes();
 
     auto& engine = vp::Engine::Get();
@@ -183,7 +215,16 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
         return 1;
     }
+    std::string devError;
+    if (!vp::Devices::Install(engine.backend()->fixedStep(), &devError)) {
+        std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
+        return 2;
+    }
+    // The services live for the whole run; the first scene is built at once,
+    // as the frame boundary before the first frame.
+    services::AddServiceObjects();
     vp::World::Get().LoadScene("Intro");
+    vp::World::Get().EndFrame();
 
     int rc = 0;
     if (!o.script.empty()) {
@@ -193,9 +234,12 @@ int AppMain(int argc, char** argv) {
         engine.Run();
     }
     vp::World::Get().Clear();
-    vp::AnalyticsClient::Instance().Flush();
     // A profile write just started gets a moment to finish; none is awaited longer.
     vp::RealtimeDatabase::Instance().WaitIdle(3.0);
+    vp::Devices::Shutdown();
+    // Joined before exit: a sender still running while the process tears
+    // down its statics crashes it. What is not sent stays in the outbox.
+    vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
     vp::Prefs::Close();
     return rc;
 }

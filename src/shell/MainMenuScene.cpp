@@ -5,7 +5,6 @@
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
-#include "services/ServiceObjects.h"
 #include "services/StringExtensions.h"
 #include "shell/MainMenuParts.h"
 #include "shell/ParentialControl.h"
@@ -16,8 +15,6 @@ namespace shell {
 using namespace vp;
 
 void BuildMainMenuScene() {
-    services::AddServiceObjects();
-
     GameObject* canvas = ui::MakeCanvas("ui/bg_menu");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
 

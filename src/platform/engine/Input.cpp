@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/IdleAnimations.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -186,6 +187,7 @@ void Input::DispatchFrame() {
     g_backQueued = false;
     auto q = std::move(g_queue);
     g_queue.clear();
+    if (!q.empty()) IdleAnimations::Touched();
     for (auto& e : q) Handle(e);
 }
 
