@@ -32,12 +32,12 @@ ControllerPtr TutorialController() {
         on("Tut_1-2_Swipe", "Prew", 0, "Tutorial_1");
         on("Tut_2-3_Swipe", "Next", 2, "Tutorial_3");
         on("Tut_2-3_Swipe", "Prew", 1, "Tutorial_2");
-        // A move whose progress has arrived lands on its page even when its
-        // trigger was spent on entering the move (a very fast flick).
+        // A move whose progress is exactly at its end lands on its page even
+        // when its trigger was spent on entering the move (a very fast flick).
         auto arrived = [&](const char* from, int state, bool forward, const char* to) {
             ctl->When(from, to,
                       {{CondKind::Equals, "State", float(state)},
-                       {forward ? CondKind::Greater : CondKind::Less, "Time", forward ? 0.99999f : -0.99999f}});
+                       {forward ? CondKind::Greater : CondKind::Less, "Time", forward ? 0.99999994f : -0.99999994f}});
         };
         arrived("Tut_1-2_Swipe", 1, true, "Tutorial_2");
         arrived("Tut_1-2_Swipe", 0, false, "Tutorial_1");
