@@ -167,6 +167,11 @@ private:
 
 class V4l2Cameras : public CameraBackend {
 public:
+    V4l2Cameras() {
+        auto list = Devices();
+        if (list.empty()) Log::Warning("Camera: no video capture device in " + Settings::Get("camera_dev_dir", "/dev"));
+        else Log::Info("Camera: " + std::to_string(list.size()) + " found, first " + list.front().name);
+    }
     const char* name() const override { return "v4l2"; }
 
     std::vector<WebCamDevice> Devices() override {
