@@ -82,6 +82,7 @@ public:
         ready_.assign(frameBytes_, 0);
         fresh_ = false;
         stop_ = false;
+        failed_ = false;
         playing_ = true;
         Log::Info("Camera " + name_ + ": " + std::to_string(w_) + "x" + std::to_string(h_));
         reader_ = std::thread([this] { ReadLoop(); });
