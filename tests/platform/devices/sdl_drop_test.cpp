@@ -56,9 +56,10 @@ int DropIntoWindow(const std::string& dir) {
     backend->PollEvents(quit);
     PickerPlugin::WaitIdle(5);
     NativeBridge::Step();
+    bool ok = r->completed == dir + "/cache/picked_photo.jpg";
     PickerPlugin::Uninstall();
     World::Get().Clear();
-    return r->completed == dir + "/cache/picked_photo.jpg" ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 TEST(SdlDropTest, AFileDroppedOntoTheWindowIsPicked) {
