@@ -9,7 +9,7 @@ import os
 from dataclasses import dataclass, field
 
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageFilter
 
 from . import colors as C
 from . import objects as O
@@ -353,6 +353,9 @@ def _paste_fitted(base, im, cx, cy, box, scale=1.0, anchor="center", shadow=True
     k = min(box * 1.15 / im.width, box / im.height) * scale
     w, h = max(1, round(im.width * k)), max(1, round(im.height * k))
     small = im.resize((w, h), Image.LANCZOS)
+    if k > 2.2:
+        # a small stamp blown up: soften its pixel steps rather than show them
+        small = small.filter(ImageFilter.GaussianBlur(radius=min(2.2, (k - 2.2) * 0.8)))
     top = {"center": cy - h / 2, "bottom": cy - h, "top": cy}[anchor]
     x, y = round(cx - w / 2), round(top)
     if shadow:
