@@ -7,7 +7,9 @@
 namespace ui {
 
 void ClickSoundOnEnter(vp::Button* b) {
-    b->onPointerEnter.AddListener([](const vp::PointerData&) {
+    b->onPointerEnter.AddListener([b](const vp::PointerData&) {
+        // A disabled button stays silent.
+        if (!b->interactable) return;
         if (auto* s = SoundController::Instance()) s->ButtonClick();
     });
 }
