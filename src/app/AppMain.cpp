@@ -6,6 +6,7 @@
 
 #include "core/Static_Val.h"
 #include "platform/backend/AnalyticsClient.h"
+#include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
@@ -33,8 +34,9 @@ const char* Usage() {
            "  --set KEY=VALUE        override one setting\n"
            "  --network online|offline   fake network reachability\n"
            "  --screen WxH           headless screen size in pixels (default 1920x1080)\n"
-           "  --mic sine:FREQ|silence|none, --camera pattern|none, --pick FILE|fail|cancel\n"
-           "                         fake devices for headless runs\n";
+           "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
+           "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
+           "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -86,6 +88,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--mic" || a == "--camera" || a == "--pick") {
             if (!need(v)) return false;
+            if (!vp::Devices::ValidFake(a.substr(2), v, &error)) return false;
             o.sets.emplace_back("fake_" + a.substr(2), v);
         } else {
             error = "unknown option " + a;
@@ -171,6 +174,11 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
         return 1;
     }
+    std::string devError;
+    if (!vp::Devices::Install(engine.backend()->fixedStep(), &devError)) {
+        std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
+        return 2;
+    }
     vp::World::Get().LoadScene("Intro");
 
     int rc = 0;
@@ -181,6 +189,7 @@ int AppMain(int argc, char** argv) {
         engine.Run();
     }
     vp::World::Get().Clear();
+    vp::Devices::Shutdown();
     vp::AnalyticsClient::Instance().Flush();
     vp::Prefs::Close();
     return rc;

@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/devices/Devices.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneDraw.h"
 #include "platform/engine/Time.h"
@@ -37,6 +38,7 @@ void Engine::Step(float dt) {
     // worker loads finish so they land within a frame as on a device.
     if (backend_ && backend_->fixedStep()) UrlLoader::WaitIdle(2.0);
     Time::BeginFrame(dt);
+    Devices::Step(dt);
     Input::DispatchFrame();
     World::Get().StepBehaviour();
     if (backend_) backend_->AdvanceAudio(dt);

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Input.h"
 #include "platform/log/Log.h"
+#include "platform/picker/PickerPlugin.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/ui/InputField.h"
@@ -87,6 +88,12 @@ void SdlBackend::PollEvents(bool& quit) {
                 Input::Push({ph, id, x, y, true});
                 break;
             }
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    PickerPlugin::FileDropped(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             case SDL_TEXTINPUT: InputField::TypeText(e.text.text); break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_BACKSPACE) InputField::Backspace();
