@@ -33,7 +33,7 @@ ROOT = os.path.dirname(HERE)
 ASSETS = os.path.join(ROOT, "assets")
 sys.path.insert(0, HERE)
 
-from vpart import catalogue, output, photos, ui  # noqa: E402
+from vpart import catalogue, output, photos, recorder, ui  # noqa: E402
 
 CATEGORIES = ["animals", "toys", "clothes", "food", "colors", "body", "transport", "nature", "hygiene"]
 THUMB = (440, 248)
@@ -68,6 +68,7 @@ def _ui_makers():
         m["mascot_%s.png" % cat] = (lambda c=cat: ui.mascot_with(c))
     for name in ui.BUTTONS:
         m[name + ".png"] = (lambda n=name: ui.button(n))
+    m.update(recorder.makers())
     return m
 
 
@@ -85,6 +86,7 @@ UI_SIZES = {
     "confetti": (256, 256), "photo_frame": (1660, 960), "thumb_frame": (480, 300), "thumb_empty": (440, 260),
     "logo_icon": (320, 320), "bg_": (1920, 1080),
 }
+UI_SIZES.update(recorder.SIZES)
 
 
 def expected_size(name):

@@ -9,10 +9,14 @@
 #include "core/DataBase.h"
 #include "core/PhotoCategory.h"
 #include "core/PhotoInfo.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Texture.h"
 
 class Analytics;
+namespace vp {
+class WebCamTexture;
+}
 
 using PhotoList = std::vector<PhotoInfoPtr>;
 using PhotoListPtr = std::shared_ptr<PhotoList>;
@@ -38,6 +42,14 @@ struct Static_Val {
     // Logs an analytics event when the analytics component exists; without it
     // the name goes to the debug log so that nothing is silently lost.
     static void LogEvent(const std::string& name);
+
+    // Mirrors of a picture as colour arrays (rows as in the picture), the
+    // array's way back to a picture, and the camera preview's picture
+    // (shared with the camera, not copied). In sources/TextureBridges.cpp.
+    static std::vector<vp::Color> FlipTextureHorizontaltoColor(const vp::Image& original);
+    static std::vector<vp::Color> FlipTextureVerticaltoColor(const vp::Image& original);
+    static vp::Image ColorsToImage(const std::vector<vp::Color>& colors, int width, int height);
+    static vp::TexturePtr ToTexture2D(const vp::WebCamTexture& texture);
 
     // Back to the values at process start (tests).
     static void Reset();
