@@ -1,5 +1,6 @@
 #include "recorder/SaveJob.h"
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -59,6 +60,12 @@ void SaveJob::Run() {
     progress = 1.f;
     ok = true;
     done = true;
+}
+
+bool SaveJob::WaitDone(double seconds) const {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done;
 }
 
 void SaveJob::Start(const std::shared_ptr<SaveJob>& job) {
