@@ -1,5 +1,6 @@
 // Builds the scene "MainMenu": the profile component that loads the library,
 // the play and edit buttons, and the mascots.
+#include "browse/HideEditButton.h"
 #include "kit/UiKit.h"
 #include "kit/SceneLoader.h"
 #include "platform/engine/World.h"
@@ -43,6 +44,7 @@ void BuildMainMenuScene() {
     edit->onClick.AddListener([loader] { loader->EditButton(); });
     ui::ClickSoundOnEnter(edit);
     edit->gameObject()->AddComponent<Animator>(ui::PopController());
+    edit->gameObject()->AddComponent<HideEditButton>();
     ui::Label(parent, "EditLabel", StringExtensions::Localize("edit"), {640, -440}, {420, 70}, 48, ui::kWhite)->shadow = true;
 
     GameObject* mascotRoot = ui::Node(parent, "MascotRoot", {-600, -180}, {420, 420});

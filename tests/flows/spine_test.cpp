@@ -237,6 +237,8 @@ TEST_F(SpineFlow, PlayButtonLogsTheAgeAndAMissingSceneLeavesTheMenu) {
 }
 
 TEST_F(SpineFlow, EditButtonOpensTheOwnCategoryInEditMode) {
+    // The button works once the library holds an own photo.
+    vp::Prefs::SetString("DB", R"({"PhotoIDs":[{"PhotoID":"PI1","PhotoCategory":1,"MadebyUser":true,"PhotoAge":0,"AudioInfos":[]}]})");
     Load("MainMenu");
     Frames(2);
     Tap("EditButton");
