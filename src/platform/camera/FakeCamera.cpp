@@ -36,8 +36,11 @@ public:
         if (!playing_ || seconds <= 0) return;
         time_ += seconds;
         sinceFrame_ += seconds;
-        if (sinceFrame_ >= 1.0 / fps_ - 1e-9) {
-            sinceFrame_ = std::fmod(sinceFrame_, 1.0 / fps_);
+        // A hair of slack so 60 Hz steps meet a 25 Hz period when they should.
+        double period = 1.0 / fps_;
+        if (sinceFrame_ >= period - 1e-9) {
+            while (sinceFrame_ >= period - 1e-9) sinceFrame_ -= period;
+            if (sinceFrame_ < 0) sinceFrame_ = 0;
             due_ = true;
         }
     }

@@ -58,16 +58,22 @@ public:
         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        // Its own process group, so an abort ends whatever the chooser started.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
         pid_t pid = -1;
-        int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        int rc = posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
+        posix_spawnattr_destroy(&attr);
         close(out[1]);
         if (rc != 0) {
             close(out[0]);
             return {PickAnswer::Failed, std::string("Cannot start ") + name() + ": " + std::strerror(rc)};
         }
         pid_ = pid;
-        if (aborted_) kill(pid, SIGTERM);
+        if (aborted_) kill(-pid, SIGTERM);
         std::string text;
         char buf[4096];
         for (;;) {
@@ -90,7 +96,7 @@ public:
     void Abort() override {
         aborted_ = true;
         pid_t pid = pid_;
-        if (pid > 0) kill(pid, SIGTERM);
+        if (pid > 0) kill(-pid, SIGTERM);
     }
 
 private:

@@ -57,7 +57,7 @@ private:
     SDL_Texture* Gpu(Texture& t);
     // The software renderer scales and blends in one slow pass per draw;
     // a copy at the drawn size turns that into a plain blit.
-    SDL_Texture* Scaled(Texture& t, int w, int h);
+    SDL_Texture* Scaled(Texture& t, int w, int h, int flip);
     SDL_Texture* Upload(const Image& img);
     std::shared_ptr<void> Owned(SDL_Texture* tex);
     TTF_Font* Font(int px, bool bold);
