@@ -13,15 +13,21 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
+#include "platform/net/Transfer.h"
+#include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptDriver.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
+#include "services/ServiceObjects.h"
 #include "shell/Scenes.h"
 #include "app/SceneRegistry.h"
 
 namespace app {
 namespace fs = std::filesystem;
+
+// How long the exit waits for an upload in flight to get its answer.
+constexpr double kSenderStopSeconds = 3.0;
 
 const char* Usage() {
     return "usage: voicedphotos [options]\n"
@@ -36,7 +42,10 @@ const char* Usage() {
            "  --screen WxH           headless screen size in pixels (default 1920x1080)\n"
            "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
            "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
-           "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n";
+           "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n"
+           "  --export-album FILE    write the own photos to a family album, then exit\n"
+           "  --import-album FILE    add the photos of a family album, then exit\n"
+           "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -86,6 +95,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--export-album") {
+            if (!need(o.family.exportAlbum)) return false;
+        } else if (a == "--import-album") {
+            if (!need(o.family.importAlbum)) return false;
+        } else if (a == "--share-page") {
+            if (!need(o.family.sharePhoto) || !need(o.family.sharePage)) return false;
         } else if (a == "--mic" || a == "--camera" || a == "--pick") {
             if (!need(v)) return false;
             if (!vp::Devices::ValidFake(a.substr(2), v, &error)) return false;
@@ -110,11 +125,19 @@ void InitServices(const Options& o, const std::string& exeDir) {
     vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
     vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db");
 
+    // libcurl's global set-up is not safe beside other threads: once, here,
+    // before any worker (the analytics sender, loads) can start a transfer.
+    vp::EnsureCurlGlobalInit();
     auto& analytics = vp::AnalyticsClient::Instance();
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
     analytics.Open(vp::Paths::DataDir() + "/analytics.db");
 
+    if (vp::Settings::Has("ca_file")) {
+        auto t = vp::UrlLoader::Options();
+        t.ca_file = vp::Settings::Get("ca_file");
+        vp::UrlLoader::SetOptions(t);
+    }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
 }
@@ -159,6 +182,11 @@ int AppMain(int argc, char** argv) {
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     InitServices(o, exeDir);
+    if (o.family.Any()) {
+        int rc = RunFamilyCommand(o.family);
+        vp::Prefs::Close();
+        return rc;
+    }
     RegisterScenes();
 
     auto& engine = vp::Engine::Get();
@@ -179,7 +207,11 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
         return 2;
     }
+    // The services live for the whole run; the first scene is built at once,
+    // as the frame boundary before the first frame.
+    services::AddServiceObjects();
     vp::World::Get().LoadScene("Intro");
+    vp::World::Get().EndFrame();
 
     int rc = 0;
     if (!o.script.empty()) {
@@ -190,7 +222,9 @@ int AppMain(int argc, char** argv) {
     }
     vp::World::Get().Clear();
     vp::Devices::Shutdown();
-    vp::AnalyticsClient::Instance().Flush();
+    // Joined before exit: a sender still running while the process tears
+    // down its statics crashes it. What is not sent stays in the outbox.
+    vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
     vp::Prefs::Close();
     return rc;
 }

@@ -10,7 +10,6 @@
 #include "core/Static_Val.h"
 #include "platform/engine/World.h"
 #include "platform/ui/ScrollRect.h"
-#include "services/ServiceObjects.h"
 #include "services/StringExtensions.h"
 #include "shell/ParentialControl.h"
 
@@ -169,7 +168,6 @@ GameObject* MakeUserDirection(GameObject* canvas) {
 }  // namespace
 
 void BuildCategoryScene() {
-    services::AddServiceObjects();
     GameObject* canvas = ui::MakeCanvas("ui/bg_category");
 
     auto* back = ui::PictureButton(canvas, "BackButton", "ui/btn_back", {-820, 420}, {150, 150});

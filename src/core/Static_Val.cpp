@@ -1,22 +1,46 @@
 #include "core/Static_Val.h"
 
 #include "platform/log/Log.h"
-#include "services/Analytics.h"
+#include "platform/net/HttpGet.h"
+#include "platform/settings/Settings.h"
 
-Analytics* Static_Val::Firebase() { return firebase_.get(); }
+void Static_Val::SetEventSink(std::weak_ptr<void> life, EventSink sink) {
+    sinkLife_ = sink ? std::move(life) : std::weak_ptr<void>();
+    sink_ = std::move(sink);
+}
 
-void Static_Val::SetFirebase(Analytics* a) { firebase_ = vp::MakeRef(a); }
+bool Static_Val::HasEventSink() { return sink_ && !sinkLife_.expired(); }
 
 float Static_Val::Map(float Value, float ValueMin, float ValueMax, float TargetMin, float TargetMax) {
     return (Value - ValueMin) * (TargetMax - TargetMin) / (ValueMax - ValueMin) + TargetMin;
 }
 
 void Static_Val::LogEvent(const std::string& name) {
-    if (Analytics* a = Firebase()) {
-        a->LogEvent(name);
+    if (HasEventSink()) {
+        sink_(name);
         return;
     }
     vp::Log::Warning("Analytics is not running; event not sent: " + name);
+}
+
+bool Static_Val::ControlConnection() {
+    std::string url = vp::Settings::Get("probe_url");
+    if (url.empty()) {
+        vp::Log::Warning("No probe address is set (probe_url); counting as no connection");
+        return false;
+    }
+    double timeout = 3;
+    try {
+        timeout = std::stod(vp::Settings::Get("probe_timeout_s", "3"));
+    } catch (...) {
+    }
+    if (!(timeout > 0 && timeout <= 60)) timeout = 3;
+    long status = vp::HttpGetStatus(url, timeout);
+    return status >= 200 && status <= 298;
+}
+
+std::shared_ptr<vp::BackgroundJob<bool>> Static_Val::ControlConnectionAsync() {
+    return vp::BackgroundJob<bool>::Start([](const std::atomic<bool>&) { return ControlConnection(); });
 }
 
 void Static_Val::Reset() {
@@ -28,5 +52,6 @@ void Static_Val::Reset() {
     SelectedCategory = PhotoCategory::None;
     SelectedCategoryPhotos = std::make_shared<PhotoList>();
     CapturedImage.reset();
-    firebase_.reset();
+    sinkLife_.reset();
+    sink_ = nullptr;
 }

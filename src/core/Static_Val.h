@@ -2,6 +2,7 @@
 // The app state shared between scenes: plain static fields that live for the
 // whole run and are lost when it ends. What must survive a restart is in the
 // preference store.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Texture.h"
+#include "platform/task/BackgroundJob.h"
 
 class Analytics;
 namespace vp {
@@ -32,17 +34,25 @@ struct Static_Val {
     static inline PhotoListPtr SelectedCategoryPhotos = std::make_shared<PhotoList>();
     static inline vp::TexturePtr CapturedImage;
 
-    // The one analytics component; empty when it does not exist.
-    static Analytics* Firebase();
-    static void SetFirebase(Analytics* a);
+    // Where LogEvent sends names: the analytics service registers itself
+    // here (core knows nothing of services). `life` ends the registration
+    // when its owner goes away; an empty sink unregisters.
+    using EventSink = std::function<void(const std::string& name)>;
+    static void SetEventSink(std::weak_ptr<void> life, EventSink sink);
+    static bool HasEventSink();
 
     // (Value - ValueMin) * (TargetMax - TargetMin) / (ValueMax - ValueMin) + TargetMin, unclamped.
     static float Map(float Value, float ValueMin, float ValueMax, float TargetMin, float TargetMax);
 
-    // Logs an analytics event when the analytics component exists; without it
-    // the name goes to the debug log so that nothing is silently lost.
+    // Logs an analytics event through the registered sink; without one the
+    // name goes to the debug log so that nothing is silently lost.
     static void LogEvent(const std::string& name);
 
+    // The connectivity probe: one GET of the setting "probe_url", true for a
+    // status from 200 to 298. Waits at most "probe_timeout_s" seconds (3) and
+    // blocks its caller, so screens run it through ControlConnectionAsync.
+    static bool ControlConnection();
+    static std::shared_ptr<vp::BackgroundJob<bool>> ControlConnectionAsync();
     // Mirrors of a picture as colour arrays (rows as in the picture), the
     // array's way back to a picture, and the camera preview's picture
     // (shared with the camera, not copied). In sources/TextureBridges.cpp.
@@ -55,5 +65,6 @@ struct Static_Val {
     static void Reset();
 
 private:
-    static inline vp::Ref<Analytics> firebase_;
+    static inline std::weak_ptr<void> sinkLife_;
+    static inline EventSink sink_;
 };

@@ -42,6 +42,7 @@ void SetActive(vp::Component* c, bool on) {
 void GameController::Awake() { instance_ = vp::MakeRef(this); }
 
 void GameController::OnDestroy() {
+    ReleaseClips();
     if (instance_.get() == this) instance_.reset();
 }
 
@@ -241,14 +242,29 @@ vp::AudioClipPtr GameController::LoadAudioFromResources(const std::string& Audio
 
 vp::Routine GameController::LoadAudio(AudioInfoPtr _audioInfo) {
     const std::string url = "file://" + vp::Paths::DataDir() + "/Sounds/" + _audioInfo->AudioID + ".wav";
+    const int generation = clipGeneration_;
     vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Sound);
     co_await req;
+    if (generation != clipGeneration_) co_return;  // its photo was left meanwhile
     if (!req->Sound()) {
         std::string why = req->Error();
         vp::Log::Error("Failed to load audio url:" + url + (why.empty() ? "" : " (" + why + ")"));
         co_return;
     }
-    _audioInfo->audioClip = req->Sound();
+    KeepClip(_audioInfo, req->Sound());
+}
+
+void GameController::KeepClip(const AudioInfoPtr& info, vp::AudioClipPtr clip) {
+    if (!info || !clip) return;
+    info->audioClip = clip;
+    keptClips_.emplace_back(info, std::move(clip));
+}
+
+void GameController::ReleaseClips() {
+    // Only what the player put there: a clip someone else set stays.
+    for (auto& [info, clip] : keptClips_)
+        if (info->audioClip == clip) info->audioClip.reset();
+    keptClips_.clear();
 }
 
 // ---------------------------------------------------------------- highlights
@@ -263,7 +279,7 @@ void GameController::LoadHighlights() {
 
 void GameController::InstantiateHighlight(const AudioInfoPtr& audioInfo) {
     if (CurrentPhoto && CurrentPhoto->IsBuiltin()) {
-        audioInfo->audioClip = LoadAudioFromResources(audioInfo->AudioID);
+        KeepClip(audioInfo, LoadAudioFromResources(audioInfo->AudioID));
     } else {
         StartCoroutine(LoadAudio(audioInfo), "LoadAudio");
     }
@@ -284,6 +300,8 @@ void GameController::LoadAttributies() {
         if (auto* p = h.get()) vp::GameObject::Destroy(p->gameObject());
     Highlights.clear();
     if (auto* a = Selected_Cat_Animator.get()) a->SetBool("Talk", false);
+    ++clipGeneration_;
+    ReleaseClips();
 }
 
 HighlightCode* GameController::FirstUnheard() const {

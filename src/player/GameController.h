@@ -114,5 +114,13 @@ private:
     void AutoScrollStep();
     void HintTimerStep();
 
+    // Decoded clips belong to the player, not to the library: the records it
+    // filled are emptied again when their photo is left and when it goes.
+    void KeepClip(const AudioInfoPtr& info, vp::AudioClipPtr clip);
+    void ReleaseClips();
+    std::vector<std::pair<AudioInfoPtr, vp::AudioClipPtr>> keptClips_;
+    // Counts photos left, so a clip that arrives after its photo was left is dropped.
+    int clipGeneration_ = 0;
+
     static inline vp::Ref<GameController> instance_;
 };

@@ -7,7 +7,6 @@
 #include "player/GameController.h"
 #include "player/PlayerArt.h"
 #include "player/PlayerScenes.h"
-#include "services/ServiceObjects.h"
 #include "services/StringExtensions.h"
 #include "shell/ParentialControl.h"
 
@@ -147,8 +146,6 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
 }  // namespace
 
 void BuildGameScene() {
-    services::AddServiceObjects();
-
     GameObject* canvas = ui::MakeCanvas("ui/bg_game");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
     auto* gc = ui::Node(canvas, "GameController", {0, 0}, {1920, 1080})->AddComponent<GameController>();

@@ -24,6 +24,7 @@
 #include "platform/net/Network.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
+#include "services/ServiceObjects.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +60,7 @@ void FlowFixture::SetUp() {
         app::RegisterScenes();
         registered = true;
     }
+    services::AddServiceObjects();
     eventBase_ = vp::AnalyticsClient::Instance().Events().size();
     driver_ = new vp::ScriptDriver({app::DumpState, app::DumpPrefs, app::DumpEvents}, tmp_ + "/out");
 }
@@ -86,7 +88,10 @@ void FlowFixture::Run(const std::string& line) {
     ASSERT_TRUE(driver_->RunLine(line)) << "script line failed: " << line;
 }
 
-void FlowFixture::Load(const std::string& scene) { vp::World::Get().LoadScene(scene); }
+void FlowFixture::Load(const std::string& scene) {
+    vp::World::Get().LoadScene(scene);
+    vp::World::Get().EndFrame();
+}
 
 bool FlowFixture::Active(const std::string& name) const { return vp::GameObject::Find(name) != nullptr; }
 

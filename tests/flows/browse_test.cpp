@@ -6,6 +6,7 @@
 
 #include "browse/CategoryPhotos.h"
 #include "browse/PackPanel.h"
+#include "content/FirebaseManager.h"
 #include "browse/HideBackButton.h"
 #include "browse/ImagesView.h"
 #include "browse/NupisController.h"
@@ -135,44 +136,23 @@ TEST_F(HubFlow, MissingPackOpensThePatcherWithoutAnEventAndTheHubStaysUsable) {
     OpenHub();
     Tap("Animal");
     EXPECT_TRUE(Active("FirebasePatcher"));
-    EXPECT_TRUE(Active("PackNotice"));
+    EXPECT_TRUE(Active("QuestionPanel"));
+    ASSERT_NE(FirebaseManager::Instance(), nullptr);
+    EXPECT_EQ(FirebaseManager::Instance()->gameObject(), Hub()->FirebasePatcher);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::Animals);
-    EXPECT_TRUE(LogHas("Content pack for age band 3 is not on this device"));
     EXPECT_FALSE(Hub()->Loading);
     EXPECT_FALSE(AnimatorOf("Animal")->IsInState("Click"));
 
-    Step(0.5f);  // the notice pops in
-    Tap("PatcherOK");
+    Step(0.5f);  // the card pops in
+    Tap("LaterButton");
     EXPECT_FALSE(Active("FirebasePatcher"));
-    EXPECT_EQ(Events(), std::vector<std::string>{"file_downloading_back_button"});
+    EXPECT_EQ(Events(), std::vector<std::string>{"file_downloading_dialogue_later"});
     Tap("NupiTemplate");
     EXPECT_EQ(Events().back(), "own_category_click");
     Step(1.1f);
     EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Category");
     EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::User);
-}
-
-namespace {
-// Stands in for the download controller on the patcher.
-class FakePackPanel : public vp::Component, public PackPanel {
-public:
-    int controls = 0;
-    void Control() override { ++controls; }
-};
-}  // namespace
-
-TEST_F(HubFlow, MissingPackHandsThePatcherToItsDownloadController) {
-    Prefs::SetInt(PrefKeys::Age, 4);
-    OpenHub();
-    auto* panel = Hub()->FirebasePatcher->AddComponent<FakePackPanel>();
-    Tap("Clothes");
-    EXPECT_EQ(panel->controls, 1);
-    EXPECT_TRUE(Active("FirebasePatcher"));
-    EXPECT_FALSE(Active("PackNotice"));
-    EXPECT_FALSE(LogHas("is not on this device"));
-    EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::Clothes);
-    EXPECT_TRUE(Events().empty());
 }
 
 TEST_F(HubFlow, OwnTileNeverAsksForThePack) {

@@ -262,6 +262,89 @@ TEST_F(PlayerFlow, ATapPlaysTheClipOnceAndBurstsJustBeforeItEnds) {
     EXPECT_GT(GC()->AutoScrollTimer, GC()->AutoScrollTime - 0.1f);
 }
 
+TEST_F(PlayerFlow, ABurstingSpotTakesNoTap) {
+    Enter({OwnPhoto("P0", {{"A0", 100, 100}, {"A1", -300, -100}}), OwnPhoto("P1")}, 0);
+    TapHighlight(0);
+    Step(1.56f);  // the clip has ended, the burst runs
+    ASSERT_EQ(HighlightState(0), "Explode");
+    EXPECT_FALSE((H(0)->playerTimer > 0));
+    TapHighlight(0);
+    TapHighlight(0);
+    EXPECT_EQ(HighlightState(0), "Explode");
+    EXPECT_FALSE((H(0)->playerTimer > 0)) << "the clip did not start again";
+    EXPECT_EQ(Count("voice_listening"), 1);
+    EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+    Step(1.f);
+    EXPECT_EQ(H(0), nullptr);
+    EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+}
+
+TEST_F(PlayerFlow, TheMascotTalksWhileAClipPlaysAndStopsHoweverTheClipStops) {
+    enum class Stop { Ends, Removed, Left };
+    struct Case {
+        const char* name;
+        float length;
+        Stop stop;  // how the first spot's clip stops
+    } cases[] = {
+        {"the clip ends", 1.5f, Stop::Ends},
+        {"a clip of length 0", 0.f, Stop::Ends},
+        {"the spot is removed", 3.f, Stop::Removed},
+        {"the photo is left", 3.f, Stop::Left},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter({OwnPhoto("P0", {{"A0", 100, 100, c.length}, {"A1", -300, -100, 3.f}})}, 0);
+        TapHighlight(0);
+        if (c.length > 0) EXPECT_TRUE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+        switch (c.stop) {
+            case Stop::Ends: Step(c.length + 0.1f); break;
+            case Stop::Removed: vp::GameObject::Destroy(H(0)->gameObject()); break;
+            case Stop::Left: GC()->LoadAttributies(); break;
+        }
+        Frames(2);
+        EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+        Step(1.f);
+        EXPECT_EQ(State(GC()->Selected_Cat_Animator.get()), "Idle");
+    }
+    // Two clips at once: the mascot talks until the later one ends.
+    Enter({OwnPhoto("P0", {{"A0", 100, 100, 1.f}, {"A1", -300, -100, 2.f}})}, 0);
+    TapHighlight(1);
+    TapHighlight(0);
+    Step(1.2f);
+    EXPECT_FALSE(H(0) && (H(0)->playerTimer > 0));
+    EXPECT_TRUE(GC()->Selected_Cat_Animator->GetBool("Talk")) << "the second clip still plays";
+    Step(1.f);
+    EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+}
+
+TEST_F(PlayerFlow, DecodedClipsLiveOnlyWhileThePlayerShowsTheirPhoto) {
+    auto p0 = OwnPhoto("P0", {{"A0", 100, 100}, {"A1", -300, -100}});
+    auto p1 = OwnPhoto("P1", {{"B0", 100, 100}});
+    auto clips = [](const PhotoInfoPtr& p) {
+        int n = 0;
+        for (auto& a : p->AudioInfos) n += a->audioClip != nullptr;
+        return n;
+    };
+    Enter({p0, p1}, 0);
+    EXPECT_EQ(clips(p0), 2);
+    EXPECT_EQ(clips(p1), 0);
+    HearAll();
+    Next();
+    ASSERT_EQ(GC()->PhotoIndex, 1);
+    EXPECT_EQ(clips(p0), 0) << "the photo left keeps no decoded sound";
+    EXPECT_EQ(clips(p1), 1);
+
+    // A built-in photo's clips, and leaving the screen.
+    auto family = Builtin("Def_Cat_Family");
+    Static_Val::SelectedDefPhoto = family;
+    Enter({family}, 0);
+    EXPECT_EQ(clips(p1), 0);
+    EXPECT_EQ(clips(family), int(family->AudioInfos.size()));
+    Load("Category");
+    Frames(2);
+    for (auto& p : Static_Val::DB->PhotoIDs) EXPECT_EQ(clips(p), 0) << p->PhotoID;
+}
+
 TEST_F(PlayerFlow, AHintComesAfterTheChildHesitatesButNeverWhileAClipPlaysAHintShowsOrTheGateAsks) {
     Enter({OwnPhoto("P0", {{"A0", 300, 200}, {"A1", -300, -200}}), OwnPhoto("P1")}, 0);
     Step(7.4f);

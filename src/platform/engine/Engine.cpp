@@ -1,17 +1,32 @@
 #include "platform/engine/Engine.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/devices/Devices.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/IdleAnimations.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneDraw.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
+#include "platform/task/BackgroundJob.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace vp {
 
 void Backend::OpenUrl(const std::string& url) { Log::Info("Open URL: " + url); }
+
+bool Backend::WaitEvents(double seconds) {
+    Sleep(seconds);
+    return false;
+}
+
+void Backend::Sleep(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 Engine& Engine::Get() {
     static Engine engine;
@@ -21,6 +36,9 @@ Engine& Engine::Get() {
 void Engine::SetBackend(std::unique_ptr<Backend> backend) {
     backend_ = std::move(backend);
     if (backend_) Screen::SetSize(backend_->renderer().width(), backend_->renderer().height());
+    // Fixed-step runs (tests, scripts) keep their loops going for ever, as
+    // they always did; a window lets them rest when nobody touches it.
+    IdleAnimations::SetTimeout(backend_ && !backend_->fixedStep() ? IdleAnimations::kDefaultTimeout : 0.f);
     if (!hooked_) {
         hooked_ = true;
         World::Get().AddFrameHook([] { LayoutGroup::RebuildAll(); });
@@ -36,7 +54,10 @@ void Engine::Step(float dt) {
     }
     // With a fixed step the clock runs far ahead of the wall clock; let
     // worker loads finish so they land within a frame as on a device.
-    if (backend_ && backend_->fixedStep()) UrlLoader::WaitIdle(2.0);
+    if (backend_ && backend_->fixedStep()) {
+        UrlLoader::WaitIdle(2.0);
+        BackgroundJobs::WaitIdle(5.0);
+    }
     Time::BeginFrame(dt);
     Devices::Step(dt);
     Input::DispatchFrame();
@@ -58,17 +79,14 @@ Image Engine::Capture() {
 
 void Engine::Run() {
     if (!backend_) return;
-    double last = backend_->Seconds();
+    if (!backend_->fixedStep()) {
+        // The window: wall-clock frames, drawn only when the screen changes.
+        FrameLoop loop(*this);
+        while (!quit_) loop.RunOnce();
+        return;
+    }
     while (!quit_) {
-        float dt = kFixedStep;
-        if (!backend_->fixedStep()) {
-            double now = backend_->Seconds();
-            dt = float(now - last);
-            last = now;
-            // A stall (a dragged window, a debugger) must not jump timers ahead.
-            if (dt > 0.1f) dt = 0.1f;
-        }
-        Step(dt);
+        Step(kFixedStep);
         Render();
         backend_->Present();
         backend_->WaitFrame();

@@ -16,6 +16,9 @@ struct TransferOptions {
     double total_timeout_s = 600;
     // Bodies larger than this are refused rather than filling memory or disk.
     uint64_t max_bytes = uint64_t(1) << 30;
+    // PEM file of the authorities HTTPS peers are verified against; empty
+    // means the system's store. Verification itself is never switched off.
+    std::string ca_file;
 };
 
 struct TransferHooks {

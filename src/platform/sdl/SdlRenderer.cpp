@@ -83,6 +83,8 @@ void SdlRenderer::Begin(Color clear) {
     SDL_Rect v{vx_, vy_, vw_, vh_};
     SDL_RenderFillRect(r_, &v);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    // From here on nothing may reach the letterbox bars.
+    ApplyClip();
 }
 
 namespace {
@@ -422,12 +424,14 @@ void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float 
 }
 
 void SdlRenderer::ApplyClip() {
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(r_, nullptr);
-        return;
+    // Every draw is kept inside the 16:9 viewport, nested masks inside that.
+    SDL_Rect c{vx_, vy_, vw_, vh_};
+    if (!clips_.empty()) {
+        Px p = ToPx(clips_.back());
+        int x0 = std::max(vx_, int(std::floor(p.x))), y0 = std::max(vy_, int(std::floor(p.y)));
+        int x1 = std::min(vx_ + vw_, int(std::ceil(p.x + p.w))), y1 = std::min(vy_ + vh_, int(std::ceil(p.y + p.h)));
+        c = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    Px p = ToPx(clips_.back());
-    SDL_Rect c{int(std::floor(p.x)), int(std::floor(p.y)), int(std::ceil(p.w)), int(std::ceil(p.h))};
     SDL_RenderSetClipRect(r_, &c);
 }
 
@@ -449,6 +453,18 @@ Image SdlRenderer::ReadPixels() {
     SDL_Rect v{vx_, vy_, vw_, vh_};
     if (SDL_RenderReadPixels(r_, &v, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), vw_ * 4) != 0) {
         Log::Error(std::string("Cannot read the frame back: ") + SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+Image SdlRenderer::ReadOutput() {
+    Image img;
+    img.width = ow_;
+    img.height = oh_;
+    img.rgba.resize(size_t(ow_) * oh_ * 4);
+    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), ow_ * 4) != 0) {
+        Log::Error(std::string("Cannot read the output back: ") + SDL_GetError());
         return {};
     }
     return img;

@@ -44,6 +44,8 @@ public:
     void PushClip(const Rect& r) override;
     void PopClip() override;
     Image ReadPixels() override;
+    // The whole target, letterbox bars included.
+    Image ReadOutput();
     int width() const override { return vw_; }
     int height() const override { return vh_; }
 
