@@ -7,7 +7,6 @@
 #include "core/LibraryLoader.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
-#include "platform/engine/Engine.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -72,9 +71,6 @@ Routine PhotoController::SaveRoutine() {
     job->dataDir = Paths::DataDir();
     job_ = job;
     SaveJob::Start(job);
-    // Fixed-step runs (headless, tests) must see the same order of effects
-    // in app time whatever the disk's speed: the write ends within the frame.
-    if (Engine::Get().hasBackend() && Engine::Get().backend()->fixedStep()) job->WaitDone(30.0);
     while (!job->done) {
         if (SaveProgress) SaveProgress->fillAmount = std::min(job->progress.load(), saveElapsed_ / kDonePanelAfter);
         co_await NextFrame{};

@@ -6,6 +6,7 @@
 
 #include "platform/files/DurableFile.h"
 #include "platform/image/Image.h"
+#include "platform/task/BackgroundJob.h"
 #include "recorder/PhotoController.h"
 #include "recorder/SaveWaw.h"
 #include "sources/TextureScaler.h"
@@ -69,5 +70,11 @@ bool SaveJob::WaitDone(double seconds) const {
 }
 
 void SaveJob::Start(const std::shared_ptr<SaveJob>& job) {
-    std::thread([job] { job->Run(); }).detach();
+    // Counted with the other background jobs, which fixed-step frames wait
+    // for: headless runs see the same order of effects whatever the disk.
+    vp::BackgroundJobs::Begin();
+    std::thread([job] {
+        job->Run();
+        vp::BackgroundJobs::End();
+    }).detach();
 }
