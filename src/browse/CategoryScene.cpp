@@ -215,7 +215,7 @@ void BuildCategoryScene() {
     view->UserDirection = MakeUserDirection(canvas);
 
     // In edit mode: the way on to the recorder, for a new photo.
-    Button* edit = ui::PictureButton(canvas, "EditButton", "ui/btn_create_new", {820, 420}, {170, 170});
+    Button* edit = ui::PictureButton(canvas, "EditButton", "ui/btn_create_new", {852, 462}, {136, 136});
     edit->gameObject()->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
     ui::ClickSoundOnEnter(edit);
     edit->onClick.AddListener([view, edit] {
