@@ -14,6 +14,7 @@
 #include "platform/files/Paths.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
+#include "platform/picker/PickerPlugin.h"
 #include "platform/ui/InputField.h"
 
 namespace vp {
@@ -149,6 +150,11 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         Frames(1);
     } else if (cmd == "type") {
         InputField::TypeText(rest);
+        Frames(1);
+    } else if (cmd == "drop") {
+        // A file dropped onto the window, as the window backend reports it.
+        if (rest.empty()) return Fail("drop needs a file");
+        PickerPlugin::FileDropped(rest);
         Frames(1);
     } else if (cmd == "shot") {
         if (a1.empty()) return Fail("shot needs a file");
