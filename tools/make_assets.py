@@ -33,7 +33,7 @@ ROOT = os.path.dirname(HERE)
 ASSETS = os.path.join(ROOT, "assets")
 sys.path.insert(0, HERE)
 
-from vpart import catalogue, output, photos, recorder, ui  # noqa: E402
+from vpart import catalogue, output, photos, recorder, shell_art, ui  # noqa: E402
 
 CATEGORIES = ["animals", "toys", "clothes", "food", "colors", "body", "transport", "nature", "hygiene"]
 THUMB = (440, 248)
@@ -72,6 +72,7 @@ def _ui_makers():
     for name in ui.BUTTONS:
         m[name + ".png"] = (lambda n=name: ui.button(n))
     m.update(recorder.makers())
+    m.update(shell_art.MAKERS)
     return m
 
 
@@ -91,13 +92,14 @@ UI_SIZES = {
     "pack_download": (380, 380), "pack_offline": (380, 380),
 }
 UI_SIZES.update(recorder.SIZES)
+UI_SIZES.update(shell_art.SIZES)
 
 
 def expected_size(name):
     base = os.path.splitext(name)[0]
     if base in UI_SIZES:
         return UI_SIZES[base]
-    for prefix in ("tile_", "mascot", "bg_"):
+    for prefix in ("tile_", "mascot", "bg_", "age_stop_"):
         if base.startswith(prefix):
             return UI_SIZES[prefix]
     return None

@@ -1,5 +1,7 @@
 #include "app/SceneRegistry.h"
 
+#include "app/SceneAssets.h"
+
 #include "browse/BrowseScenes.h"
 #include "platform/engine/World.h"
 #include "player/PlayerScenes.h"
@@ -16,6 +18,7 @@ void RegisterScenes() {
     w.RegisterScene("Nupis", browse::BuildNupisScene);
     w.RegisterScene("Category", browse::BuildCategoryScene);
     w.RegisterScene("Record", recorder::BuildRecordScene);
+    DeclareSceneAssets();
 }
 
 }  // namespace app

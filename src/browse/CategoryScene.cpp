@@ -92,10 +92,7 @@ void MakeSlot(GameObject* row, RowController* rc, const std::string& name, float
     GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_delete", {178, 104}, {104, 104})->gameObject();
     badge->AddComponent<Animator>(BadgeController());
     badge->SetActive(false);
-    rc->Images.push_back(tile);
-    rc->Canvas.push_back(frame);
-    rc->Mask.push_back(mask);
-    rc->PhotoZone.push_back(picture);
+    rc->AddSlot(tile, frame, mask, picture);
 }
 
 GameObject* MakeRow(GameObject* parent) {
@@ -179,6 +176,7 @@ void BuildCategoryScene() {
         World::Get().LoadScene("Nupis");
     });
     ui::ClickSoundOnEnter(back);
+    ui::MarkBack(back);
 
     // The leading tile's column.
     GameObject* leading = ui::Node(canvas, "LeadingTile", {-655, -60}, {440, 700});
