@@ -1,6 +1,7 @@
 #include "browse/HideEditButton.h"
 
 #include "core/Static_Val.h"
+#include "kit/ButtonCode.h"
 #include "platform/ui/Button.h"
 
 bool HideEditButton::HasOwnPhoto(const DataBase* db) {
@@ -12,10 +13,9 @@ bool HideEditButton::HasOwnPhoto(const DataBase* db) {
 
 void HideEditButton::Apply() {
     seen_ = Static_Val::DB.get();
-    // A button that is not interactable takes no press and makes no sound
-    // (the kit's click sound asks the button first).
     const bool on = HasOwnPhoto(seen_);
     if (auto* b = GetComponent<vp::Button>()) b->interactable = on;
+    if (auto* code = GetComponent<ButtonCode>()) code->ActiveSound = on;
     gameObject()->alpha = on ? 1.f : 0.5f;
 }
 

@@ -144,7 +144,8 @@ void ImagesView::EnableEdit(bool _EditMode) {
         World::Get().LoadScene("Record");
         return;
     }
-    for (GameObject* tile : Images) {
+    for (auto& ref : Images) {
+        GameObject* tile = ref.get();
         GameObject* badge = tile ? tile->FindChild("Delete") : nullptr;
         if (!badge) continue;
         badge->SetActive(true);

@@ -23,7 +23,19 @@ namespace {
 
 const char* kScript = R"(frames 40
 wait 4.5
-wait 1.5
+tap @TutorialNextButton
+wait 1.3
+tap @TutorialNextButton
+wait 1.4
+tap @LetsStartButton
+wait 0.5
+tap @AcceptToggle
+tap @ConfirmButton
+wait 0.3
+tap @NameField
+type Mia
+tap @SaveButton
+wait 2
 tap @PlayButton
 wait 1.5
 tap @NupiTemplate
@@ -80,7 +92,7 @@ TEST(SaveCrash, TheNextStartSeesTheOldLibraryOrTheWholeNewPhoto) {
             ::dup2(null, 2);
             ::execl(VP_BINARY, VP_BINARY, "--headless", "--network", "online", "--data-dir", data.c_str(),
                     "--cache-dir", (root / "cache").c_str(), "--out", (root / "out").c_str(), "--pick", pick.c_str(),
-                    "--mic", "sine:300", "--script", (root / "save.txt").c_str(), (char*)nullptr);
+                    "--mic", "sine:300", "--set", "random_seed=7", "--script", (root / "save.txt").c_str(), (char*)nullptr);
             ::_exit(127);
         }
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
