@@ -211,6 +211,10 @@ void BuildGameScene() {
     gc->CompletedPanel = MakeCompletedPanel(canvas, loader);
 
     ParentialControl* gate = shell::BuildParentalGate(canvas);
+    // Over the player a request counts as a tap, so a hint on screen leaves.
+    gate->OnRequest = [player = MakeRef(gc)] {
+        if (auto* g = player.get()) g->ActivateButton();
+    };
     create->onClick.AddListener([gc, gate, create] {
         ui::Pop(create);
         gc->CreateNewButton();

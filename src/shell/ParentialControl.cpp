@@ -1,7 +1,5 @@
 #include "shell/ParentialControl.h"
 
-#include "player/GameController.h"
-
 #include <algorithm>
 #include <set>
 
@@ -33,8 +31,7 @@ std::vector<int> ParentialControl::AllAnswers() {
 void ParentialControl::Awake() { instance_ = vp::MakeRef(this); }
 
 void ParentialControl::AskQuestion(const std::string& _SceneName) {
-    // Over the player: counts as a tap, so a hint on screen leaves.
-    if (auto* player = GameController::Instance()) player->ActivateButton();
+    if (OnRequest) OnRequest();
     if (Static_Val::EditMode) {
         Static_Val::EditMode = false;
         vp::World::Get().LoadScene(_SceneName);

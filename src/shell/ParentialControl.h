@@ -2,6 +2,7 @@
 // The parental gate: before a parents' function opens it asks a simple
 // arithmetic question and lets the request through only on the right answer.
 // The scene names its object "ParentialControl".
+#include <functional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -15,6 +16,9 @@ public:
     vp::GameObject* QuestionPanel = nullptr;
     int Ansver = 0;
     std::string SceneName;
+    // Called as a request comes in, before anything is asked; the player's
+    // scene sets it so that the request counts as a tap there.
+    std::function<void()> OnRequest;
 
     // Row r (1..9) of the question table: the question text and its answer.
     struct Question {
