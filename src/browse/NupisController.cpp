@@ -2,7 +2,7 @@
 #include "browse/NupisController.h"
 
 #include "browse/CategoryPhotos.h"
-#include "browse/PackPanel.h"
+#include "kit/PackPanel.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Time.h"
@@ -96,15 +96,9 @@ void NupisController::OpenPatcher() {
         panel->Control();
         return;
     }
-    // Without a download controller on the patcher the pack cannot be
-    // fetched from here: the patcher shows its notice and the hub stays as
-    // it was once the notice is closed.
     Log::Warning("Content pack for age band " + std::to_string(Prefs::GetInt(PrefKeys::Age)) +
-                 " is not on this device");
-    if (GameObject* notice = FirebasePatcher->FindChild("PackNotice"))
-        notice->SetActive(true);
-    else
-        FirebasePatcher->SetActive(false);
+                 " is not on this device and the patcher cannot fetch it");
+    FirebasePatcher->SetActive(false);
 }
 
 void NupisController::LoadSceneAfter() { World::Get().LoadScene("Category"); }

@@ -5,6 +5,7 @@
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryPhotos.h"
 #include "browse/NupisController.h"
+#include "content/ContentScenes.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/World.h"
@@ -41,41 +42,6 @@ GameObject* MakeTile(GameObject* content, const std::string& name, const std::st
 GameObject* SampleTile(GameObject* content, const std::string& name, PhotoCategory category) {
     std::string key = LowerName(category);
     return MakeTile(content, name, "ui/tile_" + key, StringExtensions::Localize("category_" + key), false);
-}
-
-// The patcher: until a download controller sits on it, it shows a notice
-// that the pictures are not on the device yet, closed by its buttons.
-GameObject* MakePatcher(GameObject* canvas) {
-    GameObject* patcher = ui::Node(canvas, "FirebasePatcher", {0, 0}, {1920, 1080});
-    ui::Panel(patcher, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    GameObject* notice = ui::Node(patcher, "PackNotice", {0, 0}, {1100, 720});
-    notice->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    ui::Picture(notice, "Card", "ui/panel", {0, 0}, {1100, 720});
-    GameObject* mascot = ui::Node(notice, "NoticeMascot", {-300, -10}, {360, 360});
-    mascot->AddComponent<Animator>(ui::FloatController(12, 2.4f));
-    ui::Picture(mascot, "Mascot", "ui/mascot_talk", {0, 0}, {360, 360})->raycastTarget = false;
-    ui::Label(notice, "NoticeTitle", StringExtensions::Localize("pack_missing_title"), {170, 170}, {600, 110}, 76,
-              ui::kOrange)
-        ->shadow = true;
-    ui::Label(notice, "NoticeText", StringExtensions::Localize("pack_missing_text"), {170, 0}, {600, 220}, 46,
-              ui::kInk, false);
-
-    auto close = [patcher] {
-        Static_Val::LogEvent("file_downloading_back_button");
-        patcher->SetActive(false);
-    };
-    auto* ok = ui::PictureButton(notice, "PatcherOK", "ui/btn_ok", {170, -200}, {300, 138});
-    ui::Label(ok->gameObject(), "Label", "OK", {0, 6}, {260, 120}, 64, ui::kWhite)->shadow = true;
-    ok->gameObject()->AddComponent<Animator>(ui::PulseController());
-    ok->onClick.AddListener(close);
-    ui::ClickSoundOnEnter(ok);
-    auto* x = ui::PictureButton(notice, "PatcherClose", "ui/btn_close", {500, 310}, {110, 110});
-    x->onClick.AddListener(close);
-    ui::ClickSoundOnEnter(x);
-
-    notice->SetActive(false);
-    patcher->SetActive(false);
-    return patcher;
 }
 
 }  // namespace
@@ -130,7 +96,7 @@ void BuildNupisScene() {
     hub->Hygiene = SampleTile(content, "Hygiene", PhotoCategory::Hygiene);
     hub->Content = content;
     hub->NupiScroll = scroll;
-    hub->FirebasePatcher = MakePatcher(canvas);
+    hub->FirebasePatcher = content::Patcher();
 }
 
 }  // namespace browse

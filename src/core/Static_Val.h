@@ -12,6 +12,7 @@
 #include "core/PhotoInfo.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Texture.h"
+#include "platform/task/BackgroundJob.h"
 
 using PhotoList = std::vector<PhotoInfoPtr>;
 using PhotoListPtr = std::shared_ptr<PhotoList>;
@@ -40,6 +41,12 @@ struct Static_Val {
     // Logs an analytics event through the registered sink; without one the
     // name goes to the debug log so that nothing is silently lost.
     static void LogEvent(const std::string& name);
+
+    // The connectivity probe: one GET of the setting "probe_url", true for a
+    // status from 200 to 298. Waits at most "probe_timeout_s" seconds (3) and
+    // blocks its caller, so screens run it through ControlConnectionAsync.
+    static bool ControlConnection();
+    static std::shared_ptr<vp::BackgroundJob<bool>> ControlConnectionAsync();
 
     // Back to the values at process start (tests).
     static void Reset();

@@ -17,6 +17,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
+#include "platform/devices/Devices.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
@@ -50,6 +51,7 @@ void FlowFixture::SetUp() {
     vp::Settings::Clear();
     vp::Settings::Set("catalogue_bucket", "file://" + bucket_);
     vp::Network::SetOverride(vp::NetworkOverride::Reachable);
+    vp::Devices::Install(true);  // the headless fakes; a test may set fake_* and install again
 
     auto& engine = vp::Engine::Get();
     if (!engine.hasBackend()) engine.SetBackend(std::make_unique<vp::HeadlessBackend>(1920, 1080));
@@ -65,6 +67,7 @@ void FlowFixture::SetUp() {
 
 void FlowFixture::TearDown() {
     vp::World::Get().Clear();
+    vp::Devices::Shutdown();
     delete driver_;
     driver_ = nullptr;
     vp::Prefs::Close();

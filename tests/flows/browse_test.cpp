@@ -5,7 +5,8 @@
 #include <fstream>
 
 #include "browse/CategoryPhotos.h"
-#include "browse/PackPanel.h"
+#include "kit/PackPanel.h"
+#include "content/FirebaseManager.h"
 #include "browse/HideBackButton.h"
 #include "browse/ImagesView.h"
 #include "browse/NupisController.h"
@@ -135,44 +136,23 @@ TEST_F(HubFlow, MissingPackOpensThePatcherWithoutAnEventAndTheHubStaysUsable) {
     OpenHub();
     Tap("Animal");
     EXPECT_TRUE(Active("FirebasePatcher"));
-    EXPECT_TRUE(Active("PackNotice"));
+    EXPECT_TRUE(Active("QuestionPanel"));
+    ASSERT_NE(FirebaseManager::Instance(), nullptr);
+    EXPECT_EQ(FirebaseManager::Instance()->gameObject(), Hub()->FirebasePatcher);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::Animals);
-    EXPECT_TRUE(LogHas("Content pack for age band 3 is not on this device"));
     EXPECT_FALSE(Hub()->Loading);
     EXPECT_FALSE(AnimatorOf("Animal")->IsInState("Click"));
 
-    Step(0.5f);  // the notice pops in
-    Tap("PatcherOK");
+    Step(0.5f);  // the card pops in
+    Tap("LaterButton");
     EXPECT_FALSE(Active("FirebasePatcher"));
-    EXPECT_EQ(Events(), std::vector<std::string>{"file_downloading_back_button"});
+    EXPECT_EQ(Events(), std::vector<std::string>{"file_downloading_dialogue_later"});
     Tap("NupiTemplate");
     EXPECT_EQ(Events().back(), "own_category_click");
     Step(1.1f);
     EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Category");
     EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::User);
-}
-
-namespace {
-// Stands in for the download controller on the patcher.
-class FakePackPanel : public vp::Component, public PackPanel {
-public:
-    int controls = 0;
-    void Control() override { ++controls; }
-};
-}  // namespace
-
-TEST_F(HubFlow, MissingPackHandsThePatcherToItsDownloadController) {
-    Prefs::SetInt(PrefKeys::Age, 4);
-    OpenHub();
-    auto* panel = Hub()->FirebasePatcher->AddComponent<FakePackPanel>();
-    Tap("Clothes");
-    EXPECT_EQ(panel->controls, 1);
-    EXPECT_TRUE(Active("FirebasePatcher"));
-    EXPECT_FALSE(Active("PackNotice"));
-    EXPECT_FALSE(LogHas("is not on this device"));
-    EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::Clothes);
-    EXPECT_TRUE(Events().empty());
 }
 
 TEST_F(HubFlow, OwnTileNeverAsksForThePack) {
@@ -347,6 +327,11 @@ TEST_F(CategoryFlow, RowsOfThreeWithTheLastRowTrimmed) {
             GameObject* last = rows.back();
             EXPECT_EQ(last->FindChild("Recent_2"), nullptr);
             EXPECT_EQ(last->FindChild("Recent_3"), nullptr);
+            // The row's own references to the trimmed slots read as gone.
+            auto* rc = last->GetComponent<RowController>();
+            ASSERT_NE(rc, nullptr);
+            for (int k = 0; k < RowController::kSlots; ++k)
+                EXPECT_EQ(rc->SlotComplete(k), k < c.slotsPerRow.back()) << "slot " << k;
             // Rows stack from the top of the content, first row highest.
             for (size_t r = 1; r < rows.size(); ++r)
                 EXPECT_LT(rows[r]->localPosition.y, rows[r - 1]->localPosition.y);
@@ -545,10 +530,9 @@ TEST_F(CategoryFlow, IncompleteRowTemplateStopsTheBuildWithAWarning) {
         auto* rc = row->AddComponent<RowController>();
         for (int i = 0; i < 2; ++i) {
             GameObject* tile = GameObject::Create("Slot" + std::to_string(i), row);
-            rc->Images.push_back(tile);
-            rc->Canvas.push_back(GameObject::Create("Frame", tile)->AddComponent<vp::ImageView>());
-            rc->Mask.push_back(GameObject::Create("Mask", tile)->AddComponent<vp::ImageView>());
-            rc->PhotoZone.push_back(GameObject::Create("Photo", tile)->AddComponent<vp::ImageView>());
+            rc->AddSlot(tile, GameObject::Create("Frame", tile)->AddComponent<vp::ImageView>(),
+                        GameObject::Create("Mask", tile)->AddComponent<vp::ImageView>(),
+                        GameObject::Create("Photo", tile)->AddComponent<vp::ImageView>());
         }
         return row;
     };

@@ -219,12 +219,26 @@ TEST_F(AnalyticsClientTest, BrokenOutboxFileIsMovedAsideAndANewOneUsed) {
     AnalyticsClient client;
     EXPECT_FALSE(client.Open(DbPath()));
     EXPECT_TRUE(Log::Contains("Analytics queue cannot be opened"));
-    EXPECT_TRUE(std::filesystem::exists(DbPath() + ".broken"));
+    EXPECT_TRUE(std::filesystem::exists(DbPath() + ".broken.1"));
     client.SetBatching(1, 3600);
     client.SetCollectorUrl(collector.Url());
     client.LogEvent("delete_photo");
     ASSERT_TRUE(WaitFor([&] { return client.Pending() == 0; }));
     EXPECT_EQ(collector.Names(), std::vector<std::string>{"delete_photo"});
+}
+
+TEST_F(AnalyticsClientTest, ASecondBrokenOutboxDoesNotReplaceTheFirst) {
+    for (char fill : {'x', 'y'}) {
+        std::ofstream(DbPath(), std::ios::binary | std::ios::trunc) << std::string(4096, fill);
+        AnalyticsClient client;
+        EXPECT_FALSE(client.Open(DbPath()));
+    }
+    auto read = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(DbPath() + ".broken.1"), std::string(4096, 'x'));
+    EXPECT_EQ(read(DbPath() + ".broken.2"), std::string(4096, 'y'));
 }
 
 TEST_F(AnalyticsClientTest, EventNamesAreStoredVerbatim) {

@@ -369,8 +369,9 @@ void World::StepBehaviour() {
 
 void World::EndFrame() {
     FlushDestroys();
-    if (pendingScene_.empty()) return;
-    // A load asked for while this one builds waits for the next frame's end.
+    // A scene change waits while the gate says its assets are not ready; a
+    // load asked for while this one builds waits for the next frame's end.
+    if (pendingScene_.empty() || (sceneGate_ && !sceneGate_(pendingScene_))) return;
     std::string name = std::exchange(pendingScene_, {});
     auto done = std::move(pendingDone_);
     pendingDone_.clear();

@@ -77,6 +77,18 @@ public:
     void StopRoutines(Component* owner, const std::string* name);
     void StartNested(Routine::Handle h);  // from a running routine's co_await
 
+    // What the frame loop needs to let a still screen sleep (WorldIdle.cpp):
+    // whether some routine or a pending scene change wants the next frame,
+    // and the scaled time of the earliest delayed call or timed wait.
+    bool WantsNextFrame() const;
+    float NextTimerAt() const;  // +infinity when nothing is scheduled
+
+    // Asked before a requested scene is built; while it returns false the
+    // current scene keeps running and the change waits (assets still loading).
+    using SceneGate = std::function<bool(const std::string& name)>;
+    void SetSceneGate(SceneGate gate) { sceneGate_ = std::move(gate); }
+    const std::string& pendingScene() const { return pendingScene_; }
+
 private:
     struct InvokeEntry {
         std::weak_ptr<void> life;
@@ -124,6 +136,7 @@ private:
     uint64_t invokeSeq_ = 0;
     int buildDepth_ = 0;
     RoutineEntry* running_ = nullptr;
+    SceneGate sceneGate_;
 };
 
 }  // namespace vp

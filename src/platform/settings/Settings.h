@@ -8,6 +8,11 @@
 //                          (file:// or https://)
 //   "content_pack_url"     address of the content-pack zip
 //   "probe_url"            address fetched to test the connection
+//   "probe_timeout_s"      seconds the probe waits for an answer (3)
+//   "content_pack_max_mb"  largest content pack accepted, download and
+//                          unpacked size each (512)
+//   "ca_file"              PEM file of the authorities that HTTPS servers
+//                          are verified against instead of the system's
 //   "analytics_collector"  where analytics events are posted; empty means
 //                          they go to the log and a local file only
 //   "policy_url"           privacy-policy page
