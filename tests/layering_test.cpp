@@ -3,6 +3,7 @@
 // third-party libraries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,8 +62,11 @@ TEST(Layering, AppFoldersFormNoCircle) {
         for (auto& [to, file] : edges[n]) {
             if (!circle.empty()) break;
             if (colour[to] == 1) {
-                for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it) circle += *it + " -> ";
-                circle += to + " (" + file + " includes " + to + "/)";
+                // Each step with a file that makes it.
+                path.push_back(to);
+                for (auto it = std::find(path.begin(), path.end(), to); it + 1 != path.end(); ++it)
+                    circle += *it + " -> " + it[1] + " (" + edges[*it][it[1]] + ")\n";
+                path.pop_back();
             } else if (colour[to] == 0) {
                 visit(to);
             }
