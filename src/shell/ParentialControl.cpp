@@ -85,7 +85,7 @@ namespace shell {
 using namespace vp;
 
 ParentialControl* BuildParentalGate(GameObject* canvas) {
-    GameObject* root = ui::Node(canvas, "ParentialControl", {0, 0}, {1920, 1080});
+    GameObject* root = ui::Node(canvas, kGateName, {0, 0}, {1920, 1080});
     auto* gate = root->AddComponent<ParentialControl>();
 
     GameObject* panel = ui::Node(root, "QuestionPanel", {0, 0}, {1920, 1080});

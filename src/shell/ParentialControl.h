@@ -42,6 +42,8 @@ private:
 };
 
 namespace shell {
+// The gate's object name, found by the screens that ask it and by scripts.
+inline constexpr const char* kGateName = "ParentialControl";
 // Builds the gate's object "ParentialControl" (hidden panel, answer buttons)
 // under `canvas`, on top of everything else, and returns its component.
 ParentialControl* BuildParentalGate(vp::GameObject* canvas);
