@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Regenerates every built-in asset under assets/ (and the catalogue under content/bucket/).
+"""Regenerates every built-in asset under assets/ (and, through tools/make_content.py, the catalogue).
 
 Usage: python3 tools/make_assets.py [--only photos,ui,speech,audio,data,preview] [--jobs N]
 
@@ -134,10 +134,11 @@ def run_jobs(pool, fn, items, label):
 
 
 def write_catalogues():
-    text = catalogue.to_text(catalogue.builtin_library())
-    output.write_text(os.path.join(ASSETS, "Data.txt"), text)
-    output.write_text(os.path.join(ROOT, "content", "bucket", "Data.txt"), text)
-    print("data     Data.txt and content/bucket/Data.txt")
+    """The catalogue lists the sample photos too, whose clip lengths come from the content tool."""
+    import subprocess
+    subprocess.run([sys.executable, os.path.join(HERE, "make_content.py"), "--catalogue-also-to-assets",
+                    "--force", "--out", os.path.join(ROOT, "build", "bucket")], check=True)
+    print("data     Data.txt and content/bucket/Data.txt (tools/make_content.py)")
 
 
 def write_preview():
