@@ -14,6 +14,7 @@
 #include "platform/files/Paths.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
+#include "platform/script/ScriptLine.h"
 #include "platform/ui/InputField.h"
 
 namespace vp {
@@ -82,44 +83,31 @@ bool ScriptDriver::PointAt(const std::string& a, const std::string& b, float& x,
         y = float(Screen::height()) - s.y;
         return true;
     }
-    try {
-        x = std::stof(a);
-        y = std::stof(b);
-    } catch (...) {
-        return Fail("expected @Name or X Y");
-    }
+    auto px = ScriptNumber(a), py = ScriptNumber(b);
+    if (!px || !py) return Fail("expected @Name or X Y");
+    x = *px;
+    y = *py;
     return true;
 }
 
 bool ScriptDriver::RunLine(const std::string& raw) {
-    std::string line = raw;
-    if (auto h = line.find('#'); h != std::string::npos && (h == 0 || line[h - 1] == ' ' || line[h - 1] == '\t'))
-        line.resize(h);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) return true;
-    line = line.substr(start);
-    current_ = line;
-    std::istringstream in(line);
-    std::string cmd, a1, a2;
-    in >> cmd;
-    std::string rest;
-    std::getline(in, rest);
-    if (auto p = rest.find_first_not_of(" \t"); p != std::string::npos)
-        rest = rest.substr(p);
-    else
-        rest.clear();
-    {
-        std::istringstream r(rest);
-        r >> a1 >> a2;
-    }
+    ScriptLine parsed = SplitScriptLine(raw);
+    if (parsed.command.empty()) return true;
+    current_ = parsed.rest.empty() ? parsed.command : parsed.command + " " + parsed.rest;
+    const std::string& cmd = parsed.command;
+    const std::string& a1 = parsed.a1;
+    const std::string& a2 = parsed.a2;
+    const std::string& rest = parsed.rest;
 
+    std::string why;
     if (cmd == "wait") {
-        float s = 0;
-        try { s = std::stof(a1); } catch (...) { return Fail("wait needs seconds"); }
-        Frames(int(std::lround(s / Engine::kFixedStep)));
+        auto n = ScriptWaitFrames(a1, Engine::kFixedStep, &why);
+        if (!n) return Fail(why);
+        Frames(*n);
     } else if (cmd == "frames") {
-        try { Frames(std::stoi(a1)); } catch (...) { return Fail("frames needs a count"); }
+        auto n = ScriptFrameCount(a1, &why);
+        if (!n) return Fail(why);
+        Frames(*n);
     } else if (cmd == "tap" || cmd == "press") {
         float x, y;
         if (!PointAt(a1, a2, x, y)) return false;
