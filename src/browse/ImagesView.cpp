@@ -93,13 +93,13 @@ void ImagesView::LoadAllImages() {
             FitContent();
             return;
         }
-        GameObject* tile = row->Images[size_t(counter)];
-        ImageView* canvas = row->Canvas[size_t(counter)];
-        ImageView* mask = row->Mask[size_t(counter)];
-        ImageView* zone = row->PhotoZone[size_t(counter)];
+        GameObject* tile = row->Images[size_t(counter)].get();
+        ImageView* canvas = row->Canvas[size_t(counter)].get();
+        ImageView* mask = row->Mask[size_t(counter)].get();
+        ImageView* zone = row->PhotoZone[size_t(counter)].get();
         if (photo->PhotoCategory != PhotoCategory::None) {
             StartCoroutine(LoadThumbImage(MakeRef(canvas), MakeRef(mask), MakeRef(zone), photo->PhotoID));
-            Images.push_back(tile);
+            Images.push_back(tile->ref());
         } else {
             LoadThumbImageFromResources(canvas, mask, zone, photo->PhotoID);
         }
