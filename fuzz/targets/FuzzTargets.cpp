@@ -65,7 +65,10 @@ bool Script(const uint8_t* data, size_t size) {
             if (auto n = vp::ScriptFrameCount(*arg, nullptr); n && (*n < 0 || *n > vp::kMaxScriptFrames))
                 return false;
             if (auto x = vp::ScriptNumber(*arg); x && !std::isfinite(*x)) return false;
+            if (auto w = vp::ScriptWallSeconds(*arg, nullptr); w && !(*w >= 0 && *w <= 3600)) return false;
+            (void)vp::ScriptInt(*arg);
         }
+        (void)vp::ScriptInt(line.rest);
         start = end + 1;
     }
     return true;

@@ -55,3 +55,14 @@ TEST(ScriptLine, WaitsAndFrameCountsAreReadWithinTheirRange) {
     EXPECT_FALSE(vp::ScriptNumber("nan"));
     EXPECT_EQ(vp::ScriptNumber("12.5"), 12.5f);
 }
+
+// "set-pref Age 99999999999" or "set-pref X -" used to throw out of the
+// driver and end the app; such values are now stored as text.
+TEST(ScriptLine, IntegersAreWholeAndInRange) {
+    EXPECT_EQ(vp::ScriptInt("3"), 3);
+    EXPECT_EQ(vp::ScriptInt("-12"), -12);
+    for (const char* bad : {"", "-", "--1", "1-", "99999999999", "2147483648", "1.5", " 1", "1 "})
+        EXPECT_FALSE(vp::ScriptInt(bad)) << bad;
+    EXPECT_EQ(vp::ScriptWallSeconds("2.5", nullptr), 2.5f);
+    for (const char* bad : {"", "nan", "inf", "1e30", "-1", "3601"}) EXPECT_FALSE(vp::ScriptWallSeconds(bad, nullptr)) << bad;
+}

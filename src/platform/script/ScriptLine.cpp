@@ -59,4 +59,22 @@ std::optional<int> ScriptFrameCount(const std::string& count, std::string* why) 
     return n;
 }
 
+std::optional<int> ScriptInt(const std::string& text) {
+    int n = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto res = std::from_chars(first, last, n);
+    if (res.ec != std::errc() || res.ptr != last || first == last) return std::nullopt;
+    return n;
+}
+
+std::optional<float> ScriptWallSeconds(const std::string& text, std::string* why) {
+    auto s = ScriptNumber(text);
+    if (!s || *s < 0 || *s > 3600) {
+        if (why) *why = "needs seconds from 0 to 3600";
+        return std::nullopt;
+    }
+    return *s;
+}
+
 }  // namespace vp

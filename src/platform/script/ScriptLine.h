@@ -27,5 +27,10 @@ std::optional<int> ScriptWaitFrames(const std::string& seconds, float step, std:
 std::optional<int> ScriptFrameCount(const std::string& count, std::string* why);
 // A finite number, as in "tap X Y"; nullopt otherwise.
 std::optional<float> ScriptNumber(const std::string& text);
+// The whole text as a 32-bit integer ("-12"); nullopt for anything else,
+// out of range included.
+std::optional<int> ScriptInt(const std::string& text);
+// Wall-clock seconds for "wait-scene": finite, 0 to an hour.
+std::optional<float> ScriptWallSeconds(const std::string& text, std::string* why);
 
 }  // namespace vp
