@@ -25,6 +25,7 @@
 #include "platform/script/ScriptDriver.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
+#include "platform/task/BackgroundJob.h"
 #include "services/ServiceObjects.h"
 #include "shell/Scenes.h"
 #include "app/SceneRegistry.h"
@@ -252,6 +253,9 @@ int AppMain(int argc, char** argv) {
     // Joined before exit: a sender still running while the process tears
     // down its statics crashes it. What is not sent stays in the outbox.
     vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
+    // A library being stored by a background job reaches the store before
+    // it closes (bounded, as above).
+    vp::BackgroundJobs::WaitIdle(5.0);
     vp::Prefs::Close();
     return rc;
 }
