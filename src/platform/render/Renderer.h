@@ -38,6 +38,15 @@ public:
     virtual void PushClip(const Rect& r) = 0;
     virtual void PopClip() = 0;
     virtual Image ReadPixels() = 0;
+    // Work a first draw would do, done ahead of it: moving a picture to where
+    // drawing wants it (a GPU upload), rendering a run of text. Needs* says
+    // whether there is such work; renderers that have none answer false.
+    virtual bool NeedsPrepare(const Texture& tex) const { return false; }
+    virtual void Prepare(Texture& tex) {}
+    virtual bool NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const {
+        return false;
+    }
+    virtual void PrepareText(const TextStyle& style, std::string_view text, Color color) {}
     // Viewport size in pixels.
     virtual int width() const = 0;
     virtual int height() const = 0;

@@ -137,6 +137,39 @@ SDL_Texture* SdlRenderer::Gpu(Texture& t) {
     return tex;
 }
 
+bool SdlRenderer::NeedsPrepare(const Texture& t) const {
+    // The software renderer draws scaled copies made at the drawn size.
+    return !software_ && !t.image().empty() && !(t.gpu && t.gpuVersion == t.version());
+}
+
+void SdlRenderer::Prepare(Texture& t) {
+    if (NeedsPrepare(t)) Gpu(t);
+}
+
+void SdlRenderer::RunKey(const TextStyle& style, Color color, int& px, uint32_t& rgba) const {
+    px = std::max(4, int(std::lround(style.size * scale_)));
+    SDL_Color c = ToSdl(color);
+    // Software: colour and alpha (in 64 steps, for fades) baked into the run.
+    uint8_t a = software_ ? uint8_t(std::min(255, (c.a + 2) / 4 * 4)) : 255;
+    rgba = software_ ? (uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | a) : 0xFFFFFFFFu;
+}
+
+bool SdlRenderer::NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const {
+    if (text.empty() || ToSdl(color).a == 0) return false;
+    int px;
+    uint32_t rgba;
+    RunKey(style, color, px, rgba);
+    return text_.find(TextKey{px, style.bold, rgba, std::string(text)}) == text_.end();
+}
+
+void SdlRenderer::PrepareText(const TextStyle& style, std::string_view text, Color color) {
+    if (!NeedsPrepareText(style, text, color)) return;
+    int px;
+    uint32_t rgba;
+    RunKey(style, color, px, rgba);
+    TextTex(px, style.bold, text, rgba);
+}
+
 // Below half size our box filter keeps the detail; above it SDL's linear
 // stretch looks the same and is several times faster.
 static Image ScaleForDrawing(const Image& src, int w, int h) {
@@ -376,13 +409,11 @@ Vec2 SdlRenderer::MeasureText(const TextStyle& style, std::string_view text) {
 void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float left, float centerY,
                            Color color) {
     if (text.empty()) return;
-    int px = std::max(4, int(std::lround(style.size * scale_)));
     SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
-    // Software: colour and alpha (in 64 steps, for fades) baked into the run.
-    uint8_t a = software_ ? uint8_t(std::min(255, (c.a + 2) / 4 * 4)) : 255;
-    uint32_t rgba = software_ ? (uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | a)
-                              : 0xFFFFFFFFu;
+    int px;
+    uint32_t rgba;
+    RunKey(style, color, px, rgba);
     TextEntry* e = TextTex(px, style.bold, text, rgba);
     if (!e) return;
     if (software_) {

@@ -44,6 +44,10 @@ public:
     void PushClip(const Rect& r) override;
     void PopClip() override;
     Image ReadPixels() override;
+    bool NeedsPrepare(const Texture& tex) const override;
+    void Prepare(Texture& tex) override;
+    bool NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const override;
+    void PrepareText(const TextStyle& style, std::string_view text, Color color) override;
     // The whole target, letterbox bars included.
     Image ReadOutput();
     int width() const override { return vw_; }
@@ -71,6 +75,8 @@ private:
     // colour- and alpha-modulated blits are slow; elsewhere runs are white
     // and tinted.
     TextEntry* TextTex(int px, bool bold, std::string_view text, uint32_t rgba);
+    // The glyph-run key DrawText uses for this text.
+    void RunKey(const TextStyle& style, Color color, int& px, uint32_t& rgba) const;
     void ApplyClip();
 
     SDL_Renderer* r_;
