@@ -12,10 +12,17 @@ bool FrameWarmer::HasTime() {
     return false;
 }
 
-void FrameWarmer::Warm(Texture& tex) {
-    if (!target_.NeedsPrepare(tex) || !HasTime()) return;
-    target_.Prepare(tex);
+void FrameWarmer::Warm(Texture& tex, const Rect* dst) {
+    if (!target_.NeedsPrepare(tex, dst) || !HasTime()) return;
+    target_.Prepare(tex, dst);
     worked_ = true;
+    // Still on its way (scaled on a worker): the frame waits for it.
+    if (target_.NeedsPrepare(tex, dst)) incomplete_ = true;
+}
+
+void FrameWarmer::DrawTexture(Texture& tex, const Rect& dst, Color, float rot, bool fx, bool fy) {
+    // Turned or flipped pictures are drawn from the whole picture.
+    Warm(tex, rot == 0 && !fx && !fy ? &dst : nullptr);
 }
 
 void FrameWarmer::DrawText(const TextStyle& style, std::string_view text, float, float, Color color) {

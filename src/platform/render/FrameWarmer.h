@@ -21,8 +21,8 @@ public:
 
     void Begin(Color) override {}
     void End() override {}
-    void DrawTexture(Texture& tex, const Rect&, Color, float, bool, bool) override { Warm(tex); }
-    void DrawTextureFill(Texture& tex, const Rect&, Color, FillMethod, float) override { Warm(tex); }
+    void DrawTexture(Texture& tex, const Rect& dst, Color, float rot, bool fx, bool fy) override;
+    void DrawTextureFill(Texture& tex, const Rect&, Color, FillMethod, float) override { Warm(tex, nullptr); }
     void FillRect(const Rect&, Color, float) override {}
     Vec2 MeasureText(const TextStyle& style, std::string_view text) override {
         return target_.MeasureText(style, text);
@@ -37,7 +37,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     bool HasTime();
-    void Warm(Texture& tex);
+    void Warm(Texture& tex, const Rect* dst);
 
     Renderer& target_;
     Clock::time_point deadline_;

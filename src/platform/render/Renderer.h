@@ -39,10 +39,12 @@ public:
     virtual void PopClip() = 0;
     virtual Image ReadPixels() = 0;
     // Work a first draw would do, done ahead of it: moving a picture to where
-    // drawing wants it (a GPU upload), rendering a run of text. Needs* says
+    // drawing wants it (a GPU upload, or a copy at the drawn size `dst` for a
+    // renderer that scales slowly), rendering a run of text. Needs* says
     // whether there is such work; renderers that have none answer false.
-    virtual bool NeedsPrepare(const Texture& tex) const { return false; }
-    virtual void Prepare(Texture& tex) {}
+    // Without `dst` only the size-independent work is meant.
+    virtual bool NeedsPrepare(const Texture& tex, const Rect* dst = nullptr) const { return false; }
+    virtual void Prepare(Texture& tex, const Rect* dst = nullptr) {}
     virtual bool NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const {
         return false;
     }
