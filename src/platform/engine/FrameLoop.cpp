@@ -12,6 +12,7 @@
 #include "platform/net/UrlLoader.h"
 #include "platform/render/FrameHasher.h"
 #include "platform/render/FrameWarmer.h"
+#include "platform/task/BackgroundJob.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace vp {
@@ -30,8 +31,10 @@ void FrameLoop::RunOnce() {
     FrameRecord rec;
     rec.stepMs = (b->Seconds() - start) * 1000.0;
     World& world = World::Get();
-    // Loads are polled by the code that started them, frame by frame.
-    bool counting = Time::TakeDeltaRead() || world.WantsNextFrame() || !UrlLoader::WaitIdle(0);
+    // Loads and background jobs are polled by the code that started them,
+    // frame by frame.
+    bool counting = Time::TakeDeltaRead() || world.WantsNextFrame() || !UrlLoader::WaitIdle(0) ||
+                    !BackgroundJobs::WaitIdle(0);
 
     LayoutGroup::RebuildAll();
     FrameHasher hasher(b->renderer());
