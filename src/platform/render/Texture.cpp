@@ -46,7 +46,7 @@ void SetBuiltinTextureObserver(std::function<void(const std::string&)> observer)
     g_observer = std::move(observer);
 }
 
-TexturePtr TryLoadBuiltinTexture(const std::string& path) {
+TexturePtr TryLoadBuiltinTexture(const std::string& path, std::string* error) {
     {
         std::lock_guard lock(g_observerMutex);
         if (g_observer) g_observer(path);
@@ -56,7 +56,7 @@ TexturePtr TryLoadBuiltinTexture(const std::string& path) {
     auto& preloader = TexturePreloader::Get();
     // On its way from a worker: waiting for it beats decoding it twice.
     if (preloader.InFlight(path)) return preloader.Await(path);
-    auto tex = TexturePreloader::Decode(path);
+    auto tex = TexturePreloader::Decode(path, error);
     if (tex) cache.Put(path, tex);
     return tex;
 }

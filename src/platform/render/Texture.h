@@ -37,6 +37,7 @@ public:
     // A copy pre-scaled to one drawn size, for renderers that scale slowly.
     std::shared_ptr<void> scaled;
     int scaledW = 0, scaledH = 0;
+    int scaledFlip = 0;  // the renderer's mirror flags baked into that copy
     uint64_t scaledVersion = 0;
 
 private:
@@ -55,7 +56,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 // naming the path when it is missing or undecodable.
 TexturePtr LoadBuiltinTexture(const std::string& path);
 // Same, without logging (for callers that log their own line).
-TexturePtr TryLoadBuiltinTexture(const std::string& path);
+TexturePtr TryLoadBuiltinTexture(const std::string& path, std::string* error = nullptr);
 // Told the path of every built-in picture asked for (from the main thread),
 // so that a screen's pictures can be learnt while it is built.
 void SetBuiltinTextureObserver(std::function<void(const std::string&)> observer);

@@ -24,11 +24,13 @@ TexturePreloader::~TexturePreloader() {
     done_.clear();
 }
 
-TexturePtr TexturePreloader::Decode(const std::string& path) {
+TexturePtr TexturePreloader::Decode(const std::string& path, std::string* error) {
     auto file = BuiltinResources::Find(path, {".png", ".jpg", ".jpeg", ""});
-    if (!file) return nullptr;
-    std::string why;
-    auto img = LoadImageFile(*file, &why);
+    if (!file) {
+        if (error) *error = "no such built-in picture";
+        return nullptr;
+    }
+    auto img = LoadImageFile(*file, error);
     if (!img) return nullptr;
     auto tex = Texture::FromImage(std::move(*img), path);
     tex->ScanOpacity();

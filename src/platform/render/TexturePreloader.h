@@ -43,7 +43,7 @@ public:
 
     // Decodes one built-in picture on the calling thread (null when missing
     // or broken; the reason is logged by the caller).
-    static TexturePtr Decode(const std::string& path);
+    static TexturePtr Decode(const std::string& path, std::string* error = nullptr);
 
 private:
     TexturePreloader();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -154,16 +155,18 @@ SDL_Texture* SdlRenderer::Gpu(Texture& t) {
 
 static Image ScaleForDrawing(const Image& src, int w, int h);
 
-bool SdlRenderer::ScaledSize(const Texture& t, const Rect& dst, int& w, int& h) const {
+bool SdlRenderer::ScaledSize(const Texture& t, const Rect& dst, int flip, int& w, int& h) const {
     Px p = ToPx(dst);
     // The size is rounded on its own, not from the rounded edges, so a
     // picture that moves keeps one size instead of flickering by a pixel.
     w = int(std::lround(p.w));
     h = int(std::lround(p.h));
-    if (w <= 0 || h <= 0 || (w == t.width() && h == t.height()) || int64_t(w) * h > 4096 * 4096) return false;
+    if (w <= 0 || h <= 0 || (w == t.width() && h == t.height() && flip == 0) || int64_t(w) * h > 4096 * 4096)
+        return false;
     // A copy within a pixel of the size is close enough; rescaling for every
     // one-pixel step of an animation is not.
-    if (t.scaled && t.scaledVersion == t.version() && std::abs(t.scaledW - w) <= 1 && std::abs(t.scaledH - h) <= 1) {
+    if (t.scaled && t.scaledVersion == t.version() && t.scaledFlip == flip && std::abs(t.scaledW - w) <= 1 &&
+        std::abs(t.scaledH - h) <= 1) {
         w = t.scaledW;
         h = t.scaledH;
     }
@@ -175,8 +178,8 @@ bool SdlRenderer::NeedsPrepare(const Texture& t, const Rect* dst) const {
     if (software_) {
         // Drawn from a copy at the drawn size, made at the first draw.
         int w, h;
-        if (!dst || !ScaledSize(t, *dst, w, h)) return false;
-        return !(t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h);
+        if (!dst || !ScaledSize(t, *dst, 0, w, h)) return false;
+        return !(t.scaled && t.scaledVersion == t.version() && t.scaledFlip == 0 && t.scaledW == w && t.scaledH == h);
     }
     return !(t.gpu && t.gpuVersion == t.version());
 }
@@ -186,9 +189,9 @@ void SdlRenderer::Prepare(Texture& t, const Rect* dst) {
     int w, h;
     if (!software_) {
         Gpu(t);
-    } else if (ScaledSize(t, *dst, w, h)) {
+    } else if (ScaledSize(t, *dst, 0, w, h)) {
         // Big copies are scaled on a worker; the frame waits for them.
-        if (int64_t(t.width()) * t.height() < kAsyncScalePixels || !ScaleAsync(t, w, h)) Scaled(t, w, h);
+        if (int64_t(t.width()) * t.height() < kAsyncScalePixels || !ScaleAsync(t, w, h)) Scaled(t, w, h, 0);
     }
 }
 
@@ -198,7 +201,7 @@ bool SdlRenderer::ScaleAsync(Texture& t, int w, int h) {
         ScaleJob& job = it->second;
         if (job.id == t.id() && job.w == w && job.h == h && job.version == t.version()) {
             if (job.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
-            SetScaled(t, job.result.get());
+            SetScaled(t, job.result.get(), 0);
             scaling_.erase(it);
             return true;
         }
@@ -213,10 +216,9 @@ bool SdlRenderer::ScaleAsync(Texture& t, int w, int h) {
     return true;
 }
 
-
-
-void SdlRenderer::RunKey(const TextStyle& style, Color color, int& px, uint32_t& rgba) const {
+void SdlRenderer::RunKey(const TextStyle& style, Color color, int& px, int& outline, uint32_t& rgba) const {
     px = std::max(4, int(std::lround(style.size * scale_)));
+    outline = style.outline > 0 ? std::max(1, int(std::lround(style.outline * scale_))) : 0;
     SDL_Color c = ToSdl(color);
     // Software: colour and alpha (in 64 steps, for fades) baked into the run.
     uint8_t a = software_ ? uint8_t(std::min(255, (c.a + 2) / 4 * 4)) : 255;
@@ -225,18 +227,18 @@ void SdlRenderer::RunKey(const TextStyle& style, Color color, int& px, uint32_t&
 
 bool SdlRenderer::NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const {
     if (text.empty() || ToSdl(color).a == 0) return false;
-    int px;
+    int px, outline;
     uint32_t rgba;
-    RunKey(style, color, px, rgba);
-    return text_.find(TextKey{px, style.bold, rgba, std::string(text)}) == text_.end();
+    RunKey(style, color, px, outline, rgba);
+    return text_.find(TextKey{px, style.bold, outline, rgba, std::string(text)}) == text_.end();
 }
 
 void SdlRenderer::PrepareText(const TextStyle& style, std::string_view text, Color color) {
     if (!NeedsPrepareText(style, text, color)) return;
-    int px;
+    int px, outline;
     uint32_t rgba;
-    RunKey(style, color, px, rgba);
-    TextTex(px, style.bold, text, rgba);
+    RunKey(style, color, px, outline, rgba);
+    TextTex(px, style.bold, outline, text, rgba);
 }
 
 // Below half size our box filter keeps the detail; above it SDL's linear
@@ -256,13 +258,30 @@ static Image ScaleForDrawing(const Image& src, int w, int h) {
     return ok ? out : Resize(src, w, h);
 }
 
-SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h) {
-    if (t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h)
-        return static_cast<SDL_Texture*>(t.scaled.get());
-    return SetScaled(t, ScaleForDrawing(t.image(), w, h));
+static void Mirror(Image& img, int flip) {
+    size_t stride = size_t(img.width) * 4;
+    if (flip & SDL_FLIP_HORIZONTAL)
+        for (int y = 0; y < img.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(&img.rgba[size_t(y) * stride]);
+            std::reverse(row, row + img.width);
+        }
+    if (flip & SDL_FLIP_VERTICAL)
+        for (int y = 0; y < img.height / 2; ++y)
+            std::swap_ranges(img.rgba.begin() + std::ptrdiff_t(size_t(y) * stride),
+                             img.rgba.begin() + std::ptrdiff_t(size_t(y + 1) * stride),
+                             img.rgba.begin() + std::ptrdiff_t(size_t(img.height - 1 - y) * stride));
 }
 
-SDL_Texture* SdlRenderer::SetScaled(Texture& t, const Image& img) {
+SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h, int flip) {
+    if (t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h && t.scaledFlip == flip)
+        return static_cast<SDL_Texture*>(t.scaled.get());
+    Image img = (w == t.width() && h == t.height()) ? t.image() : ScaleForDrawing(t.image(), w, h);
+    // Software flipping while stretching is slow; a mirrored copy is not.
+    if (flip) Mirror(img, flip);
+    return SetScaled(t, img, flip);
+}
+
+SDL_Texture* SdlRenderer::SetScaled(Texture& t, const Image& img, int flip) {
     const int w = img.width, h = img.height;
     SDL_Texture* tex = Upload(img);
     if (!tex) return nullptr;
@@ -271,6 +290,7 @@ SDL_Texture* SdlRenderer::SetScaled(Texture& t, const Image& img) {
     t.scaled = Owned(tex);
     t.scaledW = w;
     t.scaledH = h;
+    t.scaledFlip = flip;
     t.scaledVersion = t.version();
     return tex;
 }
@@ -281,19 +301,20 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
     Px p = ToPx(dst);
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     SDL_Texture* tex = nullptr;
-    if (software_ && rot == 0 && flip == 0) {
+    if (software_ && rot == 0) {
         SDL_Rect d{int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.w)), int(std::lround(p.h))};
         if (d.w <= 0 || d.h <= 0) return;
-        if (ScaledSize(t, dst, d.w, d.h)) tex = Scaled(t, d.w, d.h);
+        if (ScaledSize(t, dst, flip, d.w, d.h)) tex = Scaled(t, d.w, d.h, flip);
         // A picture drawn scaled never needs its full-size copy here.
-        if (!tex) tex = Gpu(t);
-        if (!tex) return;
+        if (!tex && flip == 0) tex = Gpu(t);
+        if (!tex) goto general;
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
         SDL_SetTextureBlendMode(tex, t.gpuOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(r_, tex, nullptr, &d);
         return;
     }
+general:
     tex = Gpu(t);
     if (!tex) return;
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -411,8 +432,8 @@ void SdlRenderer::FillRect(const Rect& dst, Color color, float radius) {
     SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), nullptr, 0);
 }
 
-TTF_Font* SdlRenderer::Font(int px, bool bold) {
-    auto key = std::make_pair(px, bold);
+TTF_Font* SdlRenderer::Font(int px, bool bold, int outline) {
+    auto key = std::make_tuple(px, bold, outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     TTF_Font* f = nullptr;
     for (const char* path : bold ? kBold : kRegular) {
@@ -420,17 +441,18 @@ TTF_Font* SdlRenderer::Font(int px, bool bold) {
         if (f) break;
     }
     if (!f) Log::Error(std::string("No font could be opened: ") + TTF_GetError());
+    if (f && outline > 0) TTF_SetFontOutline(f, outline);
     fonts_[key] = f;
     return f;
 }
 
-SdlRenderer::TextEntry* SdlRenderer::TextTex(int px, bool bold, std::string_view text, uint32_t rgba) {
-    TextKey key{px, bold, rgba, std::string(text)};
+SdlRenderer::TextEntry* SdlRenderer::TextTex(int px, bool bold, int outline, std::string_view text, uint32_t rgba) {
+    TextKey key{px, bold, outline, rgba, std::string(text)};
     if (auto it = text_.find(key); it != text_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.second);
         return &it->second.first;
     }
-    TTF_Font* f = Font(px, bold);
+    TTF_Font* f = Font(px, bold, outline);
     if (!f) return nullptr;
     SDL_Color ink{Uint8(rgba >> 24), Uint8(rgba >> 16), Uint8(rgba >> 8), Uint8(rgba)};
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, std::string(text).c_str(), ink);
@@ -473,10 +495,10 @@ void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float 
     if (text.empty()) return;
     SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
-    int px;
+    int px, outline;
     uint32_t rgba;
-    RunKey(style, color, px, rgba);
-    TextEntry* e = TextTex(px, style.bold, text, rgba);
+    RunKey(style, color, px, outline, rgba);
+    TextEntry* e = TextTex(px, style.bold, outline, text, rgba);
     if (!e) return;
     if (software_) {
         SDL_SetTextureColorMod(e->tex, 255, 255, 255);
@@ -485,17 +507,22 @@ void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float 
         SDL_SetTextureColorMod(e->tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(e->tex, c.a);
     }
-    // Width follows the reference measurement so wrapped lines line up.
-    Vec2 m = MeasureText(style, text);
-    float w = m.x * scale_, h = float(e->h) * (m.x * scale_) / std::max(1.f, float(e->w));
-    SDL_FRect d{(left + 960.f) * scale_ + vx_, (540.f - centerY) * scale_ + vy_ - h / 2, w, h};
-    if (software_ && std::abs(w - float(e->w)) <= 2.f) {
+    // Width follows the reference measurement so wrapped lines line up; an
+    // outlined run is the plain run grown by `outline` pixels on every side.
+    Vec2 m = MeasureText({style.size, style.bold}, text);
+    int plainW = e->w - 2 * outline;
+    float k = (m.x * scale_) / std::max(1.f, float(plainW));
+    float w = float(e->w) * k, h = float(e->h) * k;
+    float x = (left + 960.f) * scale_ + float(vx_) - float(outline) * k;
+    float cy = (540.f - centerY) * scale_ + float(vy_);
+    if (software_ && std::abs(k - 1.f) * float(e->w) <= 2.f) {
         // Within a pixel or two of the rendered run: a plain blit, no rescale.
-        SDL_Rect id{int(std::lround(d.x)), int(std::lround((540.f - centerY) * scale_ + vy_ - float(e->h) / 2)),
-                    e->w, e->h};
+        SDL_Rect id{int(std::lround((left + 960.f) * scale_ + float(vx_))) - outline,
+                    int(std::lround(cy - float(e->h) / 2)), e->w, e->h};
         SDL_RenderCopy(r_, e->tex, nullptr, &id);
         return;
     }
+    SDL_FRect d{x, cy - h / 2, w, h};
     SDL_RenderCopyF(r_, e->tex, nullptr, &d);
 }
 

@@ -3,7 +3,8 @@
 // accelerated renderer, and the software renderer over an offscreen surface
 // in the headless mode. Supports textured quads with tint, rotation and flips,
 // radial and linear fills (SDL_RenderGeometry), rounded rectangles, TTF text
-// (Andika, falling back to DejaVu) with a glyph-run cache, and nested clips.
+// (Andika, falling back to DejaVu) with outlines and a glyph-run cache, and
+// nested clips inside the letterboxed viewport.
 // Not supported: shaders, blend modes other than alpha.
 #include <future>
 #include <list>
@@ -67,10 +68,10 @@ private:
     SDL_Texture* Gpu(Texture& t);
     // The software renderer scales and blends in one slow pass per draw;
     // a copy at the drawn size turns that into a plain blit.
-    SDL_Texture* Scaled(Texture& t, int w, int h);
-    SDL_Texture* SetScaled(Texture& t, const Image& img);
-    // Starts or finishes scaling a copy on a worker (true when it took the
-    // job; the copy is in place once a later call finds it done).
+    SDL_Texture* Scaled(Texture& t, int w, int h, int flip);
+    SDL_Texture* SetScaled(Texture& t, const Image& img, int flip);
+    // Starts or finishes scaling an unflipped copy on a worker (true when it
+    // took the job; the copy is in place once a later call finds it done).
     bool ScaleAsync(Texture& t, int w, int h);
     static constexpr int64_t kAsyncScalePixels = 512 * 512;
     struct ScaleJob {
@@ -82,11 +83,12 @@ private:
     std::map<const Texture*, ScaleJob> scaling_;
     // The software path's drawn size for `dst`: false when it draws the
     // picture as it is; `w`, `h` snap to an existing copy within a pixel.
-    bool ScaledSize(const Texture& t, const Rect& dst, int& w, int& h) const;
+    bool ScaledSize(const Texture& t, const Rect& dst, int flip, int& w, int& h) const;
     SDL_Texture* Upload(const Image& img);
     void Fill(SDL_Texture* tex, const Image& img);  // converts to format_ when needed
     std::shared_ptr<void> Owned(SDL_Texture* tex);
-    TTF_Font* Font(int px, bool bold);
+    // `outline` in pixels: the font that renders glyphs grown by that much.
+    TTF_Font* Font(int px, bool bold, int outline = 0);
     struct TextEntry {
         SDL_Texture* tex;
         int w, h;
@@ -94,9 +96,9 @@ private:
     // `rgba` is baked into the glyphs on the software renderer, whose
     // colour- and alpha-modulated blits are slow; elsewhere runs are white
     // and tinted.
-    TextEntry* TextTex(int px, bool bold, std::string_view text, uint32_t rgba);
+    TextEntry* TextTex(int px, bool bold, int outline, std::string_view text, uint32_t rgba);
     // The glyph-run key DrawText uses for this text.
-    void RunKey(const TextStyle& style, Color color, int& px, uint32_t& rgba) const;
+    void RunKey(const TextStyle& style, Color color, int& px, int& outline, uint32_t& rgba) const;
     void ApplyClip();
 
     SDL_Renderer* r_;
@@ -107,8 +109,8 @@ private:
     int vx_ = 0, vy_ = 0, vw_ = 1920, vh_ = 1080;  // letterboxed viewport
     float scale_ = 1;
     std::vector<Rect> clips_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    using TextKey = std::tuple<int, bool, uint32_t, std::string>;
+    std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+    using TextKey = std::tuple<int, bool, int, uint32_t, std::string>;
     std::list<TextKey> lru_;
     std::map<TextKey, std::pair<TextEntry, std::list<TextKey>::iterator>> text_;
 };
