@@ -82,6 +82,10 @@ void BM_SceneChangeLongestFrame(benchmark::State& state) {
         return;
     }
     std::string dir = bench::TempDir("scenes");
+    if (!bench::ReturningFamily(VP_APP_BINARY, dir)) {
+        state.SkipWithError("the first start did not go through");
+        return;
+    }
     auto sdl = vp::SdlBackend::Create(1280, 720, "Voiced Photos bench");
     if (!sdl) {
         state.SkipWithError("no window");
@@ -137,8 +141,8 @@ void BM_SceneChangeLongestFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneChangeLongestFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// CPU seconds each process uses over 20 s, all four side by side: the app's
-// main menu while its idle animations run, the same menu once they rest
+// CPU seconds each process uses over 20 s, all four side by side: the main
+// menu of a returning family while its idle animations run, the same menu once they rest
 // (idle_timeout=1), the bare program waiting for events, and the bare
 // program presenting every vsync.
 void BM_IdleMainMenuCpu(benchmark::State& state) {
@@ -147,6 +151,14 @@ void BM_IdleMainMenuCpu(benchmark::State& state) {
         return;
     }
     std::string dir = bench::TempDir("idle");
+    if (!bench::ReturningFamily(VP_APP_BINARY, dir + "/family")) {
+        state.SkipWithError("the first start did not go through");
+        return;
+    }
+    // Each process its own copy: two apps on one preference database would
+    // wait for each other's locks.
+    for (const char* copy : {"/a", "/b"})
+        fs::copy(dir + "/family", dir + copy, fs::copy_options::recursive);
     for (auto _ : state) {
         bench::Child moving = bench::Spawn({VP_APP_BINARY, "--network", "offline", "--data-dir", dir + "/a"});
         bench::Child resting = bench::Spawn(
