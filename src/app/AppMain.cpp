@@ -126,6 +126,9 @@ void InitServices(const Options& o, const std::string& exeDir) {
 
     vp::Paths::SetDataDir(o.dataDir.empty() ? vp::Paths::DefaultDataDir() : o.dataDir);
     vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
+    // Downloads cut off by a crash or a kill leave their partial files.
+    vp::RemoveInterruptedDownloads(vp::Paths::DataDir());
+    vp::RemoveInterruptedDownloads(vp::Paths::CacheDir());
     vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db");
 
     // libcurl's global set-up is not safe beside other threads: once, here,

@@ -288,7 +288,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
     input->characterLimit = 24;
     input->textComponent = ui::Label(field, "Text", "", {50, 4}, {720, 100}, 54, ui::kInk, true, TextAlign::Left);
     auto* hint = ui::Label(field, "Placeholder", Localize("profile_name_hint"), {50, 4}, {720, 100}, 50,
-                           Color::Hex(0xA79BC6), false, TextAlign::Left);
+                           Color::Hex(0x7F72A6), false, TextAlign::Left);
     input->placeholder = hint->gameObject();
     user->NameInput = input;
     auto* warning = ui::Label(card, "Warning", Localize("profile_warning"), {0, 112}, {1200, 60}, 38, kWarn);

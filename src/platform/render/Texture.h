@@ -43,6 +43,6 @@ using TexturePtr = std::shared_ptr<Texture>;
 // line naming the path when it is missing or undecodable.
 TexturePtr LoadBuiltinTexture(const std::string& path);
 // Same, without logging (for callers that log their own line).
-TexturePtr TryLoadBuiltinTexture(const std::string& path);
+TexturePtr TryLoadBuiltinTexture(const std::string& path, std::string* error = nullptr);
 
 }  // namespace vp
