@@ -1,6 +1,7 @@
 #include "app/AppMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -11,6 +12,8 @@
 #include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/IdleAnimations.h"
+#include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -123,6 +126,9 @@ void InitServices(const Options& o, const std::string& exeDir) {
     if (!o.settingsFile.empty()) vp::Settings::LoadFile(o.settingsFile);
     for (auto& [k, v] : o.sets) vp::Settings::Set(k, v);
     if (vp::Settings::Has("assets_dir")) vp::BuiltinResources::SetRoot(vp::Settings::Get("assets_dir"));
+    // The first screen's pictures decode on workers while the databases open
+    // and the window comes up.
+    vp::ScenePreparer::Get().Warm("Intro");
 
     vp::Paths::SetDataDir(o.dataDir.empty() ? vp::Paths::DefaultDataDir() : o.dataDir);
     vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
@@ -197,13 +203,13 @@ int AppMain(int argc, char** argv) {
     }
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
+    RegisterScenes();
     InitServices(o, exeDir);
     if (o.family.Any()) {
         int rc = RunFamilyCommand(o.family);
         vp::Prefs::Close();
         return rc;
     }
-    RegisterScenes();
 
     auto& engine = vp::Engine::Get();
     if (o.headless) {
@@ -218,6 +224,9 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
         return 1;
     }
+    // Seconds without input before idle animations rest (0: never).
+    if (vp::Settings::Has("idle_timeout"))
+        vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
     std::string devError;
     if (!vp::Devices::Install(engine.backend()->fixedStep(), &devError)) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/SoundController.h"
-
 #include "kit/BackKey.h"
 #include "kit/ButtonCode.h"
 #include "kit/CanvasCode.h"
+#include "services/SoundController.h"
 
 #include "platform/engine/Component.h"
 

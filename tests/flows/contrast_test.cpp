@@ -159,6 +159,7 @@ TEST_F(ContrastFlow, EveryLabelOfEveryScreenReadsAtLeastThreeToOne) {
     // A returning family: the menu with the age path, and the settings.
     vp::Prefs::SetString(PrefKeys::Done, "Mia");
     vp::Prefs::SetString(PrefKeys::Username, "Mia");
+    vp::Prefs::SetInt(PrefKeys::GDPR, 1);
     vp::Prefs::SetInt(PrefKeys::Age, 3);
     Load("MainMenu");
     Step(1.5f);

@@ -704,8 +704,10 @@ TEST_F(PlayerFlow, ASlowPictureLandsInTheSlotThatShowsItsPhotoAfterASlide) {
     Step(0.5f);
     EXPECT_EQ(GC()->PhotoIndex, 1);
     EXPECT_EQ(Slots(), (std::vector<std::string>{"P0", "P1", "P2"}));
+    // Within a unit: pictures are decoded at about the box's size, whose
+    // rounding moves the aspect a little.
     for (auto* zone : {GC()->PrewPhotoZone, GC()->PhotoZone, GC()->NextPhotoZone})
-        EXPECT_NEAR(zone->gameObject()->size.x, 1600.f, 0.01f);
+        EXPECT_NEAR(zone->gameObject()->size.x, 1600.f, 1.f);
 }
 
 TEST_F(PlayerFlow, SlotsShowingTheSamePhotoShareOneDecodedPicture) {

@@ -131,7 +131,8 @@ SDL_Texture* SdlRenderer::Gpu(Texture& t) {
     } else {
         SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
     }
-    t.gpuOpaque = AllOpaque(img);
+    bool opaque = false;
+    t.gpuOpaque = t.OpacityKnown(opaque) ? opaque : AllOpaque(img);
     t.gpuVersion = t.version();
     return tex;
 }
@@ -159,7 +160,8 @@ SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h) {
     Image img = ScaleForDrawing(t.image(), w, h);
     SDL_Texture* tex = Upload(img);
     if (!tex) return nullptr;
-    t.gpuOpaque = AllOpaque(img);
+    bool opaque = false;
+    t.gpuOpaque = (t.OpacityKnown(opaque) && opaque) || AllOpaque(img);
     t.scaled = Owned(tex);
     t.scaledW = w;
     t.scaledH = h;
