@@ -28,6 +28,8 @@ const char* Usage();
 
 // Platform services and scenes, without a backend (tests use this too).
 void InitServices(const Options& o, const std::string& exeDir);
+// Seeds the random source from the system, or from the setting "random_seed".
+void SeedRandom();
 void RegisterScenes();
 
 // The dump's "state" object: the app-state fields.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/AppMain.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
 #include "kit/BackKey.h"
@@ -17,7 +18,9 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/settings/Settings.h"
 #include "platform/tls_test_server.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -463,6 +466,49 @@ TEST_F(ShellFlow, ParentsIntroReopensTheTutorialFromItsFirstPageWithAClose) {
     EXPECT_EQ(State(), "Tutorial_1");
     Run("key back");
     EXPECT_FALSE(Active("IntroPanel"));
+}
+
+TEST_F(ShellFlow, TheGateDrawsDifferentQuestionsOnEveryRunUnlessASeedIsSet) {
+    auto draws = [] {
+        app::SeedRandom();
+        std::vector<int> v;
+        for (int i = 0; i < 40; ++i) v.push_back(vp::Random::Range(1, 10));
+        return v;
+    };
+    EXPECT_NE(draws(), draws());  // the same 40 rows twice by chance: (1/9)^40
+    vp::Settings::Set("random_seed", "7");
+    EXPECT_EQ(draws(), draws());
+}
+
+TEST_F(ShellFlow, TheHubHintShowsOnTheFirstVisitsUntilTheMainMenuOpensAgain) {
+    Returning();
+    Static_Val::DB = std::make_shared<DataBase>();
+    Load("Nupis");
+    Step(2.f);
+    ASSERT_TRUE(Active("HubHint"));
+    EXPECT_EQ(Prefs::GetInt("Tutorial"), 1);
+    EXPECT_TRUE(Active("Bubble"));
+    Load("Nupis");
+    Step(2.f);
+    ASSERT_TRUE(Active("HubHint"));
+    EXPECT_FALSE(Active("Bubble"));  // the second showing: the hand only
+    EXPECT_EQ(Prefs::GetInt("Tutorial"), 1);
+    OpenMenu();
+    EXPECT_EQ(Prefs::GetInt("Tutorial"), 1001);
+    Load("Nupis");
+    Step(2.f);
+    EXPECT_FALSE(Active("HubHint"));
+}
+
+TEST_F(ShellFlow, TappingTheHubHintSkipsItForGood) {
+    Returning();
+    Static_Val::DB = std::make_shared<DataBase>();
+    Load("Nupis");
+    Step(2.f);
+    Tap("Bubble");
+    Frames(1);
+    EXPECT_FALSE(Active("HubHint"));
+    EXPECT_EQ(Prefs::GetInt("Tutorial"), 1001);
 }
 
 // ------------------------------------------------------------------ slide controls
