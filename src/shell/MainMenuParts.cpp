@@ -95,7 +95,7 @@ Toggle* Switch(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size 
 // on the right, on a soft white card.
 GameObject* Page(GameObject* pages, int index, const std::string& key) {
     GameObject* page = ui::Node(pages, "Page" + std::to_string(index + 1), {1920.f * float(index), 0}, {1920, 1080});
-    ui::Panel(page, "Card", {0, 30}, {1700, 780}, Color::Hex(0xFFFFFF, 0.82f), 64)->raycastTarget = false;
+    ui::Panel(page, "Card", {0, 30}, {1700, 780}, Color::Hex(0xFBFAFF), 64)->raycastTarget = false;
     auto* title = ui::Label(page, "Title", Localize(key + "_title"), {470, 200}, {760, 120}, 74, ui::kOrange);
     title->shadow = true;
     title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
@@ -272,7 +272,11 @@ GameObject* BuildConsent(GameObject* canvas, UserInfo* user, SceneLoader* loader
 
 GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
     GameObject* panel = ui::Node(canvas, "ProfilPanel", {0, 0}, {1920, 1080});
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, Color::Hex(0x1E1633, 0.35f), 0);
+    // The form is a screen of its own over the menu: an opaque backdrop (it
+    // also takes the taps that miss the card) rather than a dimmer, since the
+    // form stays drawn under the tutorial at a first start, where a
+    // full-screen blend is costly.
+    ui::Picture(panel, "Dimmer", "ui/bg_menu", {0, 0}, {1920, 1080});
     GameObject* card = ui::Panel(panel, "Card", {0, -10}, {1660, 980}, Color::Hex(0xB8A6F0), 70)->gameObject();
     ui::Panel(card, "Face", {0, 0}, {1640, 960}, Color::Hex(0xFFFDF8), 62)->raycastTarget = false;
     panel->AddComponent<Animator>(FormController());
