@@ -511,6 +511,30 @@ TEST_F(ShellFlow, TappingTheHubHintSkipsItForGood) {
     EXPECT_EQ(Prefs::GetInt("Tutorial"), 1001);
 }
 
+TEST_F(ShellFlow, TheQuitKnobShowsItsHintWhileHeldAndComesBackWhenLetGo) {
+    Returning();
+    OpenMenu();
+    auto* knob = vp::GameObject::Find("Button_X");
+    ASSERT_NE(knob, nullptr);
+    float rest = knob->localPosition.x;
+    Run("press @Button_X");
+    EXPECT_TRUE(Active("Arrow"));
+    Run("move 1500 70");
+    Run("move 1200 70");
+    Frames(1);
+    EXPECT_NEAR(knob->localPosition.x, 1200 - 960, 1);
+    Run("release");
+    EXPECT_FALSE(Active("Arrow"));
+    EXPECT_EQ(knob->localPosition.x, rest);
+    // A tap without a drag leaves the knob working, hint down.
+    Tap("Button_X");
+    EXPECT_FALSE(Active("Arrow"));
+    Run("press @Button_X");
+    EXPECT_TRUE(Active("Arrow"));
+    Run("release");
+    EXPECT_FALSE(vp::Log::Contains("Confirmed !"));
+}
+
 // ------------------------------------------------------------------ slide controls
 
 class SlideControls : public FlowFixture {
