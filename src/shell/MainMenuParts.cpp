@@ -342,7 +342,9 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
     user->Age5 = age(5, {600, -200});
 
     Button* save = WideButton(card, "SaveButton", Localize("profile_save"), {0, -390});
-    save->onClick.AddListener([user, save] {
+    ButtonCode* saveCode = save->gameObject()->GetComponent<ButtonCode>();
+    save->onClick.AddListener([user, save, saveCode] {
+        saveCode->DisableButton();  // one save per tap, however fast the taps
         ui::Pop(save);
         user->SaveProfile();
     });

@@ -29,16 +29,21 @@ void BuildMainMenuScene() {
     // The one big button a child presses.
     auto* play = ui::PictureButton(parent, "PlayButton", "ui/btn_play", {0, 120}, {340, 340});
     play->gameObject()->AddComponent<Animator>(ui::PulseController());
-    play->onClick.AddListener([loader, play] {
+    // The double-tap guard keeps a second tap from starting a second load.
+    ButtonCode* playCode = ui::PlaySoundOnEnter(play);
+    play->onClick.AddListener([loader, play, playCode] {
+        playCode->DisableButton();
         ui::Pop(play);
         loader->PlayButton();
     });
-    ui::PlaySoundOnEnter(play);
     ui::Label(parent, "PlayLabel", StringExtensions::Localize("play"), {0, -90}, {500, 90}, 64, ui::kWhite)->shadow = true;
 
     auto* edit = ui::PictureButton(parent, "EditButton", "ui/btn_edit", {640, 110}, {220, 220});
-    edit->onClick.AddListener([loader] { loader->EditButton(); });
-    ui::ClickSoundOnEnter(edit);
+    ButtonCode* editCode = ui::ClickSoundOnEnter(edit);
+    edit->onClick.AddListener([loader, editCode] {
+        editCode->DisableButton();
+        loader->EditButton();
+    });
     edit->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::Label(parent, "EditLabel", StringExtensions::Localize("edit"), {640, -35}, {420, 70}, 48, ui::kWhite)->shadow = true;
 
