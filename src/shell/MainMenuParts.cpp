@@ -389,7 +389,18 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
     s->Sound_Toggle->onValueChanged.AddListener([s](bool on) { s->SetSound(on); });
 
     // The child's profile.
-    ui::Panel(card, "ProfileBox", {370, 40}, {420, 440}, Color::Hex(0xF1ECFF), 44)->raycastTarget = false;
+    // The summary is also the way to change the profile: through the gate.
+    Button* box = ui::Panel(card, "ProfileBox", {370, 40}, {420, 440}, Color::Hex(0xF1ECFF), 44)->gameObject()
+                      ->AddComponent<Button>();
+    box->pressFeedback = false;  // the summary's parts are drawn over it, not in it
+    ui::ClickSoundOnEnter(box);
+    box->onClick.AddListener([panel] {
+        if (auto* gate = ParentialControl::Instance()) {
+            panel->SetActive(false);
+            gate->AskQuestion();
+        }
+    });
+    ui::Picture(card, "EditProfile", "ui/btn_edit", {535, 210}, {76, 76})->raycastTarget = false;
     ui::Label(card, "ProfileTitle", Localize("settings_child"), {370, 220}, {400, 60}, 36, kSoftInk, false);
     s->Boy = LoadBuiltinTexture("ui/mascot_boy");
     s->Girl = LoadBuiltinTexture("ui/mascot_girl");

@@ -397,6 +397,23 @@ TEST_F(ShellFlow, SettingsRefreshFollowsThePreferencesAndFiresOutOfStepSwitches)
     EXPECT_FALSE(Active("SettingsPanel"));
 }
 
+TEST_F(ShellFlow, TheProfileSummaryInSettingsReopensTheFormThroughTheGate) {
+    Returning();
+    OpenMenu();
+    Tap("SettingsButton");
+    Frames(30);
+    size_t before = Events().size();
+    Tap("ProfileBox");
+    EXPECT_FALSE(Active("SettingsPanel"));
+    auto* gate = ParentialControl::Instance();
+    ASSERT_TRUE(gate->IsAsking());
+    EXPECT_EQ(gate->SceneName, "AgeLine");
+    EXPECT_EQ(Events().size(), before);  // no age-path event for this way in
+    gate->AnsverQuestion(gate->Ansver);
+    Frames(1);
+    EXPECT_TRUE(Active("ProfilPanel"));
+}
+
 TEST_F(ShellFlow, SettingsKeepAnAgeLabelForAnUnknownAge) {
     Returning();
     Prefs::SetInt("Age", 0);
