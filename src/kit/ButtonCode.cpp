@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "services/SoundController.h"
 #include "shell/UserInfo.h"
+#include "sources/MediaPicker.h"
 
 namespace {
 vp::Animator* TutorialAnim() {
@@ -35,8 +36,8 @@ void ButtonCode::DonePanelPlayButton() {
     vp::World::Get().LoadScene("Category");
 }
 
-void ButtonCode::CancelRecordButton(bool isFromCamera) {
-    Static_Val::LogEvent(isFromCamera ? "take_photo_cancel" : "choose_from_gallery_cancel");
+void ButtonCode::CancelRecordButton() {
+    Static_Val::LogEvent(MediaPicker::isFromCamera ? "take_photo_cancel" : "choose_from_gallery_cancel");
 }
 
 void ButtonCode::HomeRecordButton() { Static_Val::LogEvent("homepage_button_on_categories_page"); }

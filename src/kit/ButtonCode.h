@@ -20,8 +20,8 @@ public:
 
     void DonePanelAddNewButton();
     void DonePanelPlayButton();
-    // The recorder's cancel; the scene passes its picker's isFromCamera.
-    void CancelRecordButton(bool isFromCamera);
+    // The recorder's cancel: which event depends on the picker's isFromCamera.
+    void CancelRecordButton();
     void HomeRecordButton();
     void PatcherBackButton();
     void SettingsOKButton();

@@ -31,6 +31,7 @@
 #include "shell/ParentialControl.h"
 #include "shell/Settings.h"
 #include "shell/UserInfo.h"
+#include "sources/MediaPicker.h"
 
 using vp::Prefs;
 
@@ -455,6 +456,19 @@ TEST_F(ShellFlow, BackKeyClosesTheTopPanelAndTheMenuIgnoresIt) {
     EXPECT_EQ(Events().back(), "back_to_homepage");
 }
 
+TEST_F(ShellFlow, BackKeyInTheRecorderGoesHomeThroughTheSharedHandler) {
+    Returning();
+    Static_Val::DB = std::make_shared<DataBase>();
+    Static_Val::EnableRecodBackButton = false;
+    Load("Record");
+    Step(0.5f);
+    ASSERT_EQ(vp::World::Get().ActiveSceneName(), "Record");
+    Run("key back");
+    Step(0.3f);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "MainMenu");
+    EXPECT_EQ(Count(Events(), "homepage_button_on_categories_page"), 1);
+}
+
 TEST_F(ShellFlow, ASecondStartOpensTheMainMenuDirectly) {
     OpenMenu();
     User()->TutorialEnd();
@@ -665,8 +679,16 @@ TEST_F(ShellFlow, AnalyticsOnlyHandlersSendTheirEvents) {
         const char* event;
     };
     const Case cases[] = {
-        {[](ButtonCode* c) { c->CancelRecordButton(true); }, "take_photo_cancel"},
-        {[](ButtonCode* c) { c->CancelRecordButton(false); }, "choose_from_gallery_cancel"},
+        {[](ButtonCode* c) {
+             MediaPicker::isFromCamera = true;
+             c->CancelRecordButton();
+         },
+         "take_photo_cancel"},
+        {[](ButtonCode* c) {
+             MediaPicker::isFromCamera = false;
+             c->CancelRecordButton();
+         },
+         "choose_from_gallery_cancel"},
         {[](ButtonCode* c) { c->DonePanelAddNewButton(); }, "photo_created_dialogue_create_new"},
         {[](ButtonCode* c) { c->HomeRecordButton(); }, "homepage_button_on_categories_page"},
         {[](ButtonCode* c) { c->PatcherBackButton(); }, "file_downloading_back_button"},
