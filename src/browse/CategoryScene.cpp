@@ -1,6 +1,7 @@
 // Builds the scene "Category": the leading tile on the left, the scrolled
 // photo grid on the right, the first-visit hint, the back button to the hub
 // and the parental gate.
+#include "kit/ButtonCode.h"
 #include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryController.h"
@@ -88,11 +89,12 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
               ui::kWhite)
         ->shadow = true;
     no->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(no);
-    no->onClick.AddListener([panel] {
-        Static_Val::LogEvent("delete_dialogue_no");
+    ButtonCode* noCode = ui::ClickSoundOnEnter(no);
+    no->onClick.AddListener([panel, noCode] {
+        noCode->DeleteCancelButton();
         panel->SetActive(false);
     });
+    ui::MarkBack(no);
     panel->SetActive(false);
     return panel;
 }
