@@ -1,6 +1,7 @@
 // Builds the scene "Category": the leading tile on the left, the scrolled
 // photo grid on the right, the first-visit hint, the back button to the hub
 // and the parental gate.
+#include "kit/ButtonCode.h"
 #include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryController.h"
@@ -69,9 +70,9 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
               ui::kWhite)
         ->shadow = true;
     no->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(no);
-    no->onClick.AddListener([panel] {
-        Static_Val::LogEvent("delete_dialogue_no");
+    ui::MarkBack(no);
+    no->onClick.AddListener([panel, code = ui::ClickSoundOnEnter(no)] {
+        code->DeleteCancelButton();
         panel->SetActive(false);
     });
     panel->SetActive(false);

@@ -85,6 +85,11 @@ void PhotoController::SetButtons(bool on) {
     if (SaveButton) SaveButton->interactable = on;
 }
 
+void PhotoController::SetNavButtons(bool on) {
+    for (Button* b : NavButtons)
+        if (b) b->interactable = on;
+}
+
 bool PhotoController::MayEnableButtons() const { return !Circle && !isRecording && pendingPlacements_ == 0; }
 
 void PhotoController::ShowMicNotice() {

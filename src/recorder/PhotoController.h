@@ -39,6 +39,9 @@ public:
     vp::Text* SaveMessage = nullptr;
     // Tells the parent that a save failed and the photo is still here.
     vp::GameObject* SaveFailedNotice = nullptr;
+    // Ways off the screen (home, back, cancel): off while the files are
+    // written, so neither a tap nor the back key leaves a save half done.
+    std::vector<vp::Button*> NavButtons;
     // Shown in the recording view while the platform lists no microphone.
     vp::GameObject* MicNotice = nullptr;
 
@@ -97,6 +100,7 @@ public:
 private:
     vp::Vec2 PointerPosition() const;
     void SetButtons(bool on);
+    void SetNavButtons(bool on);
     bool MayEnableButtons() const;
     void ShowMicNotice();
     vp::Routine SaveRoutine();

@@ -46,6 +46,7 @@ void PhotoController::SaveImage() {
     }
     saving_ = true;
     saveElapsed_ = 0;
+    SetNavButtons(false);
     if (SaveFailedNotice) SaveFailedNotice->SetActive(false);
     if (SavingPanel) SavingPanel->SetActive(true);
     if (SaveProgress) SaveProgress->fillAmount = 0;
@@ -135,10 +136,12 @@ void PhotoController::FailSave(const std::string& why) {
     if (SavingPanel) SavingPanel->SetActive(false);
     if (SaveFailedNotice) SaveFailedNotice->SetActive(true);
     SetButtons(true);
+    SetNavButtons(true);
 }
 
 void PhotoController::ActiveButtons() {
     saving_ = false;
+    SetNavButtons(true);
     if (SavingPanel) SavingPanel->SetActive(false);
     if (DonePanel) DonePanel->SetActive(true);
 }

@@ -1,6 +1,7 @@
 // Builds the scene "Record".
 #include "browse/HideBackButton.h"
 #include "core/Static_Val.h"
+#include "kit/ButtonCode.h"
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
@@ -39,6 +40,8 @@ Button* RoundButton(GameObject* parent, const std::string& name, const std::stri
     ui::ClickSoundOnEnter(b);
     return b;
 }
+
+ButtonCode* Code(Button* b) { return ui::ClickSoundOnEnter(b); }
 
 Text* ShadowLabel(GameObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
                   float fontSize, Color color = ui::kWhite) {
@@ -141,16 +144,14 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
 
     Button* play = RoundButton(card, "DonePlayButton", "ui/btn_play", {170, -340}, 190);
-    play->onClick.AddListener([play] {
+    play->onClick.AddListener([play, code = Code(play)] {
         ui::Pop(play);
-        Static_Val::LogEvent("photo_created_dialogue_play");
-        Static_Val::SelectedCategory = PhotoCategory::User;
-        World::Get().LoadScene("Category");
+        code->DonePanelPlayButton();
     });
     Button* again = RoundButton(card, "DoneNewButton", "ui/btn_create_new", {-170, -340}, 170);
-    again->onClick.AddListener([again] {
+    again->onClick.AddListener([again, code = Code(again)] {
         ui::Pop(again);
-        Static_Val::LogEvent("photo_created_dialogue_create_new");
+        code->DonePanelAddNewButton();
         World::Get().LoadScene("Record");
     });
     Button* home = RoundButton(card, "DoneHomeButton", "ui/btn_home", {-430, -340}, 130);
@@ -187,6 +188,7 @@ GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
         cam->ChangeCameraButton();
     });
     Button* close = RoundButton(panel, "CameraClose", "ui/btn_close", {800, 420}, 120);
+    ui::MarkBack(close);
     close->onClick.AddListener([cam, panel] {
         if (cam->WebCam) cam->WebCam->Stop();
         cam->WebCam.reset();
@@ -257,9 +259,10 @@ void BuildRecordScene() {
         pc->SaveImage();
     });
     Button* cancel = RoundButton(open, "CancelButton", "ui/btn_close", {862, 405}, 120);
-    cancel->onClick.AddListener([mp, cancel] {
+    ui::MarkBack(cancel);
+    cancel->onClick.AddListener([mp, cancel, code = Code(cancel)] {
         ui::Pop(cancel);
-        Static_Val::LogEvent(MediaPicker::isFromCamera ? "take_photo_cancel" : "choose_from_gallery_cancel");
+        code->CancelRecordButton(MediaPicker::isFromCamera);
         mp->CancelButton();
     });
     pc->TurnButton = turn;
@@ -281,12 +284,14 @@ void BuildRecordScene() {
     // Home (to the main menu) and back (to the own category, when the
     // recorder was reached from there), top left over both views.
     Button* home = RoundButton(canvas, "HomeButton", "ui/btn_home", {-862, 440}, 130);
-    home->onClick.AddListener([loader, home] {
+    home->onClick.AddListener([loader, home, code = Code(home)] {
         ui::Pop(home);
-        Static_Val::LogEvent("homepage_button_on_categories_page");
+        code->HomeRecordButton();
         loader->LoadScene("MainMenu");
     });
     Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-862, 290}, 130);
+    ui::MarkBack(home);
+    ui::MarkBack(back);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();
     back->onClick.AddListener([hide, back] {
@@ -294,6 +299,7 @@ void BuildRecordScene() {
         hide->GoBacktoMyCategory();
     });
 
+    pc->NavButtons = {home, back, cancel};
     mp->LoadingPanel = MakeLoadingPanel(canvas, "LoadingPanel", "loading_gallery");
     MakeCameraPanel(canvas, mp);
     pc->SavingPanel = MakeSavingPanel(canvas, pc);

@@ -10,6 +10,7 @@
 #include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
+#include "kit/BackKey.h"
 #include "flows/FlowFixture.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/devices/Devices.h"
@@ -261,6 +262,7 @@ TEST_F(RecorderFlow, SaveStoresFilesLibraryKeyAndEventsInOrder) {
     Step(1.f);
     EXPECT_TRUE(Active("SavingPanel"));
     EXPECT_FALSE(Active("DonePanel"));
+    EXPECT_EQ(BackKey::Target(), nullptr) << "the back key must not leave a save half done";
     Step(0.4f);
     EXPECT_FALSE(Active("SavingPanel"));
     EXPECT_TRUE(Active("DonePanel"));
