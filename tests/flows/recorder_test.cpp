@@ -16,6 +16,7 @@
 #include "platform/devices/Devices.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/World.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/mic/Microphone.h"
@@ -455,6 +456,41 @@ TEST_F(RecorderFlow, CancelStartsAFreshPhoto) {
     EXPECT_NE(PC()->CurrentPhoto->PhotoID, first);
     EXPECT_EQ(Clips(), 0u);
     EXPECT_THAT(Events(), ::testing::Contains("choose_from_gallery_cancel"));
+}
+
+}  // namespace
+
+namespace {
+
+class RecordSceneFlow : public FlowFixture {};
+
+TEST_F(RecordSceneFlow, BackToTheOwnCategoryOnlyWhenComingFromThere) {
+    Static_Val::EnableRecodBackButton = false;
+    Load("Record");
+    Frames(2);
+    EXPECT_FALSE(Active("BackButton"));
+    EXPECT_TRUE(Active("HomeButton"));
+    vp::Vec2 homeAt = vp::GameObject::Find("HomeButton")->localPosition;
+
+    Static_Val::EnableRecodBackButton = true;
+    Load("Record");
+    Frames(2);
+    ASSERT_TRUE(Active("BackButton"));
+    EXPECT_EQ(vp::GameObject::Find("BackButton")->localPosition, homeAt) << "it takes the home button's place";
+    Tap("BackButton");
+    Frames(2);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Category");
+    EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::User);
+}
+
+TEST_F(RecordSceneFlow, NoMicrophoneStillLetsThePhotoBeChosen) {
+    vp::Settings::Set("fake_mic", "none");
+    vp::Devices::Install(true);
+    Load("Record");
+    Frames(2);
+    EXPECT_TRUE(Active("Close"));
+    EXPECT_TRUE(Active("Gallery_Nupi"));
+    EXPECT_TRUE(Active("Camera_Nupi"));
 }
 
 }  // namespace
