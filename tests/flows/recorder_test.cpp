@@ -372,6 +372,22 @@ TEST_F(RecorderFlow, AFailedWriteStoresNothingAndKeepsThePhoto) {
     EXPECT_TRUE(fs::exists(dataDir_ + "/Photos/" + id + ".jpg"));
 }
 
+TEST_F(RecorderFlow, AClipKeptAfterSavingGetsNoHighlight) {
+    OpenWithPicture();
+    Record(900, 500);
+    Step(1.6f);
+    SaveAndWait();
+    ASSERT_TRUE(PC()->Saved);
+    vp::Log::Clear();
+    PC()->ClickHolder = 0;
+    PC()->onButtonDown();
+    Step(1.f);
+    PC()->onButtonUp();
+    Step(2.f);
+    EXPECT_FALSE(Active("Highlight"));
+    EXPECT_TRUE(PC()->Highlights.empty());
+}
+
 TEST_F(RecorderFlow, SaveWithoutClipsShowsTheHintHand) {
     OpenWithPicture();
     Press(900, 500);
