@@ -103,6 +103,8 @@ private:
     void SetNavButtons(bool on);
     bool MayEnableButtons() const;
     void ShowMicNotice();
+    // The circle's "Level": how loud the voice is right now.
+    void ShowLevel();
     vp::Routine SaveRoutine();
     void FinishSave(SaveJob& job);
     void FailSave(const std::string& why);
