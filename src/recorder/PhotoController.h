@@ -106,9 +106,13 @@ private:
     // The circle's "Level": how loud the voice is right now.
     void ShowLevel();
     vp::Routine SaveRoutine();
-    void FinishSave(SaveJob& job);
+    // The library and the photo's key, once the files are in place; false
+    // (and the failure shown) when the library cannot be stored.
+    bool FinishSave(SaveJob& job);
     void FailSave(const std::string& why);
-    bool PutIntoLibrary();
+    // Puts CurrentPhoto into `photos`: over the built-in photo it was
+    // recorded on (its index is returned), else at index 5 (-1).
+    int PlaceInLibrary(std::vector<PhotoInfoPtr>& photos) const;
 
     int recordingPointer_ = -1;
     int pendingPlacements_ = 0;
