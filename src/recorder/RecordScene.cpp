@@ -138,7 +138,7 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     }
     GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", {0, 20}, {1100, 720})->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
-    Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), {0, -188}, {960, 110}, 76,
+    Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), {0, -182}, {700, 100}, 66,
                             Color::Hex(0xFF7A1A));
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
