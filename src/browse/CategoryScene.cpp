@@ -9,6 +9,7 @@
 #include "browse/ImagesView.h"
 #include "browse/RowController.h"
 #include "core/Static_Val.h"
+#include "family/FamilyPanel.h"
 #include "platform/engine/World.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/StringExtensions.h"
@@ -97,6 +98,10 @@ void MakeSlot(GameObject* row, RowController* rc, const std::string& name, float
     GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_delete", {178, 104}, {104, 104})->gameObject();
     badge->AddComponent<Animator>(BadgeController());
     badge->SetActive(false);
+    // Edit mode's other badge: the photo as a web page for the family.
+    GameObject* share = ui::PictureButton(tile, "Share", "ui/btn_share", {-178, 104}, {104, 104})->gameObject();
+    share->AddComponent<Animator>(BadgeController());
+    share->SetActive(false);
     rc->AddSlot(tile, frame, mask, picture);
 }
 
@@ -230,6 +235,7 @@ void BuildCategoryScene() {
     view->DeletePanel = MakeDeletePanel(canvas, view);
 
     shell::BuildParentalGate(canvas);
+    family::BuildFamilyPanel(canvas);
 }
 
 }  // namespace browse

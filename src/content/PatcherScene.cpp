@@ -58,14 +58,14 @@ GameObject* Build() {
                [m] { m->CancelDonwloadButton(); });
 
     GameObject* loading = Card(frame, "LoadingProgress", "ui/mascot_talk", L("pack_loading_title"), "", true);
-    ui::Picture(loading, "ProgressTrack", "ui/bar_track", {170, 10}, {620, 84})->raycastTarget = false;
-    auto* bar = ui::Picture(loading, "ProgressBar", "ui/bar_fill", {170, 10}, {620, 84});
+    ui::Picture(loading, "ProgressTrack", "ui/bar_track", {170, -20}, {620, 84})->raycastTarget = false;
+    auto* bar = ui::Picture(loading, "ProgressBar", "ui/bar_fill", {170, -20}, {620, 84});
     bar->raycastTarget = false;
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
     m->ProgressBar = bar;
-    m->ProgressText = ui::Label(loading, "ProgressText", "0%", {170, -70}, {300, 70}, 48, ui::kInk);
-    CardButton(loading, "StopButton", "ui/btn_cancel", L("pack_later"), {170, -200}, false,
+    m->ProgressText = ui::Label(loading, "ProgressText", "0%", {170, -95}, {300, 70}, 48, ui::kInk);
+    CardButton(loading, "StopButton", "ui/btn_cancel", L("pack_later"), {170, -215}, false,
                [m] { m->CancelDonwloadButton(); });
 
     GameObject* checking = Card(frame, "CheckingPanel", "ui/mascot", L("pack_checking"), L("pack_checking_text"), true);

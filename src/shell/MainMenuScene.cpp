@@ -2,6 +2,7 @@
 // the play and edit buttons, the mascots, the age path, the parents' buttons
 // (settings, introduction, slide-to-quit), and the first-start screens.
 #include "browse/HideEditButton.h"
+#include "family/FamilyPanel.h"
 #include "kit/ButtonCode.h"
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
@@ -78,7 +79,17 @@ void BuildMainMenuScene() {
     BuildProfileForm(canvas, user);
     BuildConsent(canvas, user, loader);
     BuildTutorial(canvas, user);
-    BuildParentalGate(canvas);
+    ParentialControl* gate = BuildParentalGate(canvas);
+    // Family sharing: behind the gate, over the settings panel.
+    family::BuildFamilyPanel(canvas);
+    if (auto* link = settings->FindChild("FamilyButton"))
+        if (auto* b = link->GetComponent<Button>())
+            b->onClick.AddListener([gate, settings] {
+                gate->AskQuestion("Family", [settings] {
+                    settings->SetActive(false);
+                    if (auto* f = FamilyPanel::Instance()) f->ShowMenu();
+                });
+            });
 }
 
 }  // namespace shell
