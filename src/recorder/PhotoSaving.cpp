@@ -135,6 +135,11 @@ bool PhotoController::FinishSave(SaveJob& job) {
     for (auto& h : Highlights)
         if (h) GameObject::Destroy(h.get());
     Highlights.clear();
+    // The library keeps the records for the rest of the run; the 30-second
+    // captures (about 5 MB each) go, the player reads the files.
+    for (auto& clip : CurrentPhoto->AudioInfos)
+        if (clip) clip->audioClip.reset();
+    job_.reset();
     return true;
 }
 
