@@ -14,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlWindowId.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/ui/InputField.h"
 
@@ -45,6 +46,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char
     b->audio_ = std::make_unique<SdlAudioDevice>();
     b->audio_->Open(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());
     SDL_StartTextInput();
+    // The desktop portal's dialog opens over our window when it knows it.
+    PickerPlugin::SetParentWindow(PortalWindowId(b->window_));
     return b;
 }
 

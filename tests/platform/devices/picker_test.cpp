@@ -342,6 +342,10 @@ public:
         std::lock_guard l(m_);
         return title_;
     }
+    std::string parent() {
+        std::lock_guard l(m_);
+        return parent_;
+    }
     bool filtersSeen() const { return filters_; }
     bool closed() const { return closed_; }
 
@@ -384,6 +388,7 @@ private:
         {
             std::lock_guard l(m_);
             title_ = title;
+            parent_ = parent;
         }
         std::string sender = dbus_message_get_sender(m) + 1;
         for (char& c : sender)
@@ -425,7 +430,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false}, closed_{false}, filters_{false};
     std::mutex m_;
-    std::string title_;
+    std::string title_, parent_;
 };
 
 TEST_F(PickerTest, ThePortalsAnswerIsALocalPathOrACancel) {
@@ -435,10 +440,13 @@ TEST_F(PickerTest, ThePortalsAnswerIsALocalPathOrACancel) {
         if (!portal.Start(FakePortal::Pick, "file://" + tmp_ + "/my%20photo.jpg")) GTEST_SKIP() << "no dbus-daemon";
         Settings::Set("picker_chooser", "portal");
         PickerPlugin::Install("");
+        PickerPlugin::SetParentWindow("x11:1c00007");
         auto [method, arg] = ShowAndWait();
+        PickerPlugin::SetParentWindow("");
         ASSERT_EQ(method, "OnComplete") << arg;
         EXPECT_EQ(arg, tmp_ + "/cache/picked_photo.jpg");
         EXPECT_EQ(portal.title(), "Choose a Photo ...");
+        EXPECT_EQ(portal.parent(), "x11:1c00007") << "the dialog sits on our window";
         EXPECT_TRUE(portal.filtersSeen());
         EXPECT_TRUE(Log::Contains("Picker: asking the desktop portal"));
     }
