@@ -1,6 +1,6 @@
-#include "platform/devices/Devices.h"
 // The device set-up: which backend each device gets from the options, the
 // settings file and the run mode, and the per-frame step of them all.
+#include "platform/devices/Devices.h"
 
 #include "platform/camera/WebCamTexture.h"
 #include "platform/camera/v4l2/V4l2Camera.h"
