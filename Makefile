@@ -5,12 +5,14 @@ BUILD_ASAN ?= build-asan
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(CURDIR)/demo-out
 
-.PHONY: all deps build run test test-asan demo bench assets clean
+.PHONY: all deps build run test test-asan demo bench assets content clean
 
 all: build
 
+# The build makes the sample content pack when it is missing, so the content
+# tool's packages come along.
 deps:
-	@./scripts/install-deps.sh
+	@WITH_CONTENT=1 ./scripts/install-deps.sh
 
 $(BUILD)/Makefile: CMakeLists.txt
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -44,6 +46,11 @@ bench: build
 assets:
 	WITH_TOOLS=1 ./scripts/install-deps.sh
 	python3 tools/make_assets.py
+
+# The catalogue and the content pack into $(BUILD)/bucket (served there as
+# file:// addresses); --force rebuilds even when nothing changed.
+content: deps $(BUILD)/Makefile
+	python3 tools/make_content.py --out $(BUILD)/bucket $(CONTENT_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(DEMO_DIR)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Regenerates every built-in asset under assets/ (and the catalogue under content/bucket/).
+"""Regenerates every built-in asset under assets/ (and, through tools/make_content.py, the catalogue).
 
 Usage: python3 tools/make_assets.py [--only photos,ui,speech,audio,data,preview] [--jobs N]
 
@@ -33,7 +33,7 @@ ROOT = os.path.dirname(HERE)
 ASSETS = os.path.join(ROOT, "assets")
 sys.path.insert(0, HERE)
 
-from vpart import catalogue, output, photos, ui  # noqa: E402
+from vpart import catalogue, output, photos, shell_art, ui  # noqa: E402
 
 CATEGORIES = ["animals", "toys", "clothes", "food", "colors", "body", "transport", "nature", "hygiene"]
 THUMB = (440, 248)
@@ -71,6 +71,7 @@ def _ui_makers():
         m["mascot_%s.png" % cat] = (lambda c=cat: ui.mascot_with(c))
     for name in ui.BUTTONS:
         m[name + ".png"] = (lambda n=name: ui.button(n))
+    m.update(shell_art.MAKERS)
     return m
 
 
@@ -89,13 +90,14 @@ UI_SIZES = {
     "logo_icon": (320, 320), "bg_": (1920, 1080), "bar_track": (620, 84), "bar_fill": (620, 84),
     "pack_download": (380, 380), "pack_offline": (380, 380),
 }
+UI_SIZES.update(shell_art.SIZES)
 
 
 def expected_size(name):
     base = os.path.splitext(name)[0]
     if base in UI_SIZES:
         return UI_SIZES[base]
-    for prefix in ("tile_", "mascot", "bg_"):
+    for prefix in ("tile_", "mascot", "bg_", "age_stop_"):
         if base.startswith(prefix):
             return UI_SIZES[prefix]
     return None
@@ -132,10 +134,11 @@ def run_jobs(pool, fn, items, label):
 
 
 def write_catalogues():
-    text = catalogue.to_text(catalogue.builtin_library())
-    output.write_text(os.path.join(ASSETS, "Data.txt"), text)
-    output.write_text(os.path.join(ROOT, "content", "bucket", "Data.txt"), text)
-    print("data     Data.txt and content/bucket/Data.txt")
+    """The catalogue lists the sample photos too, whose clip lengths come from the content tool."""
+    import subprocess
+    subprocess.run([sys.executable, os.path.join(HERE, "make_content.py"), "--catalogue-also-to-assets",
+                    "--force", "--out", os.path.join(ROOT, "build", "bucket")], check=True)
+    print("data     Data.txt and content/bucket/Data.txt (tools/make_content.py)")
 
 
 def write_preview():

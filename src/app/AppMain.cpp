@@ -1,13 +1,19 @@
 #include "app/AppMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "core/Static_Val.h"
 #include "platform/backend/AnalyticsClient.h"
+#include "platform/backend/RealtimeDatabase.h"
+#include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/IdleAnimations.h"
+#include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -120,9 +126,15 @@ void InitServices(const Options& o, const std::string& exeDir) {
     if (!o.settingsFile.empty()) vp::Settings::LoadFile(o.settingsFile);
     for (auto& [k, v] : o.sets) vp::Settings::Set(k, v);
     if (vp::Settings::Has("assets_dir")) vp::BuiltinResources::SetRoot(vp::Settings::Get("assets_dir"));
+    // The first screen's pictures decode on workers while the databases open
+    // and the window comes up.
+    vp::ScenePreparer::Get().Warm("Intro");
 
     vp::Paths::SetDataDir(o.dataDir.empty() ? vp::Paths::DefaultDataDir() : o.dataDir);
     vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
+    // Downloads cut off by a crash or a kill leave their partial files.
+    vp::RemoveInterruptedDownloads(vp::Paths::DataDir());
+    vp::RemoveInterruptedDownloads(vp::Paths::CacheDir());
     vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db");
 
     // libcurl's global set-up is not safe beside other threads: once, here,
@@ -133,10 +145,20 @@ void InitServices(const Options& o, const std::string& exeDir) {
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
     analytics.Open(vp::Paths::DataDir() + "/analytics.db");
 
+    vp::RealtimeDatabase::Instance().Configure(vp::Settings::Get("database_url"), vp::Settings::Get("database_auth"));
+
+    // The system's random source, so that the gate's questions differ from
+    // run to run; "random_seed" fixes them for scripted runs.
+    if (vp::Settings::Has("random_seed"))
+        vp::Random::Seed(std::stoull("0" + vp::Settings::Get("random_seed")));
+    else
+        vp::Random::Seed((uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
+
     if (vp::Settings::Has("ca_file")) {
         auto t = vp::UrlLoader::Options();
         t.ca_file = vp::Settings::Get("ca_file");
         vp::UrlLoader::SetOptions(t);
+        vp::RealtimeDatabase::Instance().SetCaFile(t.ca_file);
     }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
@@ -181,13 +203,13 @@ int AppMain(int argc, char** argv) {
     }
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
+    RegisterScenes();
     InitServices(o, exeDir);
     if (o.family.Any()) {
         int rc = RunFamilyCommand(o.family);
         vp::Prefs::Close();
         return rc;
     }
-    RegisterScenes();
 
     auto& engine = vp::Engine::Get();
     if (o.headless) {
@@ -202,6 +224,9 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
         return 1;
     }
+    // Seconds without input before idle animations rest (0: never).
+    if (vp::Settings::Has("idle_timeout"))
+        vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
     std::string devError;
     if (!vp::Devices::Install(engine.backend()->fixedStep(), &devError)) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
@@ -221,6 +246,8 @@ int AppMain(int argc, char** argv) {
         engine.Run();
     }
     vp::World::Get().Clear();
+    // A profile write just started gets a moment to finish; none is awaited longer.
+    vp::RealtimeDatabase::Instance().WaitIdle(3.0);
     vp::Devices::Shutdown();
     // Joined before exit: a sender still running while the process tears
     // down its statics crashes it. What is not sent stays in the outbox.

@@ -40,10 +40,7 @@ void MakeSlot(GameObject* row, RowController* rc, const std::string& name, float
     picture->gameObject()->SetActive(false);
     GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_close", {178, 104}, {96, 96})->gameObject();
     badge->SetActive(false);
-    rc->Images.push_back(tile);
-    rc->Canvas.push_back(frame);
-    rc->Mask.push_back(mask);
-    rc->PhotoZone.push_back(picture);
+    rc->AddSlot(tile, frame, mask, picture);
 }
 
 GameObject* MakeRow(GameObject* parent) {
@@ -127,6 +124,7 @@ void BuildCategoryScene() {
         World::Get().LoadScene("Nupis");
     });
     ui::ClickSoundOnEnter(back);
+    ui::MarkBack(back);
 
     // The leading tile's column.
     GameObject* leading = ui::Node(canvas, "LeadingTile", {-655, -60}, {440, 700});

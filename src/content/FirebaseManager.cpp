@@ -13,6 +13,7 @@
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/net/FileUrl.h"
 #include "platform/net/Network.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
@@ -84,7 +85,8 @@ void FirebaseManager::Control() {
         ShowOnly(LoadingProgress);
         return;
     }
-    if (Network::IsReachable()) {
+    // A pack in a local folder (the default build) needs no network.
+    if (Network::IsReachable() || HasScheme(Settings::Get("content_pack_url"), "file")) {
         ShowQuestion();
         return;
     }

@@ -58,14 +58,14 @@ GameObject* Build() {
                [m] { m->CancelDonwloadButton(); });
 
     GameObject* loading = Card(frame, "LoadingProgress", "ui/mascot_talk", L("pack_loading_title"), "", true);
-    ui::Picture(loading, "ProgressTrack", "ui/bar_track", {170, 10}, {620, 84})->raycastTarget = false;
-    auto* bar = ui::Picture(loading, "ProgressBar", "ui/bar_fill", {170, 10}, {620, 84});
+    ui::Picture(loading, "ProgressTrack", "ui/bar_track", {170, -20}, {620, 84})->raycastTarget = false;
+    auto* bar = ui::Picture(loading, "ProgressBar", "ui/bar_fill", {170, -20}, {620, 84});
     bar->raycastTarget = false;
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
     m->ProgressBar = bar;
-    m->ProgressText = ui::Label(loading, "ProgressText", "0%", {170, -70}, {300, 70}, 48, ui::kInk);
-    CardButton(loading, "StopButton", "ui/btn_cancel", L("pack_later"), {170, -200}, false,
+    m->ProgressText = ui::Label(loading, "ProgressText", "0%", {170, -95}, {300, 70}, 48, ui::kInk);
+    CardButton(loading, "StopButton", "ui/btn_cancel", L("pack_later"), {170, -215}, false,
                [m] { m->CancelDonwloadButton(); });
 
     GameObject* checking = Card(frame, "CheckingPanel", "ui/mascot", L("pack_checking"), L("pack_checking_text"), true);
@@ -80,6 +80,7 @@ GameObject* Build() {
     auto* x = ui::PictureButton(frame, "PatcherClose", "ui/btn_close", {500, 310}, {110, 110});
     x->onClick.AddListener([m] { m->CancelDonwloadButton(); });
     ui::ClickSoundOnEnter(x);
+    ui::MarkBack(x);
 
     GameObject* offline = ui::Node(patcher, "InternetErrorPanel", {0, 0}, {1100, 720});
     offline->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
@@ -90,6 +91,7 @@ GameObject* Build() {
     auto* x2 = ui::PictureButton(offline, "InternetClose", "ui/btn_close", {500, 310}, {110, 110});
     x2->onClick.AddListener([m] { m->BackButton(); });
     ui::ClickSoundOnEnter(x2);
+    ui::MarkBack(x2);
 
     m->PatcherPanel = frame;
     m->QuestionPanel = question;

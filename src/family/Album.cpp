@@ -187,7 +187,25 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
         r.error = file + " has no readable photo list";
         return r;
     }
-    auto album = DataBase::FromJson(nlohmann::json{{"PhotoIDs", photosJson}}.dump(), &r.error);
+    // The library reader leaves out a clip with an id that is not a plain
+    // name; an album photo with such a clip is refused whole, so look first.
+    nlohmann::json photosKept = nlohmann::json::array();
+    for (const auto& p : photosJson) {
+        bool plain = true;
+        if (p.is_object() && p.contains("AudioInfos") && p["AudioInfos"].is_array())
+            for (const auto& a : p["AudioInfos"])
+                plain = plain && a.is_object() && a.contains("AudioID") && a["AudioID"].is_string() &&
+                        IsPlainId(a["AudioID"].get<std::string>());
+        if (plain) {
+            photosKept.push_back(p);
+            continue;
+        }
+        const std::string id =
+            p.is_object() && p.contains("PhotoID") && p["PhotoID"].is_string() ? p["PhotoID"].get<std::string>() : "";
+        vp::Log::Warning("Album import: " + (IsPlainId(id) ? id : std::string("a photo")) +
+                         " is refused, a clip id is not a plain name");
+    }
+    auto album = DataBase::FromJson(nlohmann::json{{"PhotoIDs", photosKept}}.dump(), &r.error);
     if (!album) return r;
 
     // What the library already holds, by id and by content.

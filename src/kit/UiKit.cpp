@@ -1,15 +1,30 @@
 #include "kit/UiKit.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "kit/BackKey.h"
+#include "kit/ButtonCode.h"
+#include "kit/CanvasCode.h"
 #include "services/SoundController.h"
 
 #include "platform/engine/Component.h"
 
 namespace ui {
 
-void ClickSoundOnEnter(vp::Button* b) {
-    b->onPointerEnter.AddListener([](const vp::PointerData&) {
-        if (auto* s = SoundController::Instance()) s->ButtonClick();
-    });
+ButtonCode* ClickSoundOnEnter(vp::Button* b) {
+    if (auto* c = b->gameObject()->GetComponent<ButtonCode>()) return c;
+    return b->gameObject()->AddComponent<ButtonCode>();
+}
+
+ButtonCode* PlaySoundOnEnter(vp::Button* b) {
+    ButtonCode* c = ClickSoundOnEnter(b);
+    c->PlayButton = true;
+    return c;
+}
+
+void MarkBack(vp::Button* b) {
+    if (!b->gameObject()->GetComponent<BackControl>()) b->gameObject()->AddComponent<BackControl>();
 }
 
 void Pop(vp::Button* b) {
@@ -20,6 +35,8 @@ using namespace vp;
 GameObject* MakeCanvas(const std::string& background) {
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->size = {1920, 1080};
+    canvas->AddComponent<CanvasCode>();
+    canvas->AddComponent<BackKey>();
     Picture(canvas, "Background", background, {0, 0}, {1920, 1080})->raycastTarget = false;
     return canvas;
 }
@@ -50,11 +67,36 @@ Button* PictureButton(GameObject* parent, const std::string& name, const std::st
     return img->gameObject()->AddComponent<Button>();
 }
 
+float Luminance(Color c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float Contrast(Color a, Color b) {
+    float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Color Darker(Color c, float amount) {
+    float k = 1 - Clamp01(amount);
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+void Outline(Text* label, Color color) {
+    if (!label) return;
+    // Thick enough to stay a visible line on a small window, thin enough to
+    // keep the letters open.
+    label->outline = std::max(4.f, label->fontSize * 0.09f);
+    label->outlineColor = color;
+}
+
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
             float fontSize, Color color, bool bold, TextAlign align) {
     GameObject* o = Node(parent, name, pos, size);
     auto* t = o->AddComponent<Text>(text, fontSize, color, align);
     t->bold = bold;
+    // Ink text sits on light art; light text needs its own edge.
+    if (Luminance(color) > 0.4f) Outline(t);
     return t;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
 
+class ButtonCode;
+
 namespace ui {
 
 // Colours of the app's palette.
@@ -18,8 +20,22 @@ inline constexpr vp::Color kWhite = vp::Color::Hex(0xFFFFFF);
 inline constexpr vp::Color kCream = vp::Color::Hex(0xFFF8EC);
 inline constexpr vp::Color kOrange = vp::Color::Hex(0xFF9F1C);
 inline constexpr vp::Color kDim = vp::Color::Hex(0x1E1633, 0.55f);
+// The outline of light labels: the art's ink line, so white text reads on
+// sky, grass and bright tiles alike.
+inline constexpr vp::Color kOutline = vp::Color::Hex(0x3B2F5C);
 
-// The root "Canvas" (1920 x 1080) with a full-size background picture.
+// Relative luminance (sRGB, 0 black to 1 white) and the contrast ratio of
+// two colours (1 to 21), as used for legibility.
+float Luminance(vp::Color c);
+float Contrast(vp::Color a, vp::Color b);
+// A darker shade of a colour, like the art's outlines (0 keeps it, 1 is black).
+vp::Color Darker(vp::Color c, float amount);
+// Puts an outline of `color` around a label's glyphs, its width following
+// the font size.
+void Outline(vp::Text* label, vp::Color color = kOutline);
+
+// The root "Canvas" (1920 x 1080) with a full-size background picture; it
+// carries CanvasCode and the back-key handler.
 vp::GameObject* MakeCanvas(const std::string& background);
 vp::GameObject* Node(vp::GameObject* parent, const std::string& name, vp::Vec2 pos = {},
                      vp::Vec2 size = {100, 100});
@@ -28,14 +44,21 @@ vp::ImageView* Picture(vp::GameObject* parent, const std::string& name, const st
                        vp::Vec2 pos = {}, vp::Vec2 size = {});
 vp::Button* PictureButton(vp::GameObject* parent, const std::string& name, const std::string& tex,
                           vp::Vec2 pos = {}, vp::Vec2 size = {});
+// A label; a light one gets the ink outline (Outline) so that it stays
+// legible whatever is behind it.
 vp::Text* Label(vp::GameObject* parent, const std::string& name, const std::string& text,
                 vp::Vec2 pos, vp::Vec2 size, float fontSize, vp::Color color = kInk,
                 bool bold = true, vp::TextAlign align = vp::TextAlign::Center);
 vp::ImageView* Panel(vp::GameObject* parent, const std::string& name, vp::Vec2 pos, vp::Vec2 size,
                      vp::Color color, float radius = 40);
 
-// The soft click of a button, when the pointer comes onto it.
-void ClickSoundOnEnter(vp::Button* b);
+// The button's ButtonCode (added once): the soft click when the pointer comes
+// onto it, and the shared handlers.
+ButtonCode* ClickSoundOnEnter(vp::Button* b);
+// The same with the play button's click sound.
+ButtonCode* PlaySoundOnEnter(vp::Button* b);
+// The screen's back or close control: Escape and the phone's back key press it.
+void MarkBack(vp::Button* b);
 // Fires "Click" on the button's own animator, when it has one.
 void Pop(vp::Button* b);
 

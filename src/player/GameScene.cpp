@@ -62,6 +62,8 @@ void MakeCaption(ImageView* zone) {
     t->bold = true;
     t->shadow = true;
     t->shadowColor = Color::Hex(0x7A3E00, 0.45f);
+    // White alone on the pill is too faint; the pill's own darker shade edges it.
+    ui::Outline(t, ui::Darker(pill->color, 0.55f));
     text->AddComponent<CaptionPill>();
 }
 
@@ -123,6 +125,7 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
                             Color::Hex(0xFF7A1A));
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    ui::Outline(title, ui::Darker(title->color, 0.6f));
 
     Button* ok = ui::PictureButton(card, "OkButton", "ui/btn_ok", {130, -345}, {300, 138});
     ui::Label(ok->gameObject(), "Label", StringExtensions::Localize("ok"), {0, 6}, {280, 120}, 64, ui::kWhite)->shadow =
@@ -139,6 +142,9 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
+    ui::ClickSoundOnEnter(ok);
+    ui::ClickSoundOnEnter(home);
+    ui::MarkBack(home);
     panel->SetActive(false);
     return panel;
 }
@@ -186,6 +192,7 @@ void BuildGameScene() {
         ui::Pop(back);
         loader->LoadScene("Category");
     });
+    ui::MarkBack(back);
 
     Button* prev = RoundButton(canvas, "PrewButton", "ui/btn_prev", {-858, 0}, 170);
     prev->onClick.AddListener([gc, prev] {
@@ -205,6 +212,7 @@ void BuildGameScene() {
     Button* create = ui::PictureButton(canvas, "CreateNewButton", "ui/btn_create_new", {795, -385}, {210, 210});
     create->gameObject()->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
     create->gameObject()->SetActive(false);
+    ui::ClickSoundOnEnter(create);
     gc->CreateNewButton_Button = create;
 
     gc->UserDirection = MakeGuide(canvas)->GetComponent<Animator>();

@@ -83,6 +83,8 @@ struct BadArchive {
     vp::ZipLimits limits{};
 };
 
+void PrintTo(const BadArchive& c, std::ostream* os) { *os << c.name; }
+
 // A good first entry and a second whose stored bytes are flipped: the
 // checksum fails only after the first file was already unpacked.
 void DamagedSecond(const std::string& zip, const std::string&) {

@@ -1,16 +1,16 @@
-"""Spoken words and tutorial lines, synthesised with espeak-ng and cleaned up with sox and numpy."""
+"""Spoken words and tutorial lines of the built-in assets, in the app's one voice (vpart.voice).
+
+ITEMS is the list of every line the app speaks from its built-in assets: another line (a new tutorial
+step) is voiced the same way by adding it here."""
 import os
-import subprocess
-import tempfile
-import wave
 
 import numpy as np
 
+from . import voice
 from .audio import write_ogg, write_wav
 
-VOICE = "en-us+f4"     # a female variant of espeak-ng's American English voice
-PITCH = 62
-SPEEDS = (125, 140, 155, 170)  # words per minute; faster ones are tried only if a word runs too long
+SPEEDS = (0, 1, 2, 3)  # tried in order: a slower pace first, faster ones only if a word runs too long
+STRETCHES = (1.12, 1.0, 0.9, 0.8)
 CLIP_SECONDS = 1.5
 CLIP_RATE = 22050
 
@@ -25,57 +25,12 @@ ITEMS = [
 ]
 
 
-def _read_wav(path):
-    with wave.open(path, "rb") as w:
-        rate = w.getframerate()
-        data = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64) / 32768.0
-        if w.getnchannels() > 1:
-            data = data.reshape(-1, w.getnchannels()).mean(axis=1)
-    return data, rate
-
-
 def synth(text, rate, speed):
-    """espeak-ng, then a gentle band limit and a touch of room so the voice sounds softer."""
-    with tempfile.TemporaryDirectory() as tmp:
-        raw = os.path.join(tmp, "raw.wav")
-        soft = os.path.join(tmp, "soft.wav")
-        subprocess.run(["espeak-ng", "-v", VOICE, "-s", str(speed), "-p", str(PITCH), "-w", raw, text],
-                       check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["sox", "-R", "-D", raw, "-r", str(rate), "-b", "16", "-c", "1", soft,
-                        "highpass", "110", "lowpass", "6800", "pad", "0", "0.3",
-                        "reverb", "12", "60", "25", "0", "0", "-8",
-                        "rate", "-v", str(rate)], check=True)
-        return _read_wav(soft)[0]
+    """The app's one voice (festival, HTS); `speed` steps up the pace when a word runs too long."""
+    return voice.say(text, rate, stretch=STRETCHES[SPEEDS.index(speed)])
 
 
-def trim(x, rate, floor_db=-38.0):
-    env = np.abs(x)
-    k = max(1, int(rate * 0.01))
-    env = np.convolve(env, np.ones(k) / k, mode="same")
-    on = np.nonzero(env > env.max() * 10 ** (floor_db / 20))[0]
-    if len(on) == 0:
-        return x
-    a = max(0, on[0] - int(0.015 * rate))
-    b = min(len(x), on[-1] + int(0.06 * rate))
-    return x[a:b]
-
-
-def normalise(x, target_rms_db=-17.0, peak_db=-1.0):
-    rms = np.sqrt(np.mean(x ** 2)) or 1e-9
-    gain = 10 ** (target_rms_db / 20) / rms
-    peak = np.max(np.abs(x)) * gain
-    limit = 10 ** (peak_db / 20)
-    if peak > limit:
-        gain *= limit / peak
-    return x * gain
-
-
-def fade(x, rate, fade_in=0.008, fade_out=0.06):
-    x = x.copy()
-    n_in, n_out = min(len(x), int(rate * fade_in)), min(len(x), int(rate * fade_out))
-    x[:n_in] *= np.linspace(0, 1, n_in)
-    x[len(x) - n_out:] *= np.linspace(1, 0, n_out) ** 2
-    return x
+trim, normalise, fade = voice.trim, voice.normalise, voice.fade
 
 
 def make(item, assets):
@@ -93,7 +48,7 @@ def make(item, assets):
         write_wav(os.path.join(assets, folder, name + ".wav"), out, CLIP_RATE)
     else:
         rate = 44100
-        x = fade(normalise(trim(synth(text, rate, SPEEDS[0] + 8), rate)), rate)
+        x = fade(normalise(trim(synth(text, rate, SPEEDS[1]), rate)), rate)
         x = np.concatenate([np.zeros(int(0.05 * rate)), x, np.zeros(int(0.1 * rate))])
         write_ogg(os.path.join(assets, folder, name + ".ogg"), x, rate)
     return name

@@ -6,6 +6,9 @@
 #include "platform/devices/Devices.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/IdleAnimations.h"
+#include "platform/engine/ScenePreparer.h"
+#include "platform/engine/StartMarks.h"
+#include "platform/render/TexturePreloader.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneDraw.h"
 #include "platform/engine/Time.h"
@@ -39,6 +42,8 @@ void Engine::SetBackend(std::unique_ptr<Backend> backend) {
     // Fixed-step runs (tests, scripts) keep their loops going for ever, as
     // they always did; a window lets them rest when nobody touches it.
     IdleAnimations::SetTimeout(backend_ && !backend_->fixedStep() ? IdleAnimations::kDefaultTimeout : 0.f);
+    ScenePreparer::Get().SetBlocking(!backend_ || backend_->fixedStep());
+    ScenePreparer::Get().Install();
     if (!hooked_) {
         hooked_ = true;
         World::Get().AddFrameHook([] { LayoutGroup::RebuildAll(); });
@@ -58,11 +63,14 @@ void Engine::Step(float dt) {
         UrlLoader::WaitIdle(2.0);
         BackgroundJobs::WaitIdle(5.0);
     }
+    // Pictures decoded on workers since the last frame join the cache.
+    TexturePreloader::Get().Poll();
     Time::BeginFrame(dt);
     Devices::Step(dt);
     Input::DispatchFrame();
     World::Get().StepBehaviour();
     if (backend_) backend_->AdvanceAudio(dt);
+    if (backend_ && backend_->fixedStep()) StartMarks::NoteScene(World::Get().ActiveSceneName());
 }
 
 void Engine::Render() {
@@ -85,10 +93,11 @@ void Engine::Run() {
         while (!quit_) loop.RunOnce();
         return;
     }
-    while (!quit_) {
+    for (bool first = true; !quit_; first = false) {
         Step(kFixedStep);
         Render();
         backend_->Present();
+        if (first) StartMarks::Note("frame");
         backend_->WaitFrame();
     }
 }

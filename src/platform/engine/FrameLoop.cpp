@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameTiming.h"
 #include "platform/engine/SceneDraw.h"
+#include "platform/engine/StartMarks.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/net/UrlLoader.h"
@@ -38,6 +39,8 @@ void FrameLoop::RunOnce() {
     FrameTiming::Record((b->Seconds() - start) * 1000.0, draw, world.ActiveSceneName());
     if (draw) {
         b->Present();
+        if (!shown_) StartMarks::Note("frame");
+        StartMarks::NoteScene(world.ActiveSceneName());
         shown_ = true;
         shownHash_ = hasher.hash();
         ++stats_.drawn;

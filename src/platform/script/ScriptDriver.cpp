@@ -1,9 +1,11 @@
 #include "platform/script/ScriptDriver.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -15,7 +17,9 @@
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/picker/PickerPlugin.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 
 namespace vp {
 namespace fs = std::filesystem;
@@ -148,6 +152,10 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         Touch t = Input::touchCount() > 1 ? Input::GetTouch(1) : Touch{1, {}};
         Input::Push({PointerPhase::Up, 1, t.position.x, float(Screen::height()) - t.position.y, true});
         Frames(1);
+    } else if (cmd == "key") {
+        if (a1 != "back") return Fail("key takes back");
+        Input::PushKey(Key::Back);
+        Frames(1);
     } else if (cmd == "type") {
         InputField::TypeText(rest);
         Frames(1);
@@ -164,6 +172,25 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         // Log lines and preferences may hold raw bytes: replaced, never fatal.
         std::string text = Dump().dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (!WriteFileAtomic(Out(a1), text)) return Fail("cannot write " + a1);
+    } else if (cmd == "wait-scene") {
+        // Work off the main thread (an install, a file check) runs on the
+        // wall clock, not on the fixed frame clock: this runs frames, a
+        // little apart, until the scene is there or S wall seconds passed.
+        float s = 0;
+        try { s = std::stof(a2); } catch (...) { return Fail("wait-scene needs a scene and seconds"); }
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(s);
+        while (World::Get().ActiveSceneName() != a1 && std::chrono::steady_clock::now() < until) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (World::Get().ActiveSceneName() != a1)
+            return Fail("scene is '" + World::Get().ActiveSceneName() + "' after " + a2 + " s");
+    } else if (cmd == "set-pref") {
+        // Stands for what a screen would have stored (an age band, a name).
+        std::string value = rest.size() > a1.size() ? rest.substr(rest.find_first_not_of(" \t", a1.size())) : "";
+        bool number = !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
+        if (number ? !Prefs::SetInt(a1, std::stoi(value)) : !Prefs::SetString(a1, value))
+            return Fail("cannot store " + a1);
     } else if (cmd == "expect-scene") {
         if (World::Get().ActiveSceneName() != a1)
             return Fail("scene is '" + World::Get().ActiveSceneName() + "'");
@@ -178,6 +205,15 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         const auto& v = prefs[a1];
         std::string got = v.is_string() ? v.get<std::string>() : v.dump();
         if (got != want) return Fail("preference " + a1 + " is '" + got.substr(0, 200) + "'");
+    } else if (cmd == "expect-text") {
+        // The first text at or under the object contains the rest of the line.
+        std::string name = a1.size() > 1 && a1[0] == '@' ? a1.substr(1) : a1;
+        GameObject* o = GameObject::Find(name);
+        if (!o) return Fail("no active object named " + name);
+        auto* t = o->GetComponentInChildren<Text>();
+        std::string want = rest.size() > a1.size() ? rest.substr(rest.find_first_not_of(" \t", a1.size())) : "";
+        if (!t) return Fail(name + " has no text");
+        if (t->PlainText().find(want) == std::string::npos) return Fail(name + " reads '" + t->PlainText() + "'");
     } else if (cmd == "expect-event") {
         auto ev = providers_.events ? providers_.events() : nlohmann::json::array();
         bool found = false;

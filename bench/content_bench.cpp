@@ -1,0 +1,113 @@
+// Installing the real content pack (build/bucket/Data.zip) over loopback
+// HTTP through the patcher, from the tap on continue until the category
+// screen opens, side by side with curl plus unzip of the same archive into a
+// fresh folder; and the longest frame (behaviour plus drawing) meanwhile.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "BenchRig.h"
+#include "content/ContentScenes.h"
+#include "content/FirebaseManager.h"
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/settings/Settings.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+void BM_ContentPackInstall(benchmark::State& state) {
+    const std::string pack = std::string(VP_BUCKET_DIR) + "/Data.zip";
+    if (!fs::exists(pack)) {
+        state.SkipWithError("no content pack (make content)");
+        return;
+    }
+    std::ifstream in(pack, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    const std::string body = buf.str();
+    httplib::Server server;
+    server.Get("/data/voicedphotos.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/zip");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/data/voicedphotos.zip";
+
+    std::string dir = bench::TempDir("pack");
+    bench::StartHeadlessApp(dir, std::make_unique<bench::FreeRunningHeadless>(1920, 1080));
+    vp::Settings::Set("content_pack_url", url);
+    std::ifstream cat(std::string(VP_BUCKET_DIR) + "/Data.txt");
+    std::stringstream catText;
+    catText << cat.rdbuf();
+    auto& engine = vp::Engine::Get();
+
+    double installSum = 0, baseSum = 0, maxFrame = 0;
+    int runs = 0, failed = 0;
+    for (auto _ : state) {
+        // The pack of the band is not on the device, the library is fresh.
+        fs::remove_all(dir + "/Photos");
+        fs::remove_all(dir + "/Sounds");
+        vp::Prefs::DeleteKey(PrefKeys::ResourcesDownloaded(3));
+        vp::Prefs::SetInt(PrefKeys::Age, 3);
+        Static_Val::DB = std::make_shared<DataBase>(*DataBase::FromJson(catText.str()));
+        Static_Val::SelectedCategory = PhotoCategory::Animals;
+        vp::World::Get().LoadScene("Nupis");
+        for (int i = 0; i < 3; ++i) engine.Step(vp::Engine::kFixedStep);
+        vp::GameObject* patcher = content::Patcher();
+        patcher->SetActive(true);
+        FirebaseManager* m = patcher->GetComponent<FirebaseManager>();
+        m->Control();
+        auto t0 = Clock::now();
+        m->AccepDownloadButton();
+        while (vp::World::Get().ActiveSceneName() != "Category") {
+            auto f0 = Clock::now();
+            engine.Step(vp::Engine::kFixedStep);
+            engine.Render();
+            maxFrame = std::max(maxFrame, Ms(f0, Clock::now()));
+            if (Ms(t0, Clock::now()) > 60000 || !m->IsDownloading()) break;
+        }
+        installSum += Ms(t0, Clock::now());
+        if (!vp::Prefs::HasKey(PrefKeys::ResourcesDownloaded(3))) ++failed;
+
+        std::string fresh = dir + "/baseline";
+        fs::remove_all(fresh);
+        auto b0 = Clock::now();
+        std::string cmd = "curl -s -o '" + dir + "/baseline.zip' '" + url + "' && unzip -q -o '" + dir +
+                          "/baseline.zip' -d '" + fresh + "'";
+        if (std::system(cmd.c_str()) != 0) ++failed;
+        baseSum += Ms(b0, Clock::now());
+        ++runs;
+    }
+    state.counters["install_ms"] = installSum / runs;
+    state.counters["curl_unzip_ms"] = baseSum / runs;
+    state.counters["ratio"] = baseSum > 0 ? installSum / baseSum : 0;
+    state.counters["max_frame_ms"] = maxFrame;
+    state.counters["pack_mb"] = double(body.size()) / 1e6;
+    state.counters["failed"] = failed;
+    vp::World::Get().Clear();
+    Static_Val::Reset();
+    vp::Prefs::Close();
+    server.stop();
+    serving.join();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ContentPackInstall)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
