@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "browse/CategoryNames.h"
 #include "browse/CategoryPhotos.h"
 #include "browse/DefaultPhotos.h"
 #include "core/LibraryLoader.h"
@@ -119,9 +120,9 @@ void ImagesView::LoadAllImages() {
     // The empty slots of the last row go, so the row ends with its last photo.
     GameObject* last = row->gameObject();
     if (counter <= 2)
-        if (GameObject* o = last->FindChild("Recent_3")) GameObject::Destroy(o);
+        if (GameObject* o = last->FindChild(browse::names::kSlots[2])) GameObject::Destroy(o);
     if (counter == 1)
-        if (GameObject* o = last->FindChild("Recent_2")) GameObject::Destroy(o);
+        if (GameObject* o = last->FindChild(browse::names::kSlots[1])) GameObject::Destroy(o);
     FitContent();
     ApplyEditMode();
 }

@@ -1,6 +1,5 @@
 #include "shell/ParentialControl.h"
 
-#include "player/GameController.h"
 #include "shell/UserInfo.h"
 
 #include <algorithm>
@@ -34,8 +33,7 @@ std::vector<int> ParentialControl::AllAnswers() {
 void ParentialControl::Awake() { instance_ = vp::MakeRef(this); }
 
 void ParentialControl::AskQuestion(const std::string& _SceneName) {
-    // Over the player: counts as a tap, so a hint on screen leaves.
-    if (auto* player = GameController::Instance()) player->ActivateButton();
+    if (OnRequest) OnRequest();
     if (Static_Val::EditMode) {
         Static_Val::EditMode = false;
         vp::World::Get().LoadScene(_SceneName);
@@ -102,7 +100,7 @@ namespace shell {
 using namespace vp;
 
 ParentialControl* BuildParentalGate(GameObject* canvas) {
-    GameObject* root = ui::Node(canvas, "ParentialControl", {0, 0}, {1920, 1080});
+    GameObject* root = ui::Node(canvas, kGateName, {0, 0}, {1920, 1080});
     auto* gate = root->AddComponent<ParentialControl>();
 
     GameObject* panel = ui::Node(root, "QuestionPanel", {0, 0}, {1920, 1080});

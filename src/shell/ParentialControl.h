@@ -16,6 +16,9 @@ public:
     vp::GameObject* QuestionPanel = nullptr;
     int Ansver = 0;
     std::string SceneName;
+    // Called as a request comes in, before anything is asked; the player's
+    // scene sets it so that the request counts as a tap there.
+    std::function<void()> OnRequest;
 
     // Row r (1..9) of the question table: the question text and its answer.
     struct Question {
@@ -44,6 +47,8 @@ private:
 };
 
 namespace shell {
+// The gate's object name, found by the screens that ask it and by scripts.
+inline constexpr const char* kGateName = "ParentialControl";
 // Builds the gate's object "ParentialControl" (hidden panel, answer buttons)
 // under `canvas`, on top of everything else, and returns its component.
 ParentialControl* BuildParentalGate(vp::GameObject* canvas);
