@@ -1,10 +1,11 @@
 # Quick start: `make run` (window) and `make test`. Both install missing Debian
 # packages first (needs root or sudo).
 BUILD ?= build
+BUILD_ASAN ?= build-asan
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(CURDIR)/demo-out
 
-.PHONY: all deps build run test demo bench assets content clean
+.PHONY: all deps build run test test-asan demo bench assets content clean
 
 all: build
 
@@ -25,6 +26,17 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its
+# own build dir; any report fails the test that caused it.
+test-asan: deps
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVP_SANITIZE=ON -DVP_BENCH=OFF
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cd $(BUILD_ASAN) && \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
 demo: build
 	@./scripts/demo.sh $(BUILD)/voicedphotos $(DEMO_DIR)
 
@@ -41,4 +53,4 @@ content: deps $(BUILD)/Makefile
 	python3 tools/make_content.py --out $(BUILD)/bucket $(CONTENT_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(DEMO_DIR)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(DEMO_DIR)

@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
+#include "services/ServiceObjects.h"
 
 namespace bench {
 
@@ -42,6 +43,7 @@ inline void StartHeadlessApp(const std::string& dataDir, std::unique_ptr<vp::Bac
     app::InitServices(o, ExeDir());
     app::RegisterScenes();
     vp::Engine::Get().SetBackend(std::move(backend));
+    services::AddServiceObjects();
 }
 
 }  // namespace bench

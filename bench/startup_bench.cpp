@@ -1,27 +1,23 @@
-// Start-up and menu cost: a cold start of the app to the first drawn frame
-// of the intro, against a bare SDL program that opens a surface and draws
-// one frame; and the per-frame cost of the main menu in the headless
-// renderer at 1920 x 1080.
+// Start-up: the app as a whole process against the bare SDL2 program
+// (bench/bare/bare_sdl.cpp, SDL2 alone), started side by side, median of the
+// runs. Headless: the first intro frame, and the main menu active after 300
+// fixed steps (the bare side polls 300 times, then draws). In a window (the
+// given display or an Xvfb): the first presented frame. Each app run starts
+// on a fresh data dir, as a first start does. Also the per-frame cost of the
+// main menu in the headless renderer at 1920 x 1080.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
-#include <random>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchRig.h"
+#include "Process.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -29,79 +25,47 @@ namespace {
 
 using bench::TempDir;
 
-// Tells the parent that the first frame is drawn: one byte on stdout.
-void SignalFrame() {
-    char c = '1';
-    (void)!::write(STDOUT_FILENO, &c, 1);
-}
-
-int ChildIntro(const std::string& dataDir) {
-    bench::StartHeadlessApp(dataDir, std::make_unique<vp::HeadlessBackend>(1920, 1080));
-    auto& engine = vp::Engine::Get();
-    vp::World::Get().LoadScene("Intro");
-    engine.Step(vp::Engine::kFixedStep);
-    engine.Render();
-    SignalFrame();
-    ::_exit(0);  // the parent measured up to here; teardown is not start-up
-}
-
-int ChildBareSdl() {
-    SDL_Init(0);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    SDL_SetRenderDrawColor(r, 255, 200, 120, 255);
-    SDL_RenderClear(r);
-    SDL_Rect rect{760, 340, 400, 400};
-    SDL_SetRenderDrawColor(r, 60, 40, 90, 255);
-    SDL_RenderFillRect(r, &rect);
-    SDL_RenderPresent(r);
-    SignalFrame();
-    ::_exit(0);
-}
-
-// Spawns this binary in a child mode and returns the ms until its first frame.
-double TimeChild(const std::string& mode, const std::string& arg) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    std::string exe = fs::canonical("/proc/self/exe").string();
-    std::string m = mode;
-    std::string a = arg;
-    char* argv[] = {exe.data(), m.data(), a.data(), nullptr};
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(fds[1]);
-    double ms = -1;
-    char c = 0;
-    if (rc == 0 && ::read(fds[0], &c, 1) == 1)
-        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    ::close(fds[0]);
-    if (rc == 0) ::waitpid(pid, nullptr, 0);
+double TimeMark(std::vector<std::string> args, const std::string& mark) {
+    bench::Child c = bench::Spawn(std::move(args));
+    double ms = c.WaitMark(mark);
+    c.Kill();
     return ms;
 }
 
-void BM_ColdStartToFirstFrame(benchmark::State& state) {
+void Report(benchmark::State& state, const std::string& tag, const std::vector<double>& app,
+            const std::vector<double>& bare) {
+    double a = bench::Median(app), b = bench::Median(bare);
+    state.counters[tag + "_app_ms"] = a;
+    state.counters[tag + "_bare_ms"] = b;
+    state.counters[tag + "_ratio"] = a > 0 && b > 0 ? a / b : 0;
+}
+
+void BM_ColdStart(benchmark::State& state) {
     std::string dir = TempDir("start");
-    double app = 0, bare = 0;
+    std::string script = dir + "/menu.txt";
+    std::ofstream(script) << "frames 300\n";
+    const bool window = bench::EnsureDisplay();
+    std::vector<double> app, bare, appMenu, bareMenu, appWin, bareWin;
     int n = 0;
     for (auto _ : state) {
-        // A fresh data dir each time, as on a first start.
-        std::string data = dir + "/d" + std::to_string(n);
-        app += TimeChild("--child-intro", data);
-        bare += TimeChild("--child-sdl", "");
-        ++n;
+        auto data = [&] { return dir + "/d" + std::to_string(n++); };
+        app.push_back(TimeMark({VP_APP_BINARY, "--headless", "--network", "offline", "--data-dir", data()}, "frame"));
+        bare.push_back(TimeMark({VP_BARE_SDL, "first-frame"}, "frame"));
+        appMenu.push_back(TimeMark({VP_APP_BINARY, "--headless", "--network", "offline", "--data-dir", data(),
+                                    "--script", script},
+                                   "scene MainMenu"));
+        bareMenu.push_back(TimeMark({VP_BARE_SDL, "steps", "300"}, "frame"));
+        if (window) {
+            appWin.push_back(TimeMark({VP_APP_BINARY, "--network", "offline", "--data-dir", data()}, "frame"));
+            bareWin.push_back(TimeMark({VP_BARE_SDL, "window-first-frame"}, "frame"));
+        }
     }
-    state.counters["app_ms"] = app / n;
-    state.counters["bare_sdl_ms"] = bare / n;
-    state.counters["ratio"] = bare > 0 ? app / bare : 0;
+    Report(state, "first", app, bare);
+    Report(state, "menu", appMenu, bareMenu);
+    if (window) Report(state, "window", appWin, bareWin);
     fs::remove_all(dir);
 }
-BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_MainMenuFrame(benchmark::State& state) {
     std::string dir = TempDir("menu");
@@ -121,10 +85,5 @@ BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Child modes of the start-up benchmark, run before the benchmark library sees argv.
-int RunBenchChild(int argc, char** argv) {
-    std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "--child-intro") return ChildIntro(argc > 2 ? argv[2] : TempDir("start"));
-    if (mode == "--child-sdl") return ChildBareSdl();
-    return -1;
-}
+// No child modes any more: the start-up runs the app and the bare program.
+int RunBenchChild(int, char**) { return -1; }

@@ -6,9 +6,9 @@ set -eu
 
 PKGS="build-essential cmake pkg-config git ca-certificates
 libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-sil-andika fonts-dejavu-core
-libturbojpeg0-dev libpng-dev libvorbis-dev libcurl4-openssl-dev libzip-dev
+libturbojpeg0-dev libpng-dev libvorbis-dev libebur128-dev libcurl4-openssl-dev libzip-dev
 nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev libssl-dev
-libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth chromium
 nginx-light openssl unzip libjpeg-turbo-progs curl"
 
 if [ "${WITH_TOOLS:-0}" = 1 ]; then
@@ -41,6 +41,6 @@ if [ "$(id -u)" != 0 ]; then
 fi
 echo "install-deps: installing$missing"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -q --no-install-recommends $missing
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing

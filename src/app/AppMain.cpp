@@ -1,27 +1,36 @@
 #include "app/AppMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "core/Static_Val.h"
 #include "platform/backend/AnalyticsClient.h"
+#include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/IdleAnimations.h"
+#include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
+#include "platform/net/Transfer.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptDriver.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
+#include "services/ServiceObjects.h"
 #include "shell/Scenes.h"
 #include "app/SceneRegistry.h"
 
 namespace app {
 namespace fs = std::filesystem;
+
+// How long the exit waits for an upload in flight to get its answer.
+constexpr double kSenderStopSeconds = 3.0;
 
 const char* Usage() {
     return "usage: voicedphotos [options]\n"
@@ -34,8 +43,12 @@ const char* Usage() {
            "  --set KEY=VALUE        override one setting\n"
            "  --network online|offline   fake network reachability\n"
            "  --screen WxH           headless screen size in pixels (default 1920x1080)\n"
-           "  --mic sine:FREQ|silence|none, --camera pattern|none, --pick FILE|fail|cancel\n"
-           "                         fake devices for headless runs\n";
+           "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
+           "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
+           "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n"
+           "  --export-album FILE    write the own photos to a family album, then exit\n"
+           "  --import-album FILE    add the photos of a family album, then exit\n"
+           "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -85,8 +98,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--export-album") {
+            if (!need(o.family.exportAlbum)) return false;
+        } else if (a == "--import-album") {
+            if (!need(o.family.importAlbum)) return false;
+        } else if (a == "--share-page") {
+            if (!need(o.family.sharePhoto) || !need(o.family.sharePage)) return false;
         } else if (a == "--mic" || a == "--camera" || a == "--pick") {
             if (!need(v)) return false;
+            if (!vp::Devices::ValidFake(a.substr(2), v, &error)) return false;
             o.sets.emplace_back("fake_" + a.substr(2), v);
         } else {
             error = "unknown option " + a;
@@ -103,11 +123,20 @@ void InitServices(const Options& o, const std::string& exeDir) {
     if (!o.settingsFile.empty()) vp::Settings::LoadFile(o.settingsFile);
     for (auto& [k, v] : o.sets) vp::Settings::Set(k, v);
     if (vp::Settings::Has("assets_dir")) vp::BuiltinResources::SetRoot(vp::Settings::Get("assets_dir"));
+    // The first screen's pictures decode on workers while the databases open
+    // and the window comes up.
+    vp::ScenePreparer::Get().Warm("Intro");
 
     vp::Paths::SetDataDir(o.dataDir.empty() ? vp::Paths::DefaultDataDir() : o.dataDir);
     vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
+    // Downloads cut off by a crash or a kill leave their partial files.
+    vp::RemoveInterruptedDownloads(vp::Paths::DataDir());
+    vp::RemoveInterruptedDownloads(vp::Paths::CacheDir());
     vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db");
 
+    // libcurl's global set-up is not safe beside other threads: once, here,
+    // before any worker (the analytics sender, loads) can start a transfer.
+    vp::EnsureCurlGlobalInit();
     auto& analytics = vp::AnalyticsClient::Instance();
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
@@ -161,8 +190,13 @@ int AppMain(int argc, char** argv) {
     }
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
-    InitServices(o, exeDir);
     RegisterScenes();
+    InitServices(o, exeDir);
+    if (o.family.Any()) {
+        int rc = RunFamilyCommand(o.family);
+        vp::Prefs::Close();
+        return rc;
+    }
 
     auto& engine = vp::Engine::Get();
     if (o.headless) {
@@ -177,7 +211,19 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
         return 1;
     }
+    // Seconds without input before idle animations rest (0: never).
+    if (vp::Settings::Has("idle_timeout"))
+        vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
+    std::string devError;
+    if (!vp::Devices::Install(engine.backend()->fixedStep(), &devError)) {
+        std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
+        return 2;
+    }
+    // The services live for the whole run; the first scene is built at once,
+    // as the frame boundary before the first frame.
+    services::AddServiceObjects();
     vp::World::Get().LoadScene("Intro");
+    vp::World::Get().EndFrame();
 
     int rc = 0;
     if (!o.script.empty()) {
@@ -187,7 +233,10 @@ int AppMain(int argc, char** argv) {
         engine.Run();
     }
     vp::World::Get().Clear();
-    vp::AnalyticsClient::Instance().Flush();
+    vp::Devices::Shutdown();
+    // Joined before exit: a sender still running while the process tears
+    // down its statics crashes it. What is not sent stays in the outbox.
+    vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
     vp::Prefs::Close();
     return rc;
 }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FamilyCommands.h"
+
 namespace app {
 
 struct Options {
@@ -17,6 +19,7 @@ struct Options {
     int screenW = 1920, screenH = 1080;
     std::vector<std::pair<std::string, std::string>> sets;  // --set key=value and device fakes
     bool help = false;
+    FamilyCommand family;  // a one-shot command instead of the app
 };
 
 // Parses argv; false with a message in `error` on a bad option.

@@ -1,5 +1,7 @@
 #include "app/SceneRegistry.h"
 
+#include "app/SceneAssets.h"
+
 #include "browse/BrowseScenes.h"
 #include "platform/engine/World.h"
 #include "player/PlayerScenes.h"
@@ -14,6 +16,7 @@ void RegisterScenes() {
     w.RegisterScene("GameScene", player::BuildGameScene);
     w.RegisterScene("Nupis", browse::BuildNupisScene);
     w.RegisterScene("Category", browse::BuildCategoryScene);
+    DeclareSceneAssets();
 }
 
 }  // namespace app

@@ -35,10 +35,11 @@ void CategoryController::Start() {
     }
     const Prefab* mascot = MascotFor(category);
     if (!mascot || !*mascot || !Content) return;
-    leading_ = Instantiate(*mascot, Content);
-    if (!leading_) return;
-    auto* animator = leading_->GetComponent<Animator>();
-    if (auto* b = leading_->GetComponentInChildren<Button>(true))
+    GameObject* tile = Instantiate(*mascot, Content);
+    if (!tile) return;
+    leading_ = tile->ref();
+    auto* animator = tile->GetComponent<Animator>();
+    if (auto* b = tile->GetComponentInChildren<Button>(true))
         b->onClick.AddListener([this, animator] { NupiClick(animator); });
 }
 
@@ -47,10 +48,11 @@ void CategoryController::ShowNupi() {
     const Prefab& tpl =
         Prefs::GetString(PrefKeys::Gender) == "Boy" ? Boy_Category_Template : Girl_Category_Template;
     if (!tpl || !Content) return;
-    leading_ = Instantiate(tpl, Content);
-    if (!leading_) return;
-    if (GameObject* plus = leading_->FindChild("Plus")) plus->SetActive(true);
-    if (auto* b = leading_->GetComponentInChildren<Button>(true)) {
+    GameObject* tile = Instantiate(tpl, Content);
+    if (!tile) return;
+    leading_ = tile->ref();
+    if (GameObject* plus = tile->FindChild("Plus")) plus->SetActive(true);
+    if (auto* b = tile->GetComponentInChildren<Button>(true)) {
         b->onClick.AddListener([] {
             GameObject* gateObj = GameObject::Find("ParentialControl");
             auto* gate = gateObj ? gateObj->GetComponent<ParentialControl>() : nullptr;
@@ -62,7 +64,7 @@ void CategoryController::ShowNupi() {
         });
         b->onClick.AddListener([] { Static_Val::LogEvent("add_photo_on_nupi"); });
     }
-    if (auto* t = leading_->GetComponentInChildren<Text>(true)) t->text = Prefs::GetString(PrefKeys::Username);
+    if (auto* t = tile->GetComponentInChildren<Text>(true)) t->text = Prefs::GetString(PrefKeys::Username);
 }
 
 void CategoryController::NupiClick(Animator* animator) {

@@ -19,9 +19,9 @@ public:
     void NupiClick(vp::Animator* animator);
 
     // The copy placed by the last start; null for a category without one.
-    vp::GameObject* leadingTile() const { return leading_; }
+    vp::GameObject* leadingTile() const { return leading_.get(); }
 
 private:
     const vp::Prefab* MascotFor(PhotoCategory category) const;
-    vp::GameObject* leading_ = nullptr;
+    vp::Ref<vp::GameObject> leading_;
 };

@@ -10,7 +10,6 @@
 #include "core/Static_Val.h"
 #include "platform/engine/World.h"
 #include "platform/ui/ScrollRect.h"
-#include "services/ServiceObjects.h"
 #include "services/StringExtensions.h"
 #include "shell/ParentialControl.h"
 
@@ -41,10 +40,7 @@ void MakeSlot(GameObject* row, RowController* rc, const std::string& name, float
     picture->gameObject()->SetActive(false);
     GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_close", {178, 104}, {96, 96})->gameObject();
     badge->SetActive(false);
-    rc->Images.push_back(tile);
-    rc->Canvas.push_back(frame);
-    rc->Mask.push_back(mask);
-    rc->PhotoZone.push_back(picture);
+    rc->AddSlot(tile, frame, mask, picture);
 }
 
 GameObject* MakeRow(GameObject* parent) {
@@ -117,7 +113,6 @@ GameObject* MakeUserDirection(GameObject* canvas) {
 }  // namespace
 
 void BuildCategoryScene() {
-    services::AddServiceObjects();
     GameObject* canvas = ui::MakeCanvas("ui/bg_category");
 
     auto* back = ui::PictureButton(canvas, "BackButton", "ui/btn_back", {-820, 420}, {150, 150});

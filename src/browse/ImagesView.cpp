@@ -2,12 +2,15 @@
 #include "browse/ImagesView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "browse/CategoryPhotos.h"
 #include "browse/RowController.h"
+#include "core/MediaFiles.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
@@ -90,13 +93,13 @@ void ImagesView::LoadAllImages() {
             FitContent();
             return;
         }
-        GameObject* tile = row->Images[size_t(counter)];
-        ImageView* canvas = row->Canvas[size_t(counter)];
-        ImageView* mask = row->Mask[size_t(counter)];
-        ImageView* zone = row->PhotoZone[size_t(counter)];
+        GameObject* tile = row->Images[size_t(counter)].get();
+        ImageView* canvas = row->Canvas[size_t(counter)].get();
+        ImageView* mask = row->Mask[size_t(counter)].get();
+        ImageView* zone = row->PhotoZone[size_t(counter)].get();
         if (photo->PhotoCategory != PhotoCategory::None) {
             StartCoroutine(LoadThumbImage(MakeRef(canvas), MakeRef(mask), MakeRef(zone), photo->PhotoID));
-            Images.push_back(tile);
+            Images.push_back(tile->ref());
         } else {
             LoadThumbImageFromResources(canvas, mask, zone, photo->PhotoID);
         }
@@ -128,11 +131,18 @@ void ImagesView::ApplyEditMode() {
 
 Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasMask, Ref<ImageView> photoZone,
                                    std::string PhotoID) {
-    const std::string url = "file://" + Paths::DataDir() + "/Photos/" + PhotoID + "_thumb" + ".jpg";
-    UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture);
+    const std::string url = MediaFiles::ThumbUrl(PhotoID);
+    if (url.empty()) co_return;
+    // Decoded at about the size of its slot, not the photo's full size.
+    DecodeHint hint;
+    if (photoZone) {
+        const float px = std::max(1.f, float(Screen::width()) / 1920.f);
+        hint = {int(std::ceil(photoZone->gameObject()->size.x * px)), int(std::ceil(photoZone->gameObject()->size.y * px))};
+    }
+    UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture, hint);
     co_await request;
     if (!request->Error().empty() || !request->Picture()) {
-        Log::Error("Failed to load texture url:" + url);
+        Log::Error("Failed to load texture url:" + url + " (" + request->Error() + ")");
         co_return;
     }
     // Putting a new picture on screen costs the renderer an upload and a
@@ -156,9 +166,10 @@ bool ImagesView::TakeShowBudget() {
 
 void ImagesView::LoadThumbImageFromResources(ImageView* canvas, ImageView* canvasMask, ImageView* photoZone,
                                              const std::string& PhotoID) {
-    TexturePtr texture = TryLoadBuiltinTexture("Photos/" + PhotoID + "_thumb");
+    std::string why;
+    TexturePtr texture = TryLoadBuiltinTexture("Photos/" + PhotoID + "_thumb", &why);
     if (!texture) {
-        Log::Error("Failed to load texture url:/Photos/" + PhotoID + "_thumb" + ".jpg");
+        Log::Error("Failed to load texture url:/Photos/" + PhotoID + "_thumb" + ".jpg (" + why + ")");
         return;
     }
     ShowThumb(canvas, canvasMask, photoZone, std::move(texture));

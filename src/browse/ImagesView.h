@@ -21,8 +21,9 @@ public:
     vp::GameObject* EditButton = nullptr;
     vp::GameObject* DeletePanel = nullptr;
     vp::GameObject* UserDirection = nullptr;  // first-visit hint, trigger "Category"
-    // Tiles of the current build whose photo is not built in.
-    std::vector<vp::GameObject*> Images;
+    // Tiles of the current build whose photo is not built in; a tile removed
+    // since reads as empty.
+    std::vector<vp::Ref<vp::GameObject>> Images;
     float SlideAfter = 0.15f;
     std::string DeletePhotoID;
 

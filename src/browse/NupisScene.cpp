@@ -12,7 +12,6 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
-#include "services/ServiceObjects.h"
 #include "services/StringExtensions.h"
 
 namespace browse {
@@ -48,7 +47,6 @@ GameObject* SampleTile(GameObject* content, const std::string& name, PhotoCatego
 }  // namespace
 
 void BuildNupisScene() {
-    services::AddServiceObjects();
     GameObject* canvas = ui::MakeCanvas("ui/bg_hub");
 
     auto* home = ui::PictureButton(canvas, "HomeButton", "ui/btn_home", {-820, 420}, {150, 150});

@@ -9,6 +9,14 @@ void RowController::Start() {
         vp::Log::Warning("Missing Object Referance !");
 }
 
+void RowController::AddSlot(vp::GameObject* tile, vp::ImageView* frame, vp::ImageView* mask,
+                            vp::ImageView* picture) {
+    Images.push_back(tile ? tile->ref() : vp::Ref<vp::GameObject>());
+    Canvas.push_back(vp::MakeRef(frame));
+    Mask.push_back(vp::MakeRef(mask));
+    PhotoZone.push_back(vp::MakeRef(picture));
+}
+
 bool RowController::SlotComplete(int i) const {
     if (i < 0) return false;
     size_t k = size_t(i);

@@ -11,6 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Ids.h"
+#include "core/JsonText.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -60,9 +63,13 @@ class LibraryReader {
 public:
     using string_t = json::string_t;
 
-    explicit LibraryReader(DataBase& db) : db_(db) {}
+    LibraryReader(DataBase& db, std::vector<std::string>& problems) : db_(db), problems_(problems) {}
 
     const std::string& error() const { return error_; }
+    // Whether the error came from the JSON syntax (worth a record-by-record
+    // second look) rather than from a text of the wrong shape.
+    bool syntaxError() const { return syntaxError_; }
+    bool sawPhotoList() const { return sawPhotoList_; }
 
     bool null() { return Ignored(); }
     bool binary(json::binary_t&) { return Ignored(); }
@@ -120,6 +127,7 @@ public:
         const Ctx top = Top();
         const Field field = TakeKey();
         if (top == Ctx::PhotoList) {
+            ++photoEntry_;
             db_.PhotoIDs.push_back(std::make_shared<PhotoInfo>(
                 std::string(), PhotoCategory::None, 0, std::vector<AudioInfoPtr>{}));
             photo_ = db_.PhotoIDs.back().get();
@@ -142,8 +150,12 @@ public:
         // A repeated key replaces the earlier list, as in a JSON document.
         if (top == Ctx::Root && field == Field::PhotoIDs) {
             db_.PhotoIDs.clear();
+            sawPhotoList_ = true;
+            photoEntry_ = 0;
             return Push(Ctx::PhotoList);
         }
+        if (top == Ctx::PhotoList) NotARecord("photo");
+        if (top == Ctx::ClipList) NotARecord("clip");
         if (top == Ctx::Photo && field == Field::AudioInfos) {
             photo_->AudioInfos.clear();
             return Push(Ctx::ClipList);
@@ -151,7 +163,13 @@ public:
         return ++skip_, true;
     }
 
-    bool end_object() { return Pop(); }
+    bool end_object() {
+        if (!skip_ && depth_ > 0) {
+            if (Top() == Ctx::Photo) CheckPhoto();
+            else if (Top() == Ctx::Clip) CheckClip();
+        }
+        return Pop();
+    }
     bool end_array() { return Pop(); }
 
     bool key(string_t& name) {
@@ -160,10 +178,36 @@ public:
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+        syntaxError_ = true;
         return Fail(ex.what());
     }
 
 private:
+    // Ids become file names: a record with any other id is left out whole.
+    void CheckPhoto() {
+        if (IsPlainId(photo_->PhotoID)) return;
+        problems_.push_back("photo " + std::to_string(photoEntry_) + " has the id \"" +
+                            IdForLog(photo_->PhotoID) +
+                            "\", which is not a plain name (letters, digits, _ and -); left out");
+        db_.PhotoIDs.pop_back();
+        photo_ = nullptr;
+    }
+    void CheckClip() {
+        if (IsPlainId(clip_->AudioID)) return;
+        problems_.push_back("a clip of photo " + std::to_string(photoEntry_) + " has the id \"" +
+                            IdForLog(clip_->AudioID) +
+                            "\", which is not a plain name (letters, digits, _ and -); left out");
+        photo_->AudioInfos.pop_back();
+        clip_ = nullptr;
+    }
+    void NotARecord(const char* what) {
+        if (std::string_view(what) == "photo") ++photoEntry_;
+        problems_.push_back(std::string("an entry of the ") + what + " list" +
+                            (std::string_view(what) == "photo" ? " (entry " + std::to_string(photoEntry_) + ")"
+                                                               : " of photo " + std::to_string(photoEntry_)) +
+                            " is not a record; left out");
+    }
+
     bool Fail(std::string why) {
         if (error_.empty()) error_ = std::move(why);
         return false;
@@ -174,6 +218,8 @@ private:
     bool BeginScalar() {
         if (skip_) return true;
         if (depth_ == 0) return Fail("library text is not a JSON object");
+        if (Top() == Ctx::PhotoList) NotARecord("photo");
+        else if (Top() == Ctx::ClipList) NotARecord("clip");
         return true;
     }
     bool EndScalar() {
@@ -211,6 +257,10 @@ private:
     }
 
     DataBase& db_;
+    std::vector<std::string>& problems_;
+    size_t photoEntry_ = 0;  // 1-based entry of the photo list being read
+    bool syntaxError_ = false;
+    bool sawPhotoList_ = false;
     std::array<Ctx, 8> stack_{};
     size_t depth_ = 0;
     size_t skip_ = 0;  // nesting depth inside a value we do not read
@@ -245,19 +295,164 @@ std::string DataBase::ToJson() const {
     return out;
 }
 
-std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* error) {
-    DataBase db;
-    LibraryReader reader(db);
+namespace {
+
+struct Parsed {
     bool ok = false;
+    bool syntaxError = false;
+    bool sawPhotoList = false;
+    std::string error;
+};
+
+Parsed ParseInto(std::string_view text, DataBase& db, std::vector<std::string>& problems) {
+    LibraryReader reader(db, problems);
+    Parsed out;
     try {
-        ok = json::sax_parse(text.begin(), text.end(), &reader);
+        out.ok = json::sax_parse(text.begin(), text.end(), &reader);
     } catch (const std::exception& ex) {  // out of memory, or a parser surprise
-        if (error) *error = ex.what();
-        return std::nullopt;
+        out.error = ex.what();
+        return out;
     }
-    if (!ok) {
-        if (error) *error = reader.error().empty() ? "unreadable library text" : reader.error();
-        return std::nullopt;
+    out.syntaxError = reader.syntaxError();
+    out.sawPhotoList = reader.sawPhotoList();
+    if (!out.ok) out.error = reader.error().empty() ? "unreadable library text" : reader.error();
+    return out;
+}
+
+size_t SkipSpace(std::string_view t, size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    return i;
+}
+
+// The end of the string that opens at t[i] == '"' (one past its closing
+// quote), or npos when the text ends inside it.
+size_t StringEnd(std::string_view t, size_t i) {
+    for (++i; i < t.size(); ++i) {
+        if (t[i] == '\\') ++i;
+        else if (t[i] == '"') return i + 1;
     }
-    return db;
+    return std::string_view::npos;
+}
+
+// One past the bracket that closes the value opening at t[i] ('{' or '['),
+// or npos when the text ends first.
+size_t ValueEnd(std::string_view t, size_t i) {
+    int depth = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '"') {
+            i = StringEnd(t, i);
+            if (i == std::string_view::npos) return i;
+            continue;
+        }
+        if (c == '{' || c == '[') ++depth;
+        else if ((c == '}' || c == ']') && --depth == 0) return i + 1;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+// The second look at a text whose JSON breaks somewhere: find the photo
+// list of the top-level object by brackets and quotes alone, then read each
+// photo record on its own, so one broken record (or a text cut off part way)
+// costs only the records it touches.
+bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& problems) {
+    size_t i = SkipSpace(t, 0);
+    if (i >= t.size() || t[i] != '{') return false;
+    ++i;
+    // Walk the top-level keys until "PhotoIDs":[.
+    size_t list = std::string_view::npos;
+    while (i < t.size()) {
+        i = SkipSpace(t, i);
+        if (i >= t.size() || t[i] != '"') return false;
+        const size_t keyEnd = StringEnd(t, i);
+        if (keyEnd == std::string_view::npos) return false;
+        const bool isList = t.substr(i, keyEnd - i) == "\"PhotoIDs\"";
+        i = SkipSpace(t, keyEnd);
+        if (i >= t.size() || t[i] != ':') return false;
+        i = SkipSpace(t, i + 1);
+        if (i >= t.size()) return false;
+        if (isList && t[i] == '[') {
+            list = i + 1;
+            break;
+        }
+        // Skip the value to the next comma at this level.
+        if (t[i] == '{' || t[i] == '[') i = ValueEnd(t, i);
+        else if (t[i] == '"') i = StringEnd(t, i);
+        else while (i < t.size() && t[i] != ',' && t[i] != '}') ++i;
+        if (i == std::string_view::npos) return false;
+        i = SkipSpace(t, i);
+        if (i >= t.size() || t[i] != ',') return false;
+        ++i;
+    }
+    if (list == std::string_view::npos) return false;
+
+    size_t entry = 0;
+    for (i = list; i < t.size();) {
+        const char c = t[i];
+        if (c == ']') break;
+        if (c != '{') {
+            ++i;  // commas, spaces and stray bytes between records
+            continue;
+        }
+        ++entry;
+        const size_t end = ValueEnd(t, i);
+        if (end == std::string_view::npos) {
+            problems.push_back("the text ends inside photo record " + std::to_string(entry) + "; left out");
+            break;
+        }
+        std::string one = "{\"PhotoIDs\":[";
+        one.append(t.substr(i, end - i));
+        one.append("]}");
+        DataBase single;
+        std::vector<std::string> inner;
+        const Parsed p = ParseInto(one, single, inner);
+        for (auto& line : inner) problems.push_back("record " + std::to_string(entry) + ": " + line);
+        if (p.ok) {
+            for (auto& photo : single.PhotoIDs) db.PhotoIDs.push_back(std::move(photo));
+        } else {
+            problems.push_back("photo record " + std::to_string(entry) + " cannot be read (" + p.error +
+                               "); left out");
+        }
+        i = end;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* error, LibraryReadReport* report) {
+    LibraryReadReport local;
+    LibraryReadReport& r = report ? *report : local;
+    r = LibraryReadReport{};
+
+    // One stray byte must not cost the whole library: it becomes U+FFFD.
+    std::string repaired;
+    if (!IsValidUtf8(text)) {
+        size_t replaced = 0;
+        repaired = ToValidUtf8(text, &replaced);
+        text = repaired;
+        r.problems.push_back(std::to_string(replaced) + " byte(s) that are not UTF-8 were replaced");
+    }
+
+    DataBase db;
+    Parsed p = ParseInto(text, db, r.problems);
+    if (p.ok) {
+        r.noPhotoList = !p.sawPhotoList;
+        return db;
+    }
+    if (p.syntaxError) {
+        DataBase recovered;
+        std::vector<std::string> lines;
+        if (RecoverRecords(text, recovered, lines) && !recovered.PhotoIDs.empty()) {
+            // The first pass's notes cover records that are read again here.
+            r.problems.resize(repaired.empty() ? 0 : 1);
+            r.problems.push_back("the text is not valid JSON (" + p.error + "); " +
+                                 std::to_string(recovered.PhotoIDs.size()) + " photo record(s) read one by one");
+            for (auto& line : lines) r.problems.push_back(std::move(line));
+            return recovered;
+        }
+    }
+    if (error) *error = p.error;
+    return std::nullopt;
 }

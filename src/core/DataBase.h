@@ -10,6 +10,15 @@
 
 #include "core/PhotoInfo.h"
 
+// What a lenient read had to leave out or repair, one line each, in text
+// order, for the caller to log. Empty when the text was read as written.
+struct LibraryReadReport {
+    std::vector<std::string> problems;
+    // The text has no "PhotoIDs" list at all (a text of another shape).
+    bool noPhotoList = false;
+    bool damaged() const { return !problems.empty(); }
+};
+
 class DataBase {
 public:
     // Whole photo records, despite the name. Other lists (a category's
@@ -22,11 +31,15 @@ public:
     // {"PhotoIDs":[{"PhotoID":"Def_Cat_Family","PhotoCategory":0,...}]}
     std::string ToJson() const;
 
-    // Reads a library text. Key order does not matter, unknown keys are
-    // ignored, a missing or wrongly typed value reads as its default (0,
-    // false, "", empty list), numbers may carry a fraction. Text that is not
-    // JSON, or whose top level is not an object, gives nullopt and the
-    // reason in `error`; the caller decides what to fall back to and logs.
-    // Never throws.
-    static std::optional<DataBase> FromJson(std::string_view text, std::string* error = nullptr);
+    // Reads a library text leniently. Key order does not matter, unknown
+    // keys are ignored, a missing or wrongly typed value reads as its
+    // default (0, false, empty list), numbers may carry a fraction. Bytes
+    // that are not UTF-8 are replaced; a photo or clip whose id is not a
+    // plain name (IsPlainId) is left out; when the JSON breaks off, every
+    // photo record that reads on its own is kept. Each of these goes into
+    // `report`. Only a text from which no photo record can be read at all,
+    // or whose top level is not an object, gives nullopt and the reason in
+    // `error`; the caller decides what to fall back to and logs. Never throws.
+    static std::optional<DataBase> FromJson(std::string_view text, std::string* error = nullptr,
+                                            LibraryReadReport* report = nullptr);
 };

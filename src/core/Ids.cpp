@@ -38,3 +38,18 @@ void SetIdClock(IdClock clock) {
     g_clock = std::move(clock);
     g_last = 0;
 }
+
+bool IsPlainId(std::string_view id) {
+    if (id.empty() || id.size() > kMaxIdLength) return false;
+    for (unsigned char c : id)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+std::string IdForLog(std::string_view id) {
+    std::string out;
+    for (unsigned char c : id.substr(0, 40)) out.push_back(c >= 0x20 && c < 0x7F ? char(c) : '?');
+    if (id.size() > 40) out += "...";
+    return out;
+}

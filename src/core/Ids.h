@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 using IdClock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -21,3 +22,12 @@ std::string NewAudioId();
 // Replaces the clock that ids are read from (headless runs and tests); an
 // empty function restores the system clock.
 void SetIdClock(IdClock clock);
+
+// Ids become file names and addresses, so every id read from a library
+// text must be a plain name: 1 to 128 ASCII letters, digits, '_' and '-'.
+// Records with any other id are refused where they are read.
+constexpr size_t kMaxIdLength = 128;
+bool IsPlainId(std::string_view id);
+// The id as a log line may show it: at most 40 characters, anything but
+// printable ASCII as '?'.
+std::string IdForLog(std::string_view id);

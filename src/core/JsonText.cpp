@@ -98,3 +98,42 @@ void AppendJsonInt(std::string& out, int64_t value) {
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, size_t(res.ptr - buf));
 }
+
+std::string ToValidUtf8(std::string_view text, size_t* replaced) {
+    std::string out;
+    out.reserve(text.size());
+    size_t count = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t run = i;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i >= text.size()) break;
+        const size_t len = Utf8SequenceLength(text, i);
+        if (len == 0) {
+            out.append("\xEF\xBF\xBD");
+            ++count;
+            ++i;
+        } else {
+            out.append(text.data() + i, len);
+            i += len;
+        }
+    }
+    if (replaced) *replaced = count;
+    return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t len = Utf8SequenceLength(text, i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}

@@ -16,3 +16,8 @@ void AppendJsonString(std::string& out, std::string_view text);
 void AppendJsonFloat(std::string& out, float value);
 
 void AppendJsonInt(std::string& out, int64_t value);
+
+// `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD;
+// `replaced` counts them. Valid text comes back unchanged.
+std::string ToValidUtf8(std::string_view text, size_t* replaced = nullptr);
+bool IsValidUtf8(std::string_view text);

@@ -1,5 +1,8 @@
 #include "core/LibraryLoader.h"
 
+#include <atomic>
+#include <cstdlib>
+
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "core/TextHandler.h"
@@ -9,12 +12,44 @@
 #include "platform/net/Network.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
+#include "platform/task/BackgroundJob.h"
 
-std::shared_ptr<DataBase> LibraryLoader::Parse(const std::string& text, const std::string& source) {
+namespace {
+// Set when the stored text could not be read whole and its copy failed: the
+// stored text is then the only one, so nothing may replace it this run.
+std::atomic<bool> g_storeBlocked{false};
+
+// Keeps the stored text before anything can replace it. False when no copy
+// could be made.
+bool KeepStoredText(const std::string& text) {
+    auto kept = vp::KeepNumberedCopy(vp::Paths::DataDir(), "DB.unreadable", ".txt", text);
+    if (!kept) {
+        vp::Log::Error("The stored library could not be kept aside; it will not be replaced this run");
+        return false;
+    }
+    vp::Log::Warning("The stored library did not read whole; it was kept as " + *kept);
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<DataBase> LibraryLoader::Parse(const std::string& text, const std::string& source, bool* damaged) {
     std::string error;
-    auto db = DataBase::FromJson(text, &error);
+    LibraryReadReport report;
+    auto db = DataBase::FromJson(text, &error, &report);
+    if (damaged) *damaged = !db || report.damaged() || report.noPhotoList;
+    for (const std::string& problem : report.problems)
+        vp::Log::Warning("The library text of " + source + ": " + problem);
     if (!db) {
         vp::Log::Error("The library text of " + source + " is not valid JSON (" + error + "); using the next source");
+        return nullptr;
+    }
+    if (report.noPhotoList) {
+        vp::Log::Error("The library text of " + source +
+                       " has no \"PhotoIDs\" list, so it holds no photos; using the next source");
+        return nullptr;
+    }
+    if (db->PhotoIDs.empty() && report.damaged()) {
+        vp::Log::Error("No photo of the library text of " + source + " could be read; using the next source");
         return nullptr;
     }
     return std::make_shared<DataBase>(std::move(*db));
@@ -25,22 +60,31 @@ std::shared_ptr<DataBase> LibraryLoader::BuiltinLibrary() {
     return std::make_shared<DataBase>();
 }
 
-void LibraryLoader::Store(const DataBase& db) {
-    if (!vp::Prefs::SetString(PrefKeys::DB, db.ToJson()))
+bool LibraryLoader::Store(const DataBase& db) {
+    if (g_storeBlocked.load()) {
+        vp::Log::Error("The library is not stored: the stored text it would replace could not be kept aside");
+        return false;
+    }
+    if (!vp::Prefs::SetString(PrefKeys::DB, db.ToJson())) {
         vp::Log::Error("The library could not be stored; it is kept for this run only");
+        return false;
+    }
+    return true;
 }
 
 void LibraryLoader::StartupLoad(vp::Component& owner) {
+    g_storeBlocked = false;
     if (vp::Prefs::HasKey(PrefKeys::DB)) {
         std::string stored = vp::Prefs::GetString(PrefKeys::DB);
-        if (auto db = Parse(stored, "the stored copy")) {
+        bool damaged = false;
+        auto db = Parse(stored, "the stored copy", &damaged);
+        // A later write of the library would drop what did not read, so the
+        // text is kept first, whether some or none of it could be read.
+        if (damaged && !KeepStoredText(stored)) g_storeBlocked = true;
+        if (db) {
             Static_Val::DB = db;
             return;
         }
-        // Keep the unreadable text aside before anything replaces it.
-        vp::WriteFileAtomic(vp::Paths::DataDir() + "/DB.unreadable.txt", stored);
-        vp::Log::Warning("The unreadable stored library was saved as " + vp::Paths::DataDir() +
-                         "/DB.unreadable.txt");
     }
     if (vp::Network::Reachability() != vp::NetworkReachability::NotReachable) {
         owner.StartCoroutine(GetData(), "GetData");
@@ -53,23 +97,34 @@ void LibraryLoader::StartupLoad(vp::Component& owner) {
 vp::Routine LibraryLoader::GetData() {
     const std::string path = vp::Paths::DataDir() + "/Data.txt";
     vp::StorageReference ref(vp::Settings::Get("catalogue_bucket"), "Data.txt");
+    double timeout = kCatalogueTimeoutSeconds;
+    if (vp::Settings::Has("catalogue_timeout_s")) {
+        const double t = std::atof(vp::Settings::Get("catalogue_timeout_s").c_str());
+        if (t > 0) timeout = t;
+    }
+    ref.SetTimeout(timeout);
     auto task = ref.DownloadToFile(path, [](double) {}, nullptr);
     while (!task->IsDone()) co_await vp::Wait{0.01f};
 
-    if (task->IsCompletedSuccessfully()) {
-        Static_Val::DB = std::make_shared<DataBase>();
+    // A large catalogue takes a while to read and parse; that runs on a
+    // worker, in the same order as before, and the main thread only takes
+    // the result.
+    auto job = vp::BackgroundJob<std::shared_ptr<DataBase>>::Start([task, path](const std::atomic<bool>&) {
         std::shared_ptr<DataBase> db;
-        if (vp::FileExists(path)) {
-            db = Parse(TextHandler::ReadFromFile(path), path);
-            if (db) vp::Log::Info("Item Downloaded : " + path);
+        if (task->IsCompletedSuccessfully()) {
+            if (vp::FileExists(path)) {
+                db = Parse(TextHandler::ReadFromFile(path), path);
+                if (db) vp::Log::Info("Item Downloaded : " + path);
+            } else {
+                vp::Log::Warning("Item Not Downloaded !");
+            }
         } else {
-            vp::Log::Warning("Item Not Downloaded !");
+            vp::Log::Info(task->Exception());
         }
-        Static_Val::DB = db ? db : BuiltinLibrary();
-    } else {
-        vp::Log::Info(task->Exception());
-        Static_Val::DB = std::make_shared<DataBase>();
-        Static_Val::DB = BuiltinLibrary();
-    }
-    Store(*Static_Val::DB);
+        if (!db) db = BuiltinLibrary();
+        Store(*db);
+        return db;
+    });
+    co_await job;
+    Static_Val::DB = job->Result();
 }

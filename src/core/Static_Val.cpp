@@ -3,19 +3,21 @@
 #include "platform/log/Log.h"
 #include "platform/net/HttpGet.h"
 #include "platform/settings/Settings.h"
-#include "services/Analytics.h"
 
-Analytics* Static_Val::Firebase() { return firebase_.get(); }
+void Static_Val::SetEventSink(std::weak_ptr<void> life, EventSink sink) {
+    sinkLife_ = sink ? std::move(life) : std::weak_ptr<void>();
+    sink_ = std::move(sink);
+}
 
-void Static_Val::SetFirebase(Analytics* a) { firebase_ = vp::MakeRef(a); }
+bool Static_Val::HasEventSink() { return sink_ && !sinkLife_.expired(); }
 
 float Static_Val::Map(float Value, float ValueMin, float ValueMax, float TargetMin, float TargetMax) {
     return (Value - ValueMin) * (TargetMax - TargetMin) / (ValueMax - ValueMin) + TargetMin;
 }
 
 void Static_Val::LogEvent(const std::string& name) {
-    if (Analytics* a = Firebase()) {
-        a->LogEvent(name);
+    if (HasEventSink()) {
+        sink_(name);
         return;
     }
     vp::Log::Warning("Analytics is not running; event not sent: " + name);
@@ -50,5 +52,6 @@ void Static_Val::Reset() {
     SelectedCategory = PhotoCategory::None;
     SelectedCategoryPhotos = std::make_shared<PhotoList>();
     CapturedImage.reset();
-    firebase_.reset();
+    sinkLife_.reset();
+    sink_ = nullptr;
 }

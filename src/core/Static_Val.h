@@ -2,6 +2,7 @@
 // The app state shared between scenes: plain static fields that live for the
 // whole run and are lost when it ends. What must survive a restart is in the
 // preference store.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,6 @@
 #include "platform/engine/Ref.h"
 #include "platform/render/Texture.h"
 #include "platform/task/BackgroundJob.h"
-
-class Analytics;
 
 using PhotoList = std::vector<PhotoInfoPtr>;
 using PhotoListPtr = std::shared_ptr<PhotoList>;
@@ -29,15 +28,18 @@ struct Static_Val {
     static inline PhotoListPtr SelectedCategoryPhotos = std::make_shared<PhotoList>();
     static inline vp::TexturePtr CapturedImage;
 
-    // The one analytics component; empty when it does not exist.
-    static Analytics* Firebase();
-    static void SetFirebase(Analytics* a);
+    // Where LogEvent sends names: the analytics service registers itself
+    // here (core knows nothing of services). `life` ends the registration
+    // when its owner goes away; an empty sink unregisters.
+    using EventSink = std::function<void(const std::string& name)>;
+    static void SetEventSink(std::weak_ptr<void> life, EventSink sink);
+    static bool HasEventSink();
 
     // (Value - ValueMin) * (TargetMax - TargetMin) / (ValueMax - ValueMin) + TargetMin, unclamped.
     static float Map(float Value, float ValueMin, float ValueMax, float TargetMin, float TargetMax);
 
-    // Logs an analytics event when the analytics component exists; without it
-    // the name goes to the debug log so that nothing is silently lost.
+    // Logs an analytics event through the registered sink; without one the
+    // name goes to the debug log so that nothing is silently lost.
     static void LogEvent(const std::string& name);
 
     // The connectivity probe: one GET of the setting "probe_url", true for a
@@ -50,5 +52,6 @@ struct Static_Val {
     static void Reset();
 
 private:
-    static inline vp::Ref<Analytics> firebase_;
+    static inline std::weak_ptr<void> sinkLife_;
+    static inline EventSink sink_;
 };

@@ -1,5 +1,8 @@
 #include "kit/UiKit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "services/SoundController.h"
 
 #include "platform/engine/Component.h"
@@ -50,11 +53,36 @@ Button* PictureButton(GameObject* parent, const std::string& name, const std::st
     return img->gameObject()->AddComponent<Button>();
 }
 
+float Luminance(Color c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float Contrast(Color a, Color b) {
+    float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Color Darker(Color c, float amount) {
+    float k = 1 - Clamp01(amount);
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+void Outline(Text* label, Color color) {
+    if (!label) return;
+    // Thick enough to stay a visible line on a small window, thin enough to
+    // keep the letters open.
+    label->outline = std::max(4.f, label->fontSize * 0.09f);
+    label->outlineColor = color;
+}
+
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
             float fontSize, Color color, bool bold, TextAlign align) {
     GameObject* o = Node(parent, name, pos, size);
     auto* t = o->AddComponent<Text>(text, fontSize, color, align);
     t->bold = bold;
+    // Ink text sits on light art; light text needs its own edge.
+    if (Luminance(color) > 0.4f) Outline(t);
     return t;
 }
 

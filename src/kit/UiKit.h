@@ -18,6 +18,19 @@ inline constexpr vp::Color kWhite = vp::Color::Hex(0xFFFFFF);
 inline constexpr vp::Color kCream = vp::Color::Hex(0xFFF8EC);
 inline constexpr vp::Color kOrange = vp::Color::Hex(0xFF9F1C);
 inline constexpr vp::Color kDim = vp::Color::Hex(0x1E1633, 0.55f);
+// The outline of light labels: the art's ink line, so white text reads on
+// sky, grass and bright tiles alike.
+inline constexpr vp::Color kOutline = vp::Color::Hex(0x3B2F5C);
+
+// Relative luminance (sRGB, 0 black to 1 white) and the contrast ratio of
+// two colours (1 to 21), as used for legibility.
+float Luminance(vp::Color c);
+float Contrast(vp::Color a, vp::Color b);
+// A darker shade of a colour, like the art's outlines (0 keeps it, 1 is black).
+vp::Color Darker(vp::Color c, float amount);
+// Puts an outline of `color` around a label's glyphs, its width following
+// the font size.
+void Outline(vp::Text* label, vp::Color color = kOutline);
 
 // The root "Canvas" (1920 x 1080) with a full-size background picture.
 vp::GameObject* MakeCanvas(const std::string& background);
@@ -28,6 +41,8 @@ vp::ImageView* Picture(vp::GameObject* parent, const std::string& name, const st
                        vp::Vec2 pos = {}, vp::Vec2 size = {});
 vp::Button* PictureButton(vp::GameObject* parent, const std::string& name, const std::string& tex,
                           vp::Vec2 pos = {}, vp::Vec2 size = {});
+// A label; a light one gets the ink outline (Outline) so that it stays
+// legible whatever is behind it.
 vp::Text* Label(vp::GameObject* parent, const std::string& name, const std::string& text,
                 vp::Vec2 pos, vp::Vec2 size, float fontSize, vp::Color color = kInk,
                 bool bold = true, vp::TextAlign align = vp::TextAlign::Center);

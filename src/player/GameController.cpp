@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
+#include "core/MediaFiles.h"
 #include "core/PrefKeys.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
@@ -17,6 +20,8 @@
 
 namespace {
 constexpr float kIdle = 5000.f;
+// Shown in a slot whose picture is missing or cannot be read.
+constexpr const char* kPicturePlaceholder = "ui/thumb_empty";
 
 bool IsCaptionedBuiltin(const std::string& id) {
     return id == "Def_Cat_Family" || id == "Def_Cat_Friend" || id == "Def_Cat_Pets" || id == "Def_Cat_Toys" ||
@@ -42,6 +47,7 @@ void SetActive(vp::Component* c, bool on) {
 void GameController::Awake() { instance_ = vp::MakeRef(this); }
 
 void GameController::OnDestroy() {
+    ReleaseClips();
     if (instance_.get() == this) instance_.reset();
 }
 
@@ -61,6 +67,10 @@ void GameController::Start() {
         ImageRectWidth = PhotoZone->gameObject()->size.x;
         ImageRectHeight = PhotoZone->gameObject()->size.y;
     }
+    slots_[kPrew] = {vp::MakeRef(PrewCanvas), vp::MakeRef(PrewCanvasMask), vp::MakeRef(PrewPhotoZone), {}};
+    slots_[kCurrent] = {vp::MakeRef(Canvas), vp::MakeRef(CanvasMask), vp::MakeRef(PhotoZone), {}};
+    slots_[kNext] = {vp::MakeRef(NextCanvas), vp::MakeRef(NextCanvasMask), vp::MakeRef(NextPhotoZone), {}};
+    pictures_.clear();
     Highlights.clear();
 
     if (Boy_Category_Template && NupiZone) {
@@ -112,7 +122,7 @@ void GameController::Start() {
         PhotoIDs->push_back(first);
         PhotoIndex = 0;
         if (first->IsBuiltin()) {
-            LoadImageFromResources(Canvas, CanvasMask, PhotoZone, first->PhotoID);
+            LoadSlot(kCurrent, first);
             if (IsCaptionedBuiltin(first->PhotoID) && PhotoZone)
                 if (auto* caption = PhotoZone->gameObject()->FindChild("Text"))
                     if (auto* t = caption->GetComponent<vp::Text>())
@@ -121,7 +131,7 @@ void GameController::Start() {
             SetActive(PrewButton_Button, false);
             SetActive(NextButton_Button, false);
         } else {
-            LoadSlot(Canvas, CanvasMask, PhotoZone, first);
+            LoadSlot(kCurrent, first);
         }
         AddWatched(first);
         LoadHighlights();
@@ -133,9 +143,9 @@ void GameController::Start() {
 
     PhotoIDs = list;
     const int n = int(PhotoIDs->size());
-    LoadSlot(Canvas, CanvasMask, PhotoZone, (*PhotoIDs)[size_t(PhotoIndex)]);
-    LoadSlot(PrewCanvas, PrewCanvasMask, PrewPhotoZone, (*PhotoIDs)[size_t(PhotoIndex == 0 ? n - 1 : PhotoIndex - 1)]);
-    LoadSlot(NextCanvas, NextCanvasMask, NextPhotoZone, (*PhotoIDs)[size_t(PhotoIndex == n - 1 ? 0 : PhotoIndex + 1)]);
+    LoadSlot(kCurrent, (*PhotoIDs)[size_t(PhotoIndex)]);
+    LoadSlot(kPrew, (*PhotoIDs)[size_t(PhotoIndex == 0 ? n - 1 : PhotoIndex - 1)]);
+    LoadSlot(kNext, (*PhotoIDs)[size_t(PhotoIndex == n - 1 ? 0 : PhotoIndex + 1)]);
     AddWatched((*PhotoIDs)[size_t(PhotoIndex)]);
     LoadHighlights();
     SetActive(PrewSlot, true);
@@ -145,38 +155,96 @@ void GameController::Start() {
 
 // ---------------------------------------------------------------- pictures
 
-void GameController::LoadSlot(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
-                              const PhotoInfoPtr& photo) {
-    if (!photo) return;
-    if (photo->IsBuiltin())
-        LoadImageFromResources(canvas, canvasMask, photoZone, photo->PhotoID);
-    else
-        StartCoroutine(LoadImage(canvas, canvasMask, photoZone, photo->PhotoID), "LoadImage");
+std::string GameController::PictureKey(const PhotoInfo& photo) {
+    return (photo.IsBuiltin() ? "res:" : "file:") + photo.PhotoID;
 }
 
-void GameController::LoadImageFromResources(vp::ImageView* canvas, vp::ImageView* canvasMask,
-                                            vp::ImageView* photoZone, const std::string& path) {
-    vp::TexturePtr tex = vp::TryLoadBuiltinTexture("Photos/" + path);
-    if (!tex) {
-        vp::Log::Error("Failed to load texture url:/Photos/" + path);
-        return;
+void GameController::LoadSlot(int slot, const PhotoInfoPtr& photo) {
+    if (!photo || slot < 0 || slot >= kSlotCount) return;
+    const std::string key = PictureKey(*photo);
+    slots_[slot].key = key;
+    Picture& pic = pictures_[key];
+    if (!pic.texture && !pic.failed && !pic.loading) {
+        if (photo->IsBuiltin()) {
+            pic.texture = LoadImageFromResources(photo->PhotoID);
+            pic.failed = !pic.texture;
+        } else {
+            pic.loading = true;
+            StartCoroutine(LoadImage(key, photo->PhotoID), "LoadImage");
+        }
     }
-    if (photoZone) photoZone->texture = tex;
-    SetCanvasSize(canvas, canvasMask, photoZone, tex);
+    ShowSlot(slot);
 }
 
-vp::Routine GameController::LoadImage(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
-                                      std::string PhotoID) {
-    const std::string url = "file://" + vp::Paths::DataDir() + "/Photos/" + PhotoID + ".jpg";
-    vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Picture);
-    co_await req;
-    if (!req->Picture() || req->Picture()->empty()) {
-        vp::Log::Error("Failed to load texture url:" + url);
+vp::TexturePtr GameController::LoadImageFromResources(const std::string& path) {
+    std::string why;
+    vp::TexturePtr tex = vp::TryLoadBuiltinTexture("Photos/" + path, &why);
+    if (!tex) vp::Log::Error("Failed to load texture url:/Photos/" + path + " (" + why + ")");
+    return tex;
+}
+
+vp::Routine GameController::LoadImage(std::string key, std::string PhotoID) {
+    // The routine names a photo, not a slot: slides move photos between
+    // slots while it waits, and whichever slots show the photo when it lands
+    // get the picture.
+    const std::string url = MediaFiles::PhotoUrl(PhotoID);
+    vp::UrlRequestPtr req;
+    if (!url.empty()) {
+        // Decoded at about the size it is shown at: the photo box in pixels.
+        const float px = std::max(1.f, float(vp::Screen::width()) / 1920.f);
+        const vp::DecodeHint hint{int(std::ceil(ImageRectWidth * px)), int(std::ceil(ImageRectHeight * px))};
+        req = vp::UrlLoader::Start(url, vp::UrlResult::Picture, hint);
+        co_await req;
+    }
+    vp::TexturePtr tex;
+    if (!req) {
+        // An id that is not a plain name has no file; the slot gets the placeholder.
+    } else if (!req->Picture() || req->Picture()->empty()) {
+        std::string why = req->Error();
+        vp::Log::Error("Failed to load texture url:" + url + (why.empty() ? "" : " (" + why + ")"));
+    } else {
+        tex = vp::Texture::FromImage(*req->Picture(), PhotoID);
+    }
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) co_return;
+    it->second.loading = false;
+    if (!Wanted(key)) {
+        pictures_.erase(it);
         co_return;
     }
-    vp::TexturePtr tex = vp::Texture::FromImage(*req->Picture(), PhotoID);
-    if (photoZone) photoZone->texture = tex;
-    SetCanvasSize(canvas, canvasMask, photoZone, tex);
+    it->second.texture = tex;
+    it->second.failed = !tex;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (slots_[i].key == key) ShowSlot(i);
+}
+
+bool GameController::Wanted(const std::string& key) const {
+    for (const PictureSlot& s : slots_)
+        if (s.key == key) return true;
+    return false;
+}
+
+void GameController::ForgetUnshownPictures() {
+    for (auto it = pictures_.begin(); it != pictures_.end();)
+        it = !it->second.loading && !Wanted(it->first) ? pictures_.erase(it) : std::next(it);
+}
+
+void GameController::ShowSlot(int slot) {
+    PictureSlot& s = slots_[slot];
+    vp::ImageView* zone = s.zone.get();
+    if (!zone) return;
+    auto it = pictures_.find(s.key);
+    vp::TexturePtr tex = it == pictures_.end() ? nullptr : it->second.texture;
+    // A picture that cannot be shown gets the friendly empty picture, never
+    // the one the slot showed before; one still loading leaves the box plain.
+    if (!tex && it != pictures_.end() && it->second.failed) tex = vp::LoadBuiltinTexture(kPicturePlaceholder);
+    zone->texture = tex;
+    if (tex) {
+        SetCanvasSize(s.canvas.get(), s.mask.get(), zone, tex);
+        return;
+    }
+    for (vp::ImageView* img : {s.canvas.get(), s.mask.get(), zone})
+        if (img) img->gameObject()->size = {ImageRectWidth, ImageRectHeight};
 }
 
 vp::Vec2 GameController::FitSize(float w, float h, float W, float H) {
@@ -202,14 +270,10 @@ void GameController::SetCanvasSize(vp::ImageView* canvas, vp::ImageView* canvasM
     if (canvasMask) canvasMask->gameObject()->size = photoZone->gameObject()->size;
 }
 
-void GameController::CopySlot(vp::ImageView* fromCanvas, vp::ImageView* fromMask, vp::ImageView* fromZone,
-                              vp::ImageView* toCanvas, vp::ImageView* toMask, vp::ImageView* toZone) {
-    // A copy of references and sizes, never a reload.
-    if (!fromZone || !toZone) return;
-    toZone->texture = fromZone->texture;
-    toZone->gameObject()->size = fromZone->gameObject()->size;
-    if (fromCanvas && toCanvas) toCanvas->gameObject()->size = fromCanvas->gameObject()->size;
-    if (fromMask && toMask) toMask->gameObject()->size = fromMask->gameObject()->size;
+void GameController::CopySlot(int from, int to) {
+    // A copy of the reference to the shared picture, never a reload.
+    slots_[to].key = slots_[from].key;
+    ShowSlot(to);
 }
 
 void GameController::FillCanvasses() {
@@ -217,20 +281,21 @@ void GameController::FillCanvasses() {
     if (!PhotoIDs || PhotoIDs->empty()) return;
     const int n = int(PhotoIDs->size());
     if (wasNext) {
-        CopySlot(Canvas, CanvasMask, PhotoZone, PrewCanvas, PrewCanvasMask, PrewPhotoZone);
-        CopySlot(NextCanvas, NextCanvasMask, NextPhotoZone, Canvas, CanvasMask, PhotoZone);
+        CopySlot(kCurrent, kPrew);
+        CopySlot(kNext, kCurrent);
         if (PhotoIndex + 1 < n)
-            LoadSlot(NextCanvas, NextCanvasMask, NextPhotoZone, (*PhotoIDs)[size_t(PhotoIndex + 1)]);
+            LoadSlot(kNext, (*PhotoIDs)[size_t(PhotoIndex + 1)]);
         else if (PhotoIndex + 1 == n)
-            LoadSlot(NextCanvas, NextCanvasMask, NextPhotoZone, (*PhotoIDs)[0]);
+            LoadSlot(kNext, (*PhotoIDs)[0]);
     } else {
-        CopySlot(Canvas, CanvasMask, PhotoZone, NextCanvas, NextCanvasMask, NextPhotoZone);
-        CopySlot(PrewCanvas, PrewCanvasMask, PrewPhotoZone, Canvas, CanvasMask, PhotoZone);
+        CopySlot(kCurrent, kNext);
+        CopySlot(kPrew, kCurrent);
         if (PhotoIndex - 1 >= 0)
-            LoadSlot(PrewCanvas, PrewCanvasMask, PrewPhotoZone, (*PhotoIDs)[size_t(PhotoIndex - 1)]);
+            LoadSlot(kPrew, (*PhotoIDs)[size_t(PhotoIndex - 1)]);
         else
-            LoadSlot(PrewCanvas, PrewCanvasMask, PrewPhotoZone, PhotoIDs->back());
+            LoadSlot(kPrew, PhotoIDs->back());
     }
+    ForgetUnshownPictures();
 }
 
 // ---------------------------------------------------------------- clips
@@ -240,15 +305,31 @@ vp::AudioClipPtr GameController::LoadAudioFromResources(const std::string& Audio
 }
 
 vp::Routine GameController::LoadAudio(AudioInfoPtr _audioInfo) {
-    const std::string url = "file://" + vp::Paths::DataDir() + "/Sounds/" + _audioInfo->AudioID + ".wav";
+    const std::string url = MediaFiles::ClipUrl(_audioInfo->AudioID);
+    if (url.empty()) co_return;
+    const int generation = clipGeneration_;
     vp::UrlRequestPtr req = vp::UrlLoader::Start(url, vp::UrlResult::Sound);
     co_await req;
+    if (generation != clipGeneration_) co_return;  // its photo was left meanwhile
     if (!req->Sound()) {
         std::string why = req->Error();
         vp::Log::Error("Failed to load audio url:" + url + (why.empty() ? "" : " (" + why + ")"));
         co_return;
     }
-    _audioInfo->audioClip = req->Sound();
+    KeepClip(_audioInfo, req->Sound());
+}
+
+void GameController::KeepClip(const AudioInfoPtr& info, vp::AudioClipPtr clip) {
+    if (!info || !clip) return;
+    info->audioClip = clip;
+    keptClips_.emplace_back(info, std::move(clip));
+}
+
+void GameController::ReleaseClips() {
+    // Only what the player put there: a clip someone else set stays.
+    for (auto& [info, clip] : keptClips_)
+        if (info->audioClip == clip) info->audioClip.reset();
+    keptClips_.clear();
 }
 
 // ---------------------------------------------------------------- highlights
@@ -263,7 +344,7 @@ void GameController::LoadHighlights() {
 
 void GameController::InstantiateHighlight(const AudioInfoPtr& audioInfo) {
     if (CurrentPhoto && CurrentPhoto->IsBuiltin()) {
-        audioInfo->audioClip = LoadAudioFromResources(audioInfo->AudioID);
+        KeepClip(audioInfo, LoadAudioFromResources(audioInfo->AudioID));
     } else {
         StartCoroutine(LoadAudio(audioInfo), "LoadAudio");
     }
@@ -284,6 +365,8 @@ void GameController::LoadAttributies() {
         if (auto* p = h.get()) vp::GameObject::Destroy(p->gameObject());
     Highlights.clear();
     if (auto* a = Selected_Cat_Animator.get()) a->SetBool("Talk", false);
+    ++clipGeneration_;
+    ReleaseClips();
 }
 
 HighlightCode* GameController::FirstUnheard() const {

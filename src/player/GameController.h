@@ -3,6 +3,7 @@
 // picture slots (previous, current, next) so a slide shows the neighbour at
 // once, creates the current photo's highlights, tracks what was heard, shows
 // hints when the child hesitates and moves on by itself once a photo is done.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,11 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // Picture and clip loading.
-    void LoadImageFromResources(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
-                                const std::string& path);
-    vp::Routine LoadImage(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
-                          std::string PhotoID);
+    // Picture and clip loading. A built-in picture comes at once (null and a
+    // log line when it is missing); a picture file is loaded by a routine
+    // that names its photo, and lands in whichever slots show that photo.
+    vp::TexturePtr LoadImageFromResources(const std::string& path);
+    vp::Routine LoadImage(std::string key, std::string PhotoID);
     void SetCanvasSize(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
                        const vp::TexturePtr& texture);
     vp::AudioClipPtr LoadAudioFromResources(const std::string& AudioID);
@@ -99,12 +100,30 @@ public:
     static int RegionOf(vp::Vec2 p);
 
 private:
+    // The three picture slots. Each names the picture it shows (or awaits);
+    // slots that show the same photo share one decoded picture, and a picture
+    // no slot shows any more is let go.
+    enum { kPrew, kCurrent, kNext, kSlotCount };
+    struct PictureSlot {
+        vp::Ref<vp::ImageView> canvas, mask, zone;
+        std::string key;
+    };
+    struct Picture {
+        vp::TexturePtr texture;
+        bool loading = false;
+        bool failed = false;
+    };
+    static std::string PictureKey(const PhotoInfo& photo);
     // Loads a photo into a slot from the built-in resources or the data dir,
     // by its category.
-    void LoadSlot(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
-                  const PhotoInfoPtr& photo);
-    void CopySlot(vp::ImageView* fromCanvas, vp::ImageView* fromMask, vp::ImageView* fromZone,
-                  vp::ImageView* toCanvas, vp::ImageView* toMask, vp::ImageView* toZone);
+    void LoadSlot(int slot, const PhotoInfoPtr& photo);
+    void CopySlot(int from, int to);
+    void ShowSlot(int slot);
+    bool Wanted(const std::string& key) const;
+    void ForgetUnshownPictures();
+    PictureSlot slots_[kSlotCount];
+    std::map<std::string, Picture> pictures_;
+
     void ShowHint(HighlightCode& highlight, bool asNinthChild);
     void ShowCompleted();
     bool Sliding() const;
@@ -113,6 +132,14 @@ private:
     HighlightCode* FirstUnheard() const;
     void AutoScrollStep();
     void HintTimerStep();
+
+    // Decoded clips belong to the player, not to the library: the records it
+    // filled are emptied again when their photo is left and when it goes.
+    void KeepClip(const AudioInfoPtr& info, vp::AudioClipPtr clip);
+    void ReleaseClips();
+    std::vector<std::pair<AudioInfoPtr, vp::AudioClipPtr>> keptClips_;
+    // Counts photos left, so a clip that arrives after its photo was left is dropped.
+    int clipGeneration_ = 0;
 
     static inline vp::Ref<GameController> instance_;
 };

@@ -7,7 +7,6 @@
 #include "player/GameController.h"
 #include "player/PlayerArt.h"
 #include "player/PlayerScenes.h"
-#include "services/ServiceObjects.h"
 #include "services/StringExtensions.h"
 #include "shell/ParentialControl.h"
 
@@ -63,6 +62,8 @@ void MakeCaption(ImageView* zone) {
     t->bold = true;
     t->shadow = true;
     t->shadowColor = Color::Hex(0x7A3E00, 0.45f);
+    // White alone on the pill is too faint; the pill's own darker shade edges it.
+    ui::Outline(t, ui::Darker(pill->color, 0.55f));
     text->AddComponent<CaptionPill>();
 }
 
@@ -124,6 +125,7 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
                             Color::Hex(0xFF7A1A));
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    ui::Outline(title, ui::Darker(title->color, 0.6f));
 
     Button* ok = ui::PictureButton(card, "OkButton", "ui/btn_ok", {130, -345}, {300, 138});
     ui::Label(ok->gameObject(), "Label", StringExtensions::Localize("ok"), {0, 6}, {280, 120}, 64, ui::kWhite)->shadow =
@@ -147,8 +149,6 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
 }  // namespace
 
 void BuildGameScene() {
-    services::AddServiceObjects();
-
     GameObject* canvas = ui::MakeCanvas("ui/bg_game");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
     auto* gc = ui::Node(canvas, "GameController", {0, 0}, {1920, 1080})->AddComponent<GameController>();

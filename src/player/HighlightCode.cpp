@@ -20,6 +20,9 @@ void HighlightCode::Start() {
 }
 
 void HighlightCode::Listen() {
+    // A bursting spot is on its way out: a tap there neither counts nor
+    // plays the clip again.
+    if (bursting_) return;
     Static_Val::LogEvent("voice_listening");
     isListened = true;
 
@@ -42,9 +45,13 @@ void HighlightCode::Listen() {
         if (auto* a = Hint->GetComponent<vp::Animator>()) a->SetTrigger("Exit");
 
     // A second tap while the clip plays neither restarts it nor bursts twice.
-    if (playerTimer > 0) return;
+    if (playing_) return;
 
-    if (auto* cat = Cat_Nupi.get()) cat->SetBool("Talk", true);
+    playing_ = true;
+    if (auto* cat = Cat_Nupi.get()) {
+        cat->SetBool("Talk", true);
+        talking_ = true;
+    }
     playerTimer = AudioLenght();
     if (animator) animator->SetTrigger("Play");
     if (audioSource && audioInfo && audioInfo->audioClip) audioSource->PlayOneShot(audioInfo->audioClip);
@@ -54,6 +61,7 @@ void HighlightCode::Listen() {
 }
 
 void HighlightCode::Explode() {
+    bursting_ = true;
     if (animator) animator->SetTrigger("Explode");
     if (auto* s = SoundController::Instance()) s->CandyCrush();
     if (auto* gc = GameController::Instance())
@@ -99,20 +107,39 @@ void HighlightCode::Update() {
         gameObject()->localPosition = local;
     }
 
-    if (playerTimer > 0) {
+    if (playing_) {
         playerTimer -= vp::Time::deltaTime();
         if (animator) animator->SetFloat("Time", Static_Val::Map(playerTimer, 0.01f, AudioLenght(), 1, 0));
         if (auto* gc = GameController::Instance()) gc->ShowHintTimer = gc->ShowHintAfter;
-        if (playerTimer < 0) {
-            if (auto* cat = Cat_Nupi.get()) cat->SetBool("Talk", false);
-            if (animator) {
-                animator->SetFloat("Time", 0);
-                animator->ResetTrigger("Play");
-                animator->SetTrigger("Pause");
-            }
-            playerTimer = 0;
-        }
+        if (playerTimer < 0) EndPlayback();
     }
+}
+
+void HighlightCode::EndPlayback() {
+    playing_ = false;
+    StopTalking();
+    if (animator) {
+        animator->SetFloat("Time", 0);
+        animator->ResetTrigger("Play");
+        animator->SetTrigger("Pause");
+    }
+    playerTimer = 0;
+}
+
+void HighlightCode::StopTalking() {
+    if (!talking_) return;
+    talking_ = false;
+    auto* cat = Cat_Nupi.get();
+    if (!cat) return;
+    if (auto* gc = GameController::Instance())
+        for (auto& other : gc->Highlights)
+            if (auto* h = other.get(); h && h != this && h->talking_) return;
+    cat->SetBool("Talk", false);
+}
+
+void HighlightCode::OnDestroy() {
+    playing_ = false;
+    StopTalking();
 }
 
 void HighlightCode::StoreDraggedPosition() {

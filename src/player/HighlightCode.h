@@ -27,6 +27,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void Listen();
     void Explode();
@@ -38,8 +39,18 @@ public:
     void OnPointerDown(const vp::PointerData&);
     void OnPointerUp(const vp::PointerData&);
 
-    float AudioLenght() const { return audioInfo ? audioInfo->AudioLenght : 0.f; }
+    // A damaged record's negative or NaN length plays as an empty clip.
+    float AudioLenght() const { return audioInfo && audioInfo->AudioLenght > 0 ? audioInfo->AudioLenght : 0.f; }
+    bool playing() const { return playing_; }
+    bool bursting() const { return bursting_; }
 
 private:
     void StoreDraggedPosition();
+    void EndPlayback();
+    // The mascot talks while any clip of the photo plays, and stops with the
+    // last one however it stops (its end, the spot's removal).
+    void StopTalking();
+    bool playing_ = false;
+    bool talking_ = false;
+    bool bursting_ = false;
 };

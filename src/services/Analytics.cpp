@@ -8,12 +8,12 @@
 #include "platform/engine/World.h"
 
 void Analytics::Awake() {
-    if (!instance_) {
-        instance_ = vp::MakeRef(this);
-        Static_Val::SetFirebase(this);
-    } else if (instance_.get() != this) {
+    if (instance_ && instance_.get() != this) {
         vp::GameObject::Destroy(gameObject());
+        return;
     }
+    instance_ = vp::MakeRef(this);
+    Static_Val::SetEventSink(weak_from_this(), [this](const std::string& name) { LogEvent(name); });
     vp::World::Get().DontDestroyOnLoad(gameObject());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "services/Analytics.h"
 #include "services/SocialController.h"
@@ -13,31 +14,34 @@
 namespace services {
 
 void AddServiceObjects() {
+    if (Analytics::Instance() || SoundController::Instance()) return;
+    auto& world = vp::World::Get();
     auto* analytics = vp::GameObject::Create("Analytics");
     analytics->AddComponent<Analytics>();
+    world.DontDestroyOnLoad(analytics);
 
     auto* soundObj = vp::GameObject::Create("SoundController");
+    world.DontDestroyOnLoad(soundObj);
     auto* s = soundObj->AddComponent<SoundController>();
-    if (!SoundController::Instance()) {
-        // Only the copy that will live on loads its clips; they decode side
-        // by side, so the first frame waits for the longest one only.
-        std::pair<vp::AudioClipPtr*, const char*> slots[] = {
-            {&s->IntroCheer, "Audio/IntroCheer"},       {&s->IntroMusic, "Audio/IntroMusic"},
-            {&s->CategoryButton, "Audio/CategoryButton"}, {&s->ClassicButton, "Audio/ClassicButton"},
-            {&s->PlayButton, "Audio/PlayButton"},       {&s->ShutterButton, "Audio/ShutterButton"},
-            {&s->SlideButton, "Audio/SlideButton"},     {&s->Blop, "Audio/Blop"},
-            {&s->Candy_Crush, "Audio/Candy_Crush"},     {&s->Tut_Mother, "Audio/Tut_Mother"},
-            {&s->Tut_Brother, "Audio/Tut_Brother"},     {&s->Tut_Berry, "Audio/Tut_Berry"},
-            {&s->Tut_Nupi, "Audio/Tut_Nupi"},
-        };
-        std::vector<std::string> paths;
-        for (auto& [slot, path] : slots) paths.emplace_back(path);
-        PreloadBuiltinClips(paths);
-        for (auto& [slot, path] : slots) *slot = LoadBuiltinClip(path);
-        // The long tune decodes on a worker when it is first wanted.
-    }
+    // The clips decode side by side, so start-up waits for the longest only.
+    std::pair<vp::AudioClipPtr*, const char*> slots[] = {
+        {&s->IntroCheer, "Audio/IntroCheer"},       {&s->IntroMusic, "Audio/IntroMusic"},
+        {&s->CategoryButton, "Audio/CategoryButton"}, {&s->ClassicButton, "Audio/ClassicButton"},
+        {&s->PlayButton, "Audio/PlayButton"},       {&s->ShutterButton, "Audio/ShutterButton"},
+        {&s->SlideButton, "Audio/SlideButton"},     {&s->Blop, "Audio/Blop"},
+        {&s->Candy_Crush, "Audio/Candy_Crush"},     {&s->Tut_Mother, "Audio/Tut_Mother"},
+        {&s->Tut_Brother, "Audio/Tut_Brother"},     {&s->Tut_Berry, "Audio/Tut_Berry"},
+        {&s->Tut_Nupi, "Audio/Tut_Nupi"},
+    };
+    std::vector<std::string> paths;
+    for (auto& [slot, path] : slots) paths.emplace_back(path);
+    PreloadBuiltinClips(paths);
+    for (auto& [slot, path] : slots) *slot = LoadBuiltinClip(path);
+    // The long tune decodes on a worker when it is first wanted.
 
-    vp::GameObject::Create("SocialController")->AddComponent<SocialController>();
+    auto* social = vp::GameObject::Create("SocialController");
+    social->AddComponent<SocialController>();
+    world.DontDestroyOnLoad(social);
 }
 
 }  // namespace services

@@ -1,7 +1,8 @@
 #pragma once
-// The service objects that scenes carry: the sound service with its fourteen
-// clips, analytics, and the push and social bridges. Only the first copy of
-// the sound and analytics objects lives on; later copies remove themselves.
+// The service objects of the whole run: the sound service with its fourteen
+// clips, analytics and the social bridge. Created once at start-up (after
+// World::Clear again), never by scene builders; they survive scene changes.
+// A second call while they exist does nothing.
 namespace services {
 void AddServiceObjects();
 }

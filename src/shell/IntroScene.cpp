@@ -1,5 +1,5 @@
 // Builds the scene "Intro": the opening with the mascot and the app's name,
-// the jingle, and the service objects that live for the whole run.
+// and the push handlers; the jingle comes from the sound service.
 #include "shell/Scenes.h"
 
 #include "kit/UiKit.h"
@@ -7,13 +7,11 @@
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
 #include "services/FirebaseNotificationManager.h"
-#include "services/ServiceObjects.h"
 
 namespace shell {
 using namespace vp;
 
 void BuildIntroScene() {
-    services::AddServiceObjects();
     // Push handlers are subscribed once per run, by the opening scene.
     GameObject::Create("FirebaseNotificationManager")->AddComponent<FirebaseNotificationManager>();
 

@@ -4,7 +4,6 @@
 #include "kit/SceneLoader.h"
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
-#include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "shell/Scenes.h"
 #include "shell/UserInfo.h"
@@ -13,8 +12,6 @@ namespace shell {
 using namespace vp;
 
 void BuildMainMenuScene() {
-    services::AddServiceObjects();
-
     GameObject* canvas = ui::MakeCanvas("ui/bg_menu");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
 

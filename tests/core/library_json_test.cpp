@@ -11,6 +11,7 @@
 #include <random>
 
 #include "core/DataBase.h"
+#include "core/Ids.h"
 #include "core/JsonText.h"
 
 namespace {
@@ -105,13 +106,18 @@ TEST(LibraryJson, RoundTripKeepsRecordsOrderAndLeavesSoundsOut) {
 
     const std::string text = db.ToJson();
     EXPECT_EQ(text.find("0.25"), std::string::npos) << "sound data must not be written";
-    DataBase back = Read(text);
-    ExpectSameLibrary(db, back);
-    ASSERT_EQ(back.PhotoIDs.size(), 4u);
-    EXPECT_EQ(back.PhotoIDs[1]->AudioInfos[0]->GetAudio(), nullptr);
-    EXPECT_EQ(back.ToJson(), text);
-    // The text is plain JSON to other readers too.
+    // The text is plain JSON to other readers too, odd ids and all.
     EXPECT_EQ(nlohmann::json::parse(text)["PhotoIDs"][2]["PhotoID"], "Sample \"quoted\" \\ Zoë 猫");
+    EXPECT_EQ(nlohmann::json::parse(text)["PhotoIDs"][3]["PhotoID"], "odd\n\t\x01");
+    // Reading refuses ids that are not plain names; the rest come back whole.
+    LibraryReadReport report;
+    auto back = DataBase::FromJson(text, nullptr, &report);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(report.problems.size(), 2u);
+    db.PhotoIDs.resize(2);
+    ExpectSameLibrary(db, *back);
+    EXPECT_EQ(back->PhotoIDs[1]->AudioInfos[0]->GetAudio(), nullptr);
+    EXPECT_EQ(back->ToJson(), db.ToJson());
 }
 
 TEST(LibraryJson, FloatForms) {
@@ -151,6 +157,7 @@ TEST(LibraryJson, FloatsReadBackBitExact) {
                                              std::vector<AudioInfoPtr>{});
     for (size_t i = 0; i + 2 < values.size(); i += 3) {
         auto clip = std::make_shared<AudioInfo>();
+        clip->AudioID = "c" + std::to_string(i);
         clip->AudioLenght = values[i];
         clip->AudioPosition = {values[i + 1], values[i + 2]};
         photo->AudioInfos.push_back(clip);
@@ -185,8 +192,8 @@ TEST(LibraryJson, StringEscapes) {
 }
 
 TEST(LibraryJson, MissingKeysReadAsDefaults) {
-    DataBase db = Read(R"({"PhotoIDs":[{"PhotoID":"A"},{"AudioInfos":[{}]},{}]})");
-    ASSERT_EQ(db.PhotoIDs.size(), 3u);
+    DataBase db = Read(R"({"PhotoIDs":[{"PhotoID":"A"},{"PhotoID":"B","AudioInfos":[{"AudioID":"c"}]},{}]})");
+    ASSERT_EQ(db.PhotoIDs.size(), 2u) << "a photo without an id has no files and is left out";
     const PhotoInfo& a = *db.PhotoIDs[0];
     EXPECT_EQ(a.PhotoID, "A");
     EXPECT_EQ(a.PhotoCategory, PhotoCategory::None);
@@ -195,10 +202,9 @@ TEST(LibraryJson, MissingKeysReadAsDefaults) {
     EXPECT_TRUE(a.AudioInfos.empty());
     ASSERT_EQ(db.PhotoIDs[1]->AudioInfos.size(), 1u);
     const AudioInfo& clip = *db.PhotoIDs[1]->AudioInfos[0];
-    EXPECT_EQ(clip.AudioID, "");
+    EXPECT_EQ(clip.AudioID, "c");
     EXPECT_EQ(clip.AudioLenght, 0.f);
     EXPECT_EQ(clip.AudioPosition, (Vector2{0, 0}));
-    EXPECT_EQ(db.PhotoIDs[2]->PhotoID, "");
 
     EXPECT_TRUE(Read("{}").PhotoIDs.empty());
 }
@@ -225,9 +231,9 @@ TEST(LibraryJson, UnknownKeysAndKeyOrderDoNotMatter) {
 }
 
 TEST(LibraryJson, NumbersWithOrWithoutFraction) {
-    DataBase db = Read(R"({"PhotoIDs":[{"PhotoCategory":9.0,"PhotoAge":3E0,"AudioInfos":[
-        {"AudioLenght":2,"AudioPosition":{"x":1e2,"y":-0.5E1}},
-        {"AudioLenght":1.25,"AudioPosition":{"x":-300,"y":75.0}}]}]})");
+    DataBase db = Read(R"({"PhotoIDs":[{"PhotoID":"N","PhotoCategory":9.0,"PhotoAge":3E0,"AudioInfos":[
+        {"AudioID":"a","AudioLenght":2,"AudioPosition":{"x":1e2,"y":-0.5E1}},
+        {"AudioID":"b","AudioLenght":1.25,"AudioPosition":{"x":-300,"y":75.0}}]}]})");
     ASSERT_EQ(db.PhotoIDs.size(), 1u);
     const PhotoInfo& p = *db.PhotoIDs[0];
     EXPECT_EQ(p.PhotoCategory, PhotoCategory::Transport);
@@ -241,15 +247,15 @@ TEST(LibraryJson, NumbersWithOrWithoutFraction) {
 
 TEST(LibraryJson, WrongTypedValuesReadAsDefaults) {
     DataBase db = Read(R"({"PhotoIDs":[
-        {"PhotoID":5,"PhotoCategory":"Food","MadebyUser":1,"PhotoAge":"x","AudioInfos":{"a":1}},
+        {"PhotoID":"a","PhotoCategory":"Food","MadebyUser":1,"PhotoAge":"x","AudioInfos":{"a":1}},
         {"PhotoID":"big","PhotoAge":1e20,"PhotoCategory":4294967296,"AudioInfos":[
-            {"AudioID":["x"],"AudioLenght":"long","AudioPosition":[1,2]},
+            {"AudioID":"w","AudioLenght":"long","AudioPosition":[1,2]},
             {"AudioID":"c","AudioLenght":1e60,"AudioPosition":{"x":"1","y":true}}]},
-        null, 7, "text", [1,2]
+        null, 7, "text", [1,2], {"PhotoID":5}
     ]})");
     ASSERT_EQ(db.PhotoIDs.size(), 2u) << "non-object entries of the list are dropped";
     const PhotoInfo& a = *db.PhotoIDs[0];
-    EXPECT_EQ(a.PhotoID, "");
+    EXPECT_EQ(a.PhotoID, "a");
     EXPECT_EQ(a.PhotoCategory, PhotoCategory::None);
     EXPECT_FALSE(a.MadebyUser);
     EXPECT_EQ(a.PhotoAge, 0);
@@ -259,7 +265,7 @@ TEST(LibraryJson, WrongTypedValuesReadAsDefaults) {
     EXPECT_EQ(b.PhotoAge, 0);
     EXPECT_EQ(b.PhotoCategory, PhotoCategory::None);
     ASSERT_EQ(b.AudioInfos.size(), 2u);
-    EXPECT_EQ(b.AudioInfos[0]->AudioID, "");
+    EXPECT_EQ(b.AudioInfos[0]->AudioID, "w");
     EXPECT_EQ(b.AudioInfos[0]->AudioLenght, 0.f);
     EXPECT_EQ(b.AudioInfos[0]->AudioPosition, (Vector2{0, 0}));
     EXPECT_EQ(b.AudioInfos[1]->AudioID, "c");
@@ -278,8 +284,7 @@ TEST(LibraryJson, InvalidTextIsRefusedWithAReason) {
         "not json",
         R"({"PhotoIDs":[{"PhotoID":"A",}]})",
         R"({"PhotoIDs":[]} {"PhotoIDs":[]})",
-        R"({"PhotoIDs":[{"PhotoID":"A"}])",
-        "{\"PhotoIDs\":[{\"PhotoID\":\"bad\xff\"}]}",
+        R"({"PhotoIDs":[{"PhotoID":"A"])",
         "[]",
         R"([{"PhotoIDs":[]}])",
         "42",
@@ -340,4 +345,97 @@ TEST(PhotoRecords, CategoryNumbersAndNames) {
     for (int32_t v = 0; v < 12; ++v) EXPECT_STREQ(PhotoCategoryName(PhotoCategory(v)), names[v]);
     EXPECT_EQ(int32_t(PhotoCategory::Transport), 9);
     EXPECT_STREQ(PhotoCategoryName(PhotoCategory(42)), "Unknown");
+}
+
+namespace {
+
+std::vector<std::string> Ids(const DataBase& db) {
+    std::vector<std::string> ids;
+    for (auto& p : db.PhotoIDs) ids.push_back(p->PhotoID);
+    return ids;
+}
+
+std::string Photo(const std::string& id, const std::string& extra = "") {
+    return R"({"PhotoID":")" + id + R"(","PhotoCategory":1,"MadebyUser":true,"PhotoAge":0,"AudioInfos":[)" +
+           R"({"AudioID":"AU)" + id + R"(","AudioLenght":1.5,"AudioPosition":{"x":1.0,"y":2.0}}])" + extra + "}";
+}
+
+}  // namespace
+
+// One damaged record, byte or cut costs only what it touches: the rest of the
+// library is read, and each loss is reported for the log.
+TEST(LibraryJsonLenient, DamageCostsOnlyTheRecordsItTouches) {
+    const std::string a = Photo("PIa"), b = Photo("PIb"), c = Photo("PIc");
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> want;
+        const char* problem;  // part of a reported line
+    } cases[] = {
+        {"a stray byte in a value the records lack", "{\"PhotoIDs\":[" + a + "," + Photo("PIb", ",\"Note\":\"caf\xE9\"") + "]}",
+         {"PIa", "PIb"}, "not UTF-8 were replaced"},
+        {"a stray byte in an id", "{\"PhotoIDs\":[" + a + "," + Photo("PI\xFF" "b") + "," + c + "]}",
+         {"PIa", "PIc"}, "not a plain name"},
+        {"a text cut off inside a record", "{\"PhotoIDs\":[" + a + "," + b + "," + c.substr(0, 40),
+         {"PIa", "PIb"}, "ends inside photo record 3"},
+        {"a text cut off between records", "{\"PhotoIDs\":[" + a + "," + b + ",", {"PIa", "PIb"}, "not valid JSON"},
+        {"a broken record in the middle", "{\"PhotoIDs\":[" + a + R"(,{"PhotoID":"PIx",},)" + c + "]}",
+         {"PIa", "PIc"}, "photo record 2 cannot be read"},
+        {"garbage between records", "{\"PhotoIDs\":[" + a + ", 12 oops, " + c + "]}", {"PIa", "PIc"},
+         "not valid JSON"},
+        {"keys before the list", "{\"Version\":[1,{\"x\":\"]\"}],\"PhotoIDs\":[" + a + "," + b.substr(0, 30),
+         {"PIa"}, "ends inside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryReadReport report;
+        std::string error;
+        auto db = DataBase::FromJson(c.text, &error, &report);
+        ASSERT_TRUE(db) << error;
+        EXPECT_EQ(Ids(*db), c.want);
+        ASSERT_TRUE(report.damaged());
+        bool found = false;
+        for (auto& line : report.problems) found = found || line.find(c.problem) != std::string::npos;
+        EXPECT_TRUE(found) << "no line with: " << c.problem;
+        // Each kept record is whole: its clip came along.
+        for (auto& p : db->PhotoIDs) EXPECT_EQ(p->AudioInfos.size(), 1u);
+    }
+    // An intact text reports nothing.
+    LibraryReadReport clean;
+    ASSERT_TRUE(DataBase::FromJson("{\"PhotoIDs\":[" + a + "]}", nullptr, &clean));
+    EXPECT_FALSE(clean.damaged());
+    EXPECT_FALSE(clean.noPhotoList);
+    LibraryReadReport shape;
+    ASSERT_TRUE(DataBase::FromJson(R"({"photos":[{"PhotoID":"A"}]})", nullptr, &shape));
+    EXPECT_TRUE(shape.noPhotoList);
+}
+
+// Ids become file names, so only plain names are read; a photo or clip with
+// any other id is left out wherever the text comes from.
+TEST(LibraryJsonLenient, IdsThatAreNotPlainNamesAreRefused) {
+    const char* bad[] = {"../../x", "%2e%2e%2f", "a/b", "a\\b", "a.b", "..", "", " a", "a\nb", "\xC3\xA9",
+                         "x\xEF\xBF\xBD"};
+    for (const char* id : bad) {
+        SCOPED_TRACE(id);
+        std::string quoted;
+        AppendJsonString(quoted, id);
+        const std::string photoText = R"({"PhotoIDs":[{"PhotoID":)" + quoted + R"(},{"PhotoID":"ok"}]})";
+        LibraryReadReport report;
+        auto db = DataBase::FromJson(photoText, nullptr, &report);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(Ids(*db), std::vector<std::string>{"ok"});
+        EXPECT_TRUE(report.damaged());
+        const std::string clipText =
+            R"({"PhotoIDs":[{"PhotoID":"ok","AudioInfos":[{"AudioID":)" + quoted + R"(},{"AudioID":"c"}]}]})";
+        db = DataBase::FromJson(clipText, nullptr, &report);
+        ASSERT_TRUE(db);
+        ASSERT_EQ(db->PhotoIDs.size(), 1u);
+        ASSERT_EQ(db->PhotoIDs[0]->AudioInfos.size(), 1u);
+        EXPECT_EQ(db->PhotoIDs[0]->AudioInfos[0]->AudioID, "c");
+    }
+    EXPECT_TRUE(IsPlainId("Def_Cat_Family"));
+    EXPECT_TRUE(IsPlainId("PI133500000000000001"));
+    EXPECT_TRUE(IsPlainId("a-b_C9"));
+    EXPECT_TRUE(IsPlainId(std::string(128, 'a')));
+    EXPECT_FALSE(IsPlainId(std::string(129, 'a')));
 }

@@ -2,6 +2,9 @@
 // headless with fixed frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
@@ -61,8 +64,196 @@ TEST_F(EngineTest, LifecycleRunsInOrderAndDestroyWaitsForTheFrameEnd) {
     EXPECT_EQ(log, (std::vector<std::string>{"awake", "start", "update"}));
     Ref<GameObject> ref = o->ref();
     GameObject::Destroy(o);
-    EXPECT_FALSE(ref);  // outside a frame the removal is immediate
+    EXPECT_TRUE(ref);  // between frames too: freed at the next frame's end
+    EXPECT_EQ(GameObject::Find("o"), nullptr);
+    EXPECT_EQ(log.back(), "update");
+    Frames(1);
+    EXPECT_FALSE(ref);
     EXPECT_EQ(log.back(), "destroy");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "update"), 1);  // no update once destroyed
+}
+
+namespace {
+// Where a destroy is asked for. Each records whether its object was still
+// alive right after the call (it must be: the caller may still use it).
+struct Destroyer : Component {
+    enum class When { Awake, Update, Click } when;
+    bool* aliveAfter;
+    int* destroys;
+    Destroyer(When w, bool* alive, int* d) : when(w), aliveAfter(alive), destroys(d) {}
+    void Kill() {
+        Ref<GameObject> self = gameObject()->ref();
+        GameObject::Destroy(gameObject());
+        *aliveAfter = bool(self);
+        // What the analytics component once did right after destroying itself.
+        if (self) World::Get().DontDestroyOnLoad(gameObject());
+    }
+    void Awake() override {
+        if (when == When::Awake) Kill();
+    }
+    void Update() override {
+        if (when == When::Update) Kill();
+    }
+    void OnDestroy() override { ++*destroys; }
+};
+}  // namespace
+
+TEST_F(EngineTest, DestroyAnywhereInAStepFreesTheObjectOnlyAtTheFrameEnd) {
+    using When = Destroyer::When;
+    struct Case {
+        const char* where;
+        std::function<void(bool*, int*)> arrange;  // makes "Victim" and leads up to the destroy
+    };
+    auto makeVictim = [](GameObject* parent, When w, bool* alive, int* d) {
+        GameObject* v = GameObject::Create("Victim", parent);
+        v->size = {200, 200};
+        v->AddComponent<ImageView>();
+        v->AddComponent<Destroyer>(w, alive, d);
+        return v;
+    };
+    const Case cases[] = {
+        {"Awake of an object made between frames",
+         [&](bool* a, int* d) { makeVictim(nullptr, When::Awake, a, d); }},
+        {"Awake during a scene load",
+         [&](bool* a, int* d) {
+             World::Get().RegisterScene("Doomed", [=] { makeVictim(nullptr, When::Awake, a, d); });
+             World::Get().LoadScene("Doomed");
+         }},
+        {"Awake of an object made in Update",
+         [&](bool* a, int* d) {
+             struct Spawner : Component {
+                 std::function<void()> spawn;
+                 void Update() override {
+                     if (spawn) std::exchange(spawn, nullptr)();
+                 }
+             };
+             auto* sp = GameObject::Create("Spawner")->AddComponent<Spawner>();
+             sp->spawn = [=] { Instantiate([=](GameObject* p) { return makeVictim(p, When::Awake, a, d); }, nullptr); };
+             Frames(1);  // Start; the spawn comes with the next Update
+         }},
+        {"Update", [&](bool* a, int* d) { makeVictim(nullptr, When::Update, a, d); Frames(1); }},
+        {"a click",
+         [&](bool* a, int* d) {
+             Screen::SetSize(1920, 1080);
+             GameObject* v = makeVictim(nullptr, When::Click, a, d);
+             auto* b = v->AddComponent<Button>();
+             b->onClick.AddListener([v, a] {
+                 Ref<GameObject> self = v->ref();
+                 GameObject::Destroy(v);
+                 *a = bool(self);
+             });
+             Frames(1);
+             Input::Push({PointerPhase::Down, 0, 960, 540, true});
+             Input::Push({PointerPhase::Up, 0, 960, 540, true});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        World::Get().Clear();
+        Input::Reset();
+        bool aliveAfter = false;
+        int destroys = 0;
+        c.arrange(&aliveAfter, &destroys);
+        Frames(1);
+        EXPECT_TRUE(aliveAfter) << "freed while its caller still ran";
+        EXPECT_EQ(destroys, 1);
+        EXPECT_EQ(GameObject::Find("Victim"), nullptr);
+        for (auto& r : World::Get().roots()) EXPECT_NE(r->name, "Victim") << "not freed at the frame end";
+    }
+}
+
+TEST_F(EngineTest, SceneLoadsWaitForTheFrameEndAndTheWorldClearsAtOnce) {
+    World::Get().RegisterScene("A", [] { GameObject::Create("InA"); });
+    World::Get().RegisterScene("B", [] { GameObject::Create("InB"); });
+    World::Get().LoadScene("A");
+    EXPECT_EQ(GameObject::Find("InA"), nullptr);  // asked between frames: built at the boundary
+    World::Get().EndFrame();
+    ASSERT_NE(GameObject::Find("InA"), nullptr);
+    // Asked from Update: the frame finishes on the old scene.
+    struct Loader : Component {
+        bool* sawOld;
+        explicit Loader(bool* s) : sawOld(s) {}
+        void Update() override {
+            World::Get().LoadScene("B");
+            *sawOld = GameObject::Find("InA") != nullptr;
+        }
+    };
+    bool sawOld = false;
+    GameObject::Create("Loader")->AddComponent<Loader>(&sawOld);
+    Frames(1);
+    EXPECT_TRUE(sawOld);
+    EXPECT_EQ(World::Get().ActiveSceneName(), "B");
+    EXPECT_EQ(GameObject::Find("InA"), nullptr);
+    EXPECT_NE(GameObject::Find("InB"), nullptr);
+    Ref<GameObject> b = GameObject::Find("InB")->ref();
+    World::Get().Clear();
+    EXPECT_FALSE(b);
+    EXPECT_TRUE(World::Get().roots().empty());
+}
+
+namespace {
+// A routine frame's life, seen from a local whose destructor runs when the
+// frame is freed.
+struct FrameWatch {
+    std::vector<std::string>* log;
+    ~FrameWatch() { log->push_back("freed"); }
+};
+
+struct SelfStopper : Component {
+    std::vector<std::string> log;
+    enum class How { ByName, All, FromNested } how;
+    explicit SelfStopper(How h) : how(h) {}
+    void Stop() {
+        if (how == How::ByName)
+            StopCoroutine("Run");
+        else
+            StopAllCoroutines();
+    }
+    // Stops everything while its parent is still inside its own resume.
+    Routine Inner() {
+        FrameWatch w{&log};
+        Stop();
+        log.push_back("after stop");
+        co_await NextFrame{};
+        log.push_back("resumed");
+    }
+    Routine Run() {
+        FrameWatch w{&log};
+        co_await NextFrame{};
+        if (how == How::FromNested) {
+            co_await Inner();
+        } else {
+            Stop();
+            log.push_back("after stop");
+            co_await NextFrame{};
+        }
+        log.push_back("resumed");
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, ARoutineThatStopsItselfIsFreedAfterItSuspends) {
+    using How = SelfStopper::How;
+    struct Case {
+        const char* name;
+        How how;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"StopCoroutine of its own name", How::ByName, {"after stop", "freed"}},
+        {"StopAllCoroutines", How::All, {"after stop", "freed"}},
+        // The inner routine's frame goes first, then the outer's.
+        {"StopAllCoroutines from a nested routine", How::FromNested, {"after stop", "freed", "freed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Get().Clear();
+        auto* s = GameObject::Create("o")->AddComponent<SelfStopper>(c.how);
+        RoutineHandle h = s->StartCoroutine(s->Run(), "Run");
+        Frames(5);
+        EXPECT_EQ(s->log, c.want);
+        EXPECT_TRUE(h.IsDone());
+    }
 }
 
 TEST_F(EngineTest, ComponentsOnInactiveObjectsWakeWhenActivated) {
@@ -207,6 +398,7 @@ TEST_F(EngineTest, MissingSceneIsLoggedAndChangesNothing) {
     World::Get().RegisterScene("A", [] { GameObject::Create("InA"); });
     World::Get().LoadScene("A");
     World::Get().LoadScene("NoSuchScene");
+    World::Get().EndFrame();
     EXPECT_EQ(World::Get().ActiveSceneName(), "A");
     EXPECT_NE(GameObject::Find("InA"), nullptr);
     EXPECT_TRUE(Log::Contains("Scene 'NoSuchScene' couldn't be loaded"));

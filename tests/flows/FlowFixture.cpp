@@ -17,12 +17,14 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
+#include "platform/devices/Devices.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
+#include "services/ServiceObjects.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +51,7 @@ void FlowFixture::SetUp() {
     vp::Settings::Clear();
     vp::Settings::Set("catalogue_bucket", "file://" + bucket_);
     vp::Network::SetOverride(vp::NetworkOverride::Reachable);
+    vp::Devices::Install(true);  // the headless fakes; a test may set fake_* and install again
 
     auto& engine = vp::Engine::Get();
     if (!engine.hasBackend()) engine.SetBackend(std::make_unique<vp::HeadlessBackend>(1920, 1080));
@@ -57,12 +60,14 @@ void FlowFixture::SetUp() {
         app::RegisterScenes();
         registered = true;
     }
+    services::AddServiceObjects();
     eventBase_ = vp::AnalyticsClient::Instance().Events().size();
     driver_ = new vp::ScriptDriver({app::DumpState, app::DumpPrefs, app::DumpEvents}, tmp_ + "/out");
 }
 
 void FlowFixture::TearDown() {
     vp::World::Get().Clear();
+    vp::Devices::Shutdown();
     delete driver_;
     driver_ = nullptr;
     vp::Prefs::Close();
@@ -83,7 +88,10 @@ void FlowFixture::Run(const std::string& line) {
     ASSERT_TRUE(driver_->RunLine(line)) << "script line failed: " << line;
 }
 
-void FlowFixture::Load(const std::string& scene) { vp::World::Get().LoadScene(scene); }
+void FlowFixture::Load(const std::string& scene) {
+    vp::World::Get().LoadScene(scene);
+    vp::World::Get().EndFrame();
+}
 
 bool FlowFixture::Active(const std::string& name) const { return vp::GameObject::Find(name) != nullptr; }
 

@@ -327,6 +327,11 @@ TEST_F(CategoryFlow, RowsOfThreeWithTheLastRowTrimmed) {
             GameObject* last = rows.back();
             EXPECT_EQ(last->FindChild("Recent_2"), nullptr);
             EXPECT_EQ(last->FindChild("Recent_3"), nullptr);
+            // The row's own references to the trimmed slots read as gone.
+            auto* rc = last->GetComponent<RowController>();
+            ASSERT_NE(rc, nullptr);
+            for (int k = 0; k < RowController::kSlots; ++k)
+                EXPECT_EQ(rc->SlotComplete(k), k < c.slotsPerRow.back()) << "slot " << k;
             // Rows stack from the top of the content, first row highest.
             for (size_t r = 1; r < rows.size(); ++r)
                 EXPECT_LT(rows[r]->localPosition.y, rows[r - 1]->localPosition.y);
@@ -525,10 +530,9 @@ TEST_F(CategoryFlow, IncompleteRowTemplateStopsTheBuildWithAWarning) {
         auto* rc = row->AddComponent<RowController>();
         for (int i = 0; i < 2; ++i) {
             GameObject* tile = GameObject::Create("Slot" + std::to_string(i), row);
-            rc->Images.push_back(tile);
-            rc->Canvas.push_back(GameObject::Create("Frame", tile)->AddComponent<vp::ImageView>());
-            rc->Mask.push_back(GameObject::Create("Mask", tile)->AddComponent<vp::ImageView>());
-            rc->PhotoZone.push_back(GameObject::Create("Photo", tile)->AddComponent<vp::ImageView>());
+            rc->AddSlot(tile, GameObject::Create("Frame", tile)->AddComponent<vp::ImageView>(),
+                        GameObject::Create("Mask", tile)->AddComponent<vp::ImageView>(),
+                        GameObject::Create("Photo", tile)->AddComponent<vp::ImageView>());
         }
         return row;
     };

@@ -398,16 +398,22 @@ TEST_F(ProbeFlow, UnreachableNetworkAsksTheProbeAndOnly200To298CountsAsAConnecti
     }
 }
 
-TEST_F(ProbeFlow, FramesKeepRunningWhileTheProbeWaitsAndItGivesUpAfterItsTimeOut) {
+TEST_F(ProbeFlow, TheProbeRunsOffTheMainThreadAndGivesUpAfterItsTimeOut) {
     vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
     vp::Settings::Set("probe_url", server_.Url("/probe/200"));
     vp::Settings::Set("probe_timeout_s", "1");
     holdProbe_ = true;
-    OpenHubAndTap();
+    Load("Nupis");
+    Frames(2);
+    GameObject* patcher = GameObject::Find("NupisController")->GetComponent<NupisController>()->FirebasePatcher;
+    patcher->SetActive(true);
+    // Control() returns while the held probe waits: had it waited itself,
+    // the time-out would already have shown the no-connection notice.
+    patcher->GetComponent<FirebaseManager>()->Control();
     EXPECT_TRUE(Active("CheckingPanel"));
-    Frames(30);  // the probe is held: frames still run
-    EXPECT_TRUE(Active("CheckingPanel"));
+    EXPECT_FALSE(Active("InternetErrorPanel"));
     ASSERT_TRUE(FramesUntil([this] { return Active("InternetErrorPanel"); }));
+    EXPECT_FALSE(Active("CheckingPanel"));
     gate_.Open();
 }
 

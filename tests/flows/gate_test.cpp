@@ -8,7 +8,6 @@
 #include "flows/FlowFixture.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
-#include "services/ServiceObjects.h"
 #include "services/StringExtensions.h"
 #include "shell/ParentialControl.h"
 
@@ -19,7 +18,6 @@ protected:
     void SetUp() override {
         FlowFixture::SetUp();
         vp::World::Get().RegisterScene("GateHost", [] {
-            services::AddServiceObjects();
             shell::BuildParentalGate(ui::MakeCanvas("ui/bg_menu"));
         });
         Load("GateHost");

@@ -262,6 +262,89 @@ TEST_F(PlayerFlow, ATapPlaysTheClipOnceAndBurstsJustBeforeItEnds) {
     EXPECT_GT(GC()->AutoScrollTimer, GC()->AutoScrollTime - 0.1f);
 }
 
+TEST_F(PlayerFlow, ABurstingSpotTakesNoTap) {
+    Enter({OwnPhoto("P0", {{"A0", 100, 100}, {"A1", -300, -100}}), OwnPhoto("P1")}, 0);
+    TapHighlight(0);
+    Step(1.56f);  // the clip has ended, the burst runs
+    ASSERT_EQ(HighlightState(0), "Explode");
+    EXPECT_FALSE((H(0)->playerTimer > 0));
+    TapHighlight(0);
+    TapHighlight(0);
+    EXPECT_EQ(HighlightState(0), "Explode");
+    EXPECT_FALSE((H(0)->playerTimer > 0)) << "the clip did not start again";
+    EXPECT_EQ(Count("voice_listening"), 1);
+    EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+    Step(1.f);
+    EXPECT_EQ(H(0), nullptr);
+    EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+}
+
+TEST_F(PlayerFlow, TheMascotTalksWhileAClipPlaysAndStopsHoweverTheClipStops) {
+    enum class Stop { Ends, Removed, Left };
+    struct Case {
+        const char* name;
+        float length;
+        Stop stop;  // how the first spot's clip stops
+    } cases[] = {
+        {"the clip ends", 1.5f, Stop::Ends},
+        {"a clip of length 0", 0.f, Stop::Ends},
+        {"the spot is removed", 3.f, Stop::Removed},
+        {"the photo is left", 3.f, Stop::Left},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter({OwnPhoto("P0", {{"A0", 100, 100, c.length}, {"A1", -300, -100, 3.f}})}, 0);
+        TapHighlight(0);
+        if (c.length > 0) EXPECT_TRUE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+        switch (c.stop) {
+            case Stop::Ends: Step(c.length + 0.1f); break;
+            case Stop::Removed: vp::GameObject::Destroy(H(0)->gameObject()); break;
+            case Stop::Left: GC()->LoadAttributies(); break;
+        }
+        Frames(2);
+        EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+        Step(1.f);
+        EXPECT_EQ(State(GC()->Selected_Cat_Animator.get()), "Idle");
+    }
+    // Two clips at once: the mascot talks until the later one ends.
+    Enter({OwnPhoto("P0", {{"A0", 100, 100, 1.f}, {"A1", -300, -100, 2.f}})}, 0);
+    TapHighlight(1);
+    TapHighlight(0);
+    Step(1.2f);
+    EXPECT_FALSE(H(0) && (H(0)->playerTimer > 0));
+    EXPECT_TRUE(GC()->Selected_Cat_Animator->GetBool("Talk")) << "the second clip still plays";
+    Step(1.f);
+    EXPECT_FALSE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+}
+
+TEST_F(PlayerFlow, DecodedClipsLiveOnlyWhileThePlayerShowsTheirPhoto) {
+    auto p0 = OwnPhoto("P0", {{"A0", 100, 100}, {"A1", -300, -100}});
+    auto p1 = OwnPhoto("P1", {{"B0", 100, 100}});
+    auto clips = [](const PhotoInfoPtr& p) {
+        int n = 0;
+        for (auto& a : p->AudioInfos) n += a->audioClip != nullptr;
+        return n;
+    };
+    Enter({p0, p1}, 0);
+    EXPECT_EQ(clips(p0), 2);
+    EXPECT_EQ(clips(p1), 0);
+    HearAll();
+    Next();
+    ASSERT_EQ(GC()->PhotoIndex, 1);
+    EXPECT_EQ(clips(p0), 0) << "the photo left keeps no decoded sound";
+    EXPECT_EQ(clips(p1), 1);
+
+    // A built-in photo's clips, and leaving the screen.
+    auto family = Builtin("Def_Cat_Family");
+    Static_Val::SelectedDefPhoto = family;
+    Enter({family}, 0);
+    EXPECT_EQ(clips(p1), 0);
+    EXPECT_EQ(clips(family), int(family->AudioInfos.size()));
+    Load("Category");
+    Frames(2);
+    for (auto& p : Static_Val::DB->PhotoIDs) EXPECT_EQ(clips(p), 0) << p->PhotoID;
+}
+
 TEST_F(PlayerFlow, AHintComesAfterTheChildHesitatesButNeverWhileAClipPlaysAHintShowsOrTheGateAsks) {
     Enter({OwnPhoto("P0", {{"A0", 300, 200}, {"A1", -300, -200}}), OwnPhoto("P1")}, 0);
     Step(7.4f);
@@ -564,10 +647,11 @@ TEST_F(PlayerFlow, InEditModeTheCreateButtonOpensTheRecorderWithoutAQuestion) {
 
 // ---------------------------------------------------------------- damaged media
 
-TEST_F(PlayerFlow, MissingOrDamagedPicturesAreLoggedAndTheSlotKeepsWhatItHad) {
+TEST_F(PlayerFlow, AMissingOrDamagedPictureShowsThePlaceholderNeverAnotherPhotosPicture) {
+    const std::string none = "ui/thumb_empty";
     auto good0 = OwnPhoto("G0");
     auto good1 = OwnPhoto("G1");
-    auto missing = OwnPhoto("Gone");
+    auto missing = OwnPhoto("Gone", {{"A0", 0, 0}});
     fs::remove(dataDir_ + "/Photos/Gone.jpg");
     auto broken = OwnPhoto("Broken");
     std::ofstream(dataDir_ + "/Photos/Broken.jpg", std::ios::binary) << "not a picture at all";
@@ -576,16 +660,73 @@ TEST_F(PlayerFlow, MissingOrDamagedPicturesAreLoggedAndTheSlotKeepsWhatItHad) {
 
     Enter({good0, good1, missing, broken, noBuiltin}, 0);
     EXPECT_TRUE(LogHas("Failed to load texture url:/Photos/Def_Cat_Nowhere"));
-    EXPECT_EQ(Pic(GC()->PrewPhotoZone), "-");
-    EXPECT_FLOAT_EQ(GC()->PrewPhotoZone->gameObject()->size.x, 1600.f);
+    EXPECT_EQ(Slots(), (std::vector<std::string>{none, "G0", "G1"}));
+    // Fitted like any picture, so the box never shows a stretched one.
+    vp::Vec2 fit = GameController::FitSize(440, 260, 1600, 900);
+    EXPECT_NEAR(GC()->PrewPhotoZone->gameObject()->size.x, fit.x, 0.01f);
+    EXPECT_NEAR(GC()->PrewCanvasMask->gameObject()->size.y, fit.y, 0.01f);
 
-    Next();  // to G1: the next slot keeps G1's picture when Gone fails
+    struct Move {
+        int index;
+        std::vector<std::string> slots;
+    } moves[] = {
+        {1, {"G0", "G1", none}},   // the missing file waits in the next slot
+        {2, {"G1", none, none}},   // and slides in with its own spot on it
+        {3, {none, none, none}},   // the damaged file, between two others
+        {4, {none, none, "G0"}},   // the missing built-in picture
+    };
+    for (auto& m : moves) {
+        SCOPED_TRACE("to " + std::to_string(m.index));
+        HearAll();
+        Next();
+        ASSERT_EQ(GC()->PhotoIndex, m.index);
+        EXPECT_EQ(Slots(), m.slots);
+        if (m.index == 2) EXPECT_EQ(GC()->Highlights.size(), 1u);
+    }
     EXPECT_TRUE(LogHas("Failed to load texture url:file://" + dataDir_ + "/Photos/Gone.jpg"));
-    EXPECT_EQ(Slots(), (std::vector<std::string>{"G0", "G1", "G1"}));
-    Next();  // to Gone
-    Next();  // to Broken
     EXPECT_TRUE(LogHas("Failed to load texture url:file://" + dataDir_ + "/Photos/Broken.jpg"));
-    EXPECT_EQ(GC()->PhotoIndex, 3);
+}
+
+TEST_F(PlayerFlow, ASlowPictureLandsInTheSlotThatShowsItsPhotoAfterASlide) {
+    std::vector<PhotoInfoPtr> list;
+    for (int i = 0; i < 4; ++i) list.push_back(OwnPhoto("P" + std::to_string(i), {}, 2400, 1350));
+    Static_Val::SelectedCategoryPhotos = std::make_shared<PhotoList>(list);
+    Static_Val::LastImage = 0;
+    Static_Val::SelectedCategory = PhotoCategory::User;
+    Load("GameScene");
+    Frames(1);  // the three loads are under way
+    ASSERT_NE(GC(), nullptr);
+    ASSERT_EQ(GC()->PhotoZone->texture, nullptr) << "the loads landed too early for this test";
+    // The slide ends before any load has landed.
+    GC()->SlideAnimator = nullptr;
+    GC()->NextButton();
+    GC()->EnableSwap();
+    Step(0.5f);
+    EXPECT_EQ(GC()->PhotoIndex, 1);
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"P0", "P1", "P2"}));
+    // Within a unit: pictures are decoded at about the box's size, whose
+    // rounding moves the aspect a little.
+    for (auto* zone : {GC()->PrewPhotoZone, GC()->PhotoZone, GC()->NextPhotoZone})
+        EXPECT_NEAR(zone->gameObject()->size.x, 1600.f, 1.f);
+}
+
+TEST_F(PlayerFlow, SlotsShowingTheSamePhotoShareOneDecodedPicture) {
+    auto p0 = OwnPhoto("P0");
+    auto p1 = OwnPhoto("P1");
+    Enter({p0}, 0);
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"P0", "P0", "P0"}));
+    EXPECT_EQ(GC()->PrewPhotoZone->texture, GC()->PhotoZone->texture);
+    EXPECT_EQ(GC()->NextPhotoZone->texture, GC()->PhotoZone->texture);
+
+    Enter({p0, p1}, 0);
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"P1", "P0", "P1"}));
+    EXPECT_EQ(GC()->PrewPhotoZone->texture, GC()->NextPhotoZone->texture);
+    vp::Texture* one = GC()->PrewPhotoZone->texture.get();
+    HearAll();
+    Next();  // to P1: both neighbours are P0 now, the shown P1 is the same picture
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"P0", "P1", "P0"}));
+    EXPECT_EQ(GC()->PhotoZone->texture.get(), one);
+    EXPECT_EQ(GC()->PrewPhotoZone->texture, GC()->NextPhotoZone->texture);
 }
 
 TEST_F(PlayerFlow, AMissingClipPlaysSilentlyAndThePhotoStillCompletes) {

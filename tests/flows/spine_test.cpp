@@ -13,6 +13,7 @@
 #include <thread>
 #include "platform/net/Network.h"
 #include "platform/prefs/Prefs.h"
+#include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 
 namespace fs = std::filesystem;
@@ -162,6 +163,7 @@ TEST_F(SpineFlow, JingleAndDelayedMusicFollowTheirSwitches) {
     for (const Case& c : cases) {
         SCOPED_TRACE("sound " + std::to_string(c.sound) + " music " + std::to_string(c.music));
         vp::World::Get().Clear();
+        services::AddServiceObjects();
         vp::Prefs::SetInt("Sound", c.sound);
         vp::Prefs::SetInt("Music", c.music);
         Load("Intro");
@@ -188,13 +190,15 @@ TEST_F(SpineFlow, LaterScenesDoNotDuplicateTheServices) {
     Frames(2);
     auto* first = SoundController::Instance();
     ASSERT_NE(first, nullptr);
+    // Made once at start-up, the service has every built-in clip.
+    EXPECT_TRUE(first->IntroMusic && first->IntroCheer && first->Blop && first->Tut_Nupi);
     Step(4.6f);
     ASSERT_EQ(vp::World::Get().ActiveSceneName(), "MainMenu");
     Frames(2);
     EXPECT_EQ(SoundController::Instance(), first);
     EXPECT_EQ(CountObjects("SoundController"), 1);
     EXPECT_EQ(CountObjects("Analytics"), 1);
-    ASSERT_NE(Static_Val::Firebase(), nullptr);
+    EXPECT_TRUE(Static_Val::HasEventSink());
 }
 
 TEST_F(SpineFlow, EffectsReadTheSoundSwitchWhenTheyPlay) {
@@ -214,8 +218,10 @@ TEST_F(SpineFlow, EffectsReadTheSoundSwitchWhenTheyPlay) {
 }
 
 TEST_F(SpineFlow, EventNamesAreLowerCasedAndAMissingAnalyticsNeverCrashes) {
-    Static_Val::LogEvent("Nobody_Listens");  // no analytics component yet
+    vp::World::Get().Clear();
+    Static_Val::LogEvent("Nobody_Listens");  // no analytics component
     EXPECT_TRUE(LogHas("Nobody_Listens"));
+    services::AddServiceObjects();
     Load("Intro");
     Frames(1);
     vp::Prefs::SetString("Age_S", "0_24M");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 
@@ -32,12 +34,26 @@ class Collector {
 public:
     Collector() {
         server_.http().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             requests_.push_back(req.body);
             content_types_.push_back(req.get_header_value("Content-Type"));
             res.status = status_.load();
+            // A slow collector: the answer comes `delay_` after the body.
+            released_.wait_for(lock, delay_, [this] { return closing_; });
         });
         server_.Start();
+    }
+    ~Collector() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        released_.notify_all();
+        server_.Stop();
+    }
+    void SetDelay(std::chrono::milliseconds d) {
+        std::lock_guard lock(mutex_);
+        delay_ = d;
     }
     std::string Url() const { return server_.Url("/collect"); }
     void SetStatus(int s) { status_ = s; }
@@ -62,8 +78,11 @@ public:
     }
 
 private:
-    TestServer server_;
     std::mutex mutex_;
+    std::condition_variable released_;
+    bool closing_ = false;
+    std::chrono::milliseconds delay_{0};
+    TestServer server_;  // stopped first: its handlers use the fields above
     std::vector<std::string> requests_;
     std::vector<std::string> content_types_;
     std::atomic<int> status_{200};
@@ -200,12 +219,26 @@ TEST_F(AnalyticsClientTest, BrokenOutboxFileIsMovedAsideAndANewOneUsed) {
     AnalyticsClient client;
     EXPECT_FALSE(client.Open(DbPath()));
     EXPECT_TRUE(Log::Contains("Analytics queue cannot be opened"));
-    EXPECT_TRUE(std::filesystem::exists(DbPath() + ".broken"));
+    EXPECT_TRUE(std::filesystem::exists(DbPath() + ".broken.1"));
     client.SetBatching(1, 3600);
     client.SetCollectorUrl(collector.Url());
     client.LogEvent("delete_photo");
     ASSERT_TRUE(WaitFor([&] { return client.Pending() == 0; }));
     EXPECT_EQ(collector.Names(), std::vector<std::string>{"delete_photo"});
+}
+
+TEST_F(AnalyticsClientTest, ASecondBrokenOutboxDoesNotReplaceTheFirst) {
+    for (char fill : {'x', 'y'}) {
+        std::ofstream(DbPath(), std::ios::binary | std::ios::trunc) << std::string(4096, fill);
+        AnalyticsClient client;
+        EXPECT_FALSE(client.Open(DbPath()));
+    }
+    auto read = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(DbPath() + ".broken.1"), std::string(4096, 'x'));
+    EXPECT_EQ(read(DbPath() + ".broken.2"), std::string(4096, 'y'));
 }
 
 TEST_F(AnalyticsClientTest, EventNamesAreStoredVerbatim) {
@@ -219,6 +252,58 @@ TEST_F(AnalyticsClientTest, EventNamesAreStoredVerbatim) {
     client.LogEvent("x'); DROP TABLE events;--");
     ASSERT_TRUE(WaitFor([&] { return client.Pending() == 0; }));
     EXPECT_EQ(collector.Names(), (std::vector<std::string>{"it's_ok", "x'); DROP TABLE events;--"}));
+}
+
+TEST_F(AnalyticsClientTest, AStopWaitsForTheAnswerSoABatchIsNeverSentTwice) {
+    // The collector takes the batch but answers late; a stop that cancelled
+    // the upload then would leave the batch in the outbox to go again.
+    Collector collector;
+    collector.SetDelay(std::chrono::milliseconds(300));
+    {
+        AnalyticsClient first;
+        ASSERT_TRUE(first.Open(DbPath()));
+        first.SetBatching(1, 3600);
+        first.SetCollectorUrl(collector.Url());
+        first.LogEvent("app_open");
+        ASSERT_TRUE(WaitFor([&] { return collector.RequestCount() >= 1; }));
+    }  // stopped while the upload waits for its answer
+    AnalyticsClient second;
+    ASSERT_TRUE(second.Open(DbPath()));
+    EXPECT_EQ(second.Pending(), 0u);
+    second.SetCollectorUrl(collector.Url());
+    second.Shutdown(2.0);
+    EXPECT_EQ(collector.Names(), std::vector<std::string>{"app_open"});
+}
+
+TEST_F(AnalyticsClientTest, ShutdownSendsWhatIsWaitingAndJoinsTheSender) {
+    Collector collector;
+    AnalyticsClient client;
+    ASSERT_TRUE(client.Open(DbPath()));
+    client.SetBatching(50, 3600);
+    client.SetCollectorUrl(collector.Url());
+    client.LogEvent("app_open");
+    client.LogEvent("play_button_");
+    client.Shutdown(5.0);
+    EXPECT_EQ(collector.Names(), (std::vector<std::string>{"app_open", "play_button_"}));
+    EXPECT_EQ(client.Pending(), 0u);
+    client.LogEvent("after_exit");  // kept in the outbox, nothing left to send it
+    EXPECT_EQ(client.Pending(), 1u);
+}
+
+TEST_F(AnalyticsClientTest, ShutdownGivesUpOnAStalledCollectorAndKeepsTheBatch) {
+    Collector collector;
+    collector.SetDelay(std::chrono::minutes(5));
+    AnalyticsClient client;
+    ASSERT_TRUE(client.Open(DbPath()));
+    client.SetBatching(50, 3600);
+    client.SetCollectorUrl(collector.Url());
+    client.LogEvent("app_open");
+    auto t0 = std::chrono::steady_clock::now();
+    client.Shutdown(0.2);
+    // Bounded: far below the collector's five minutes (the bound plus
+    // libcurl's next progress call).
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    EXPECT_EQ(client.Pending(), 1u);
 }
 
 }  // namespace

@@ -173,6 +173,79 @@ TEST_F(ImageCodecTest, DamagedInputsFailWithAReason) {
     }
 }
 
+// A real small JPEG whose frame header claims another size: TurboJPEG fills
+// the missing rows, so a huge picture can be tried without making one.
+std::vector<uint8_t> JpegClaiming(int w, int h) {
+    std::vector<uint8_t> jpg = EncodeJpeg(Gradient(64, 64));
+    for (size_t i = 2; i + 8 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {
+            jpg[i + 5] = uint8_t(h >> 8);
+            jpg[i + 6] = uint8_t(h);
+            jpg[i + 7] = uint8_t(w >> 8);
+            jpg[i + 8] = uint8_t(w);
+            break;
+        }
+    return jpg;
+}
+
+// Pictures are decoded at about the size they are shown at (TurboJPEG's
+// eighths) and never above 4096 on the long side: an 11500 x 11500 JPEG
+// used to take half a gigabyte for a thumbnail.
+TEST_F(ImageCodecTest, JpegsAreDecodedScaledToTheShownSizeWithinTheCap) {
+    const struct {
+        int w, h;
+        DecodeHint hint;
+        int wantW, wantH;  // 0: refused
+    } cases[] = {
+        {1600, 900, {1600, 900}, 1600, 900},     // shown at full size
+        {1600, 900, {}, 1600, 900},              // no hint: full size
+        {4000, 3000, {1600, 900}, 1500, 1125},   // 3/8 is the smallest eighth that fills 1200 x 900
+        {4000, 3000, {440, 248}, 500, 375},      // a thumbnail: 1/8
+        {800, 450, {1600, 900}, 800, 450},       // never enlarged
+        {8000, 4000, {}, 4000, 2000},            // the cap: 1/2
+        {11500, 11500, {1600, 900}, 1438, 1438}, // 1/8
+        {11500, 11500, {}, 2875, 2875},          // the cap: 1/4
+        {40000, 100, {}, 0, 0},                  // 5000 even at 1/8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " shown at " + std::to_string(c.hint.width) +
+                     "x" + std::to_string(c.hint.height));
+        const auto jpg = JpegClaiming(c.w, c.h);
+        std::string error;
+        auto out = DecodeImage(jpg.data(), jpg.size(), &error, c.hint);
+        if (c.wantW == 0) {
+            EXPECT_FALSE(out);
+            EXPECT_NE(error.find("too large"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(out) << error;
+        EXPECT_EQ(out->width, c.wantW);
+        EXPECT_EQ(out->height, c.wantH);
+        EXPECT_EQ(out->rgba.size(), size_t(c.wantW) * c.wantH * 4);
+    }
+}
+
+TEST_F(ImageCodecTest, LargePngsAreShrunkToTheShownSizeWithinTheCap) {
+    const auto png = EncodePng(Solid(5000, 60, 10, 200, 30));
+    std::string error;
+    auto capped = DecodeImage(png.data(), png.size(), &error);
+    ASSERT_TRUE(capped) << error;
+    EXPECT_EQ(capped->width, kMaxDecodedSide);
+    EXPECT_EQ(capped->height, 50);
+    EXPECT_EQ(Px(*capped, 100, 20)[1], 200);
+    auto shown = DecodeImage(png.data(), png.size(), &error, {1000, 1000});
+    ASSERT_TRUE(shown) << error;
+    EXPECT_EQ(shown->width, 1000);
+    EXPECT_EQ(shown->height, 12);
+    // A header claiming more than a phone can hold is refused before any pixel.
+    const auto huge = EncodePng(Solid(1, 1, 0, 0, 0));
+    std::vector<uint8_t> claim = huge;
+    const uint32_t side = 20000;  // IHDR width and height, big-endian, at bytes 16..23
+    for (int k = 0; k < 2; ++k)
+        for (int b = 0; b < 4; ++b) claim[size_t(16 + 4 * k + b)] = uint8_t(side >> (24 - 8 * b));
+    EXPECT_FALSE(DecodeImage(claim.data(), claim.size(), &error));
+}
+
 TEST_F(ImageCodecTest, FailureWithoutErrorStringIsLogged) {
     const uint8_t junk[] = {1, 2, 3, 4, 5};
     EXPECT_FALSE(DecodeImage(junk, sizeof junk));

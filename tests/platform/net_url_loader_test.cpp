@@ -171,6 +171,21 @@ TEST_F(UrlLoaderHttpTest, SlowServerTimesOut) {
     EXPECT_EQ(r->Text(), "");
 }
 
+// A server that stops sending ends the load at the low-speed limit
+// long before the whole-load time-out (by default 1 KB/s for 15 s).
+TEST_F(UrlLoaderHttpTest, StalledServerEndsAtTheLowSpeedLimit) {
+    EXPECT_EQ(TransferOptions{}.low_speed_bytes, 1024);
+    EXPECT_EQ(TransferOptions{}.low_speed_time_s, 15);
+    TransferOptions o;
+    o.total_timeout_s = 120;
+    o.low_speed_time_s = 1;
+    UrlLoader::SetOptions(o);
+    auto r = LoadAndWait(server_.Url("/slow"), UrlResult::Bytes);
+    EXPECT_EQ(r->ErrorKind(), UrlErrorKind::TimedOut);
+    EXPECT_NE(r->Error().find("timed out"), std::string::npos) << r->Error();
+    EXPECT_TRUE(r->Bytes().empty());
+}
+
 TEST_F(UrlLoaderHttpTest, ProgressRisesWhileTheBodyArrives) {
     auto r = UrlLoader::Start(server_.Url("/halves"), UrlResult::Bytes);
     ASSERT_TRUE(WaitFor([&] { return r->Progress() >= 0.5f; }));

@@ -181,21 +181,95 @@ TEST_F(PrefsTest, WriteIsDurableWhenTheCallReturns) {
 
 TEST_F(PrefsTest, UnopenableStoreFallsBackToMemory) {
     Prefs::Close();
-    // A directory in place of the file, and a file that is not a database.
-    const std::string garbage = std::string(4096, 'x');
+    // A directory in place of the file: nothing to read, nothing to write.
     fs::create_directories(dir_ / "adir.db");
-    std::ofstream(dir_ / "garbage.db", std::ios::binary) << garbage;
-    for (const fs::path& p : {dir_ / "adir.db", dir_ / "garbage.db"}) {
-        SCOPED_TRACE(p.string());
-        vp::Log::Clear();
-        EXPECT_FALSE(Prefs::Open(p.string()));
-        EXPECT_TRUE(vp::Log::Contains("Cannot open preferences"));
-        EXPECT_FALSE(Prefs::IsPersistent());
-        EXPECT_TRUE(Prefs::SetInt("Sound", 1));
-        EXPECT_EQ(Prefs::GetInt("Sound"), 1);
-        Prefs::Close();
+    const fs::path p = dir_ / "adir.db";
+    EXPECT_FALSE(Prefs::Open(p.string()));
+    EXPECT_TRUE(vp::Log::Contains("Cannot open preferences"));
+    EXPECT_FALSE(Prefs::IsPersistent());
+    EXPECT_TRUE(Prefs::SetInt("Sound", 1));
+    EXPECT_EQ(Prefs::GetInt("Sound"), 1);
+    Prefs::Close();
+    EXPECT_TRUE(fs::is_directory(p));
+}
+
+// A damaged file is moved aside under a name of its own each time, a new
+// store takes its place, and what still reads is carried over.
+TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndWhatReadsIsRecovered) {
+    // A real store with many rows, then a page near the end overwritten.
+    ASSERT_TRUE(Prefs::SetInt("Age", 3));
+    for (int i = 0; i < 400; ++i) ASSERT_TRUE(Prefs::SetString("k" + std::to_string(1000 + i), std::string(200, 'v')));
+    Prefs::Close();
+    const auto size = fs::file_size(path_);
+    ASSERT_GT(size, 16 * 4096u);
+    {
+        std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(size / 2 / 4096 * 4096));
+        const std::string junk(4096, '\x5a');
+        f.write(junk.data(), std::streamsize(junk.size()));
     }
-    EXPECT_EQ(ReadAll((dir_ / "garbage.db").string()), garbage) << "a damaged store is kept";
+    const std::string damaged = ReadAll(path_);
+    vp::Log::Clear();
+    EXPECT_TRUE(Prefs::Open(path_));
+    EXPECT_TRUE(vp::Log::Contains("are damaged"));
+    EXPECT_TRUE(vp::Log::Contains("recovered"));
+    EXPECT_TRUE(Prefs::IsPersistent());
+    EXPECT_FALSE(Prefs::IsReadOnly());
+    EXPECT_EQ(ReadAll(path_ + ".damaged.1"), damaged) << "the damaged file is kept as it was";
+    // Rows on the pages before the damage come back; the store is whole again.
+    EXPECT_EQ(Prefs::GetInt("Age"), 3);
+    int kept = 0;
+    for (int i = 0; i < 400; ++i) kept += Prefs::GetString("k" + std::to_string(1000 + i)) == std::string(200, 'v');
+    EXPECT_GT(kept, 300) << "rows on either side of the damaged page come back";
+    EXPECT_LT(kept, 400);
+    EXPECT_TRUE(Prefs::SetInt("Sound", 1));
+    Prefs::Close();
+
+    // A second damaged file does not replace the first one's copy.
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    EXPECT_TRUE(Prefs::Open(path_));
+    EXPECT_EQ(ReadAll(path_ + ".damaged.1"), damaged);
+    EXPECT_EQ(ReadAll(path_ + ".damaged.2"), std::string(4096, 'x'));
+    EXPECT_TRUE(Prefs::SetInt("Sound", 1));
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(path_));
+    EXPECT_EQ(Prefs::GetInt("Sound"), 1) << "the new store is kept across starts";
+}
+
+// A store that can be read but not written (a read-only file and folder)
+// still gives its values, says so, and refuses writes with a log line. Run
+// in a child without root rights, since root may write anyway.
+TEST_F(PrefsTest, StoreThatCannotBeWrittenOpensReadOnly) {
+    ASSERT_TRUE(Prefs::SetString("DB", "the family's library"));
+    Prefs::Close();
+    const fs::path folder = fs::path(path_).parent_path();
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir_, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        vp::Log::SetEcho(false);
+        int code = 0;
+        if (Prefs::Open(path_)) code |= 1;  // false: it is a fallback
+        if (!Prefs::IsReadOnly() || !Prefs::IsPersistent()) code |= 2;
+        if (Prefs::GetString("DB") != "the family's library") code |= 4;
+        if (!vp::Log::Contains("opened read-only")) code |= 8;
+        if (Prefs::SetInt("Sound", 0)) code |= 16;
+        if (!vp::Log::Contains("Cannot save preference")) code |= 32;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 Open true, 2 not read-only, 4 value lost, 8 no notice, "
+                                         "16 write passed, 32 no write error, 10 no setuid";
+    ASSERT_TRUE(Prefs::Open(path_));
+    EXPECT_EQ(Prefs::GetString("DB"), "the family's library");
 }
 
 TEST_F(PrefsTest, UseWithoutOpenWorksInMemory) {

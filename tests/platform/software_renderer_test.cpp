@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlRenderer.h"
 
 namespace vp {
 namespace {
@@ -90,6 +94,92 @@ TEST_F(SoftwareRendererTest, AnOpaquePictureStillFadesUnderATranslucentTint) {
     r.Begin(Color::Hex(0x000000));
     r.DrawTexture(*glass, {{0, 0}, {128, 128}}, Color::Hex(0xFFFFFF), 0, false, false);
     EXPECT_NEAR(Px(r.ReadPixels(), 240, 135)[0], 128, 3) << "a translucent picture blends at full tint";
+}
+
+// Whatever is drawn, partly or wholly outside the canvas, stays inside the
+// 16:9 viewport: the letterbox bars of a taller or a wider screen stay black.
+struct Letterbox {
+    int w, h;
+    int vx, vy, vw, vh;  // the viewport in pixels
+};
+constexpr Letterbox kLetterboxes[] = {{480, 400, 0, 65, 480, 270}, {600, 270, 60, 0, 480, 270}};
+
+void ExpectNothingInTheBars(SdlRenderer& r, const Letterbox& s) {
+    ASSERT_EQ(r.width(), s.vw);
+    Image white;
+    white.width = white.height = 16;
+    white.rgba.assign(16 * 16 * 4, 255);
+    auto tex = Texture::FromImage(std::move(white));
+    struct Draw {
+        const char* what;
+        std::function<void()> draw;
+    } draws[] = {
+        {"fill", [&] { r.FillRect({{0, -500}, {2400, 300}}, Color::Hex(0xFF0000), 0); }},
+        {"rounded fill", [&] { r.FillRect({{-900, 400}, {600, 600}}, Color::Hex(0xFF0000, 0.5f), 80); }},
+        {"picture", [&] { r.DrawTexture(*tex, {{0, 540}, {2200, 400}}, Color::Hex(0xFFFFFF), 0, false, false); }},
+        {"turned picture",
+         [&] { r.DrawTexture(*tex, {{900, -500}, {500, 500}}, Color::Hex(0xFFFFFF), 30, false, false); }},
+        {"radial fill",
+         [&] {
+             r.DrawTextureFill(*tex, {{-950, -520}, {400, 400}}, Color::Hex(0xFFFFFF), FillMethod::Radial360, 0.8f);
+         }},
+        {"text", [&] { r.DrawText({220, true}, "Feet", -1100, -560, Color::Hex(0xFFFFFF)); }},
+        {"outlined text", [&] { r.DrawText({220, true, 12}, "Feet", 700, 560, Color::Hex(0xFFFFFF)); }},
+        {"inside a mask",
+         [&] {
+             r.PushClip({{0, -600}, {1920, 400}});
+             r.FillRect({{0, -600}, {1920, 400}}, Color::Hex(0x00FF00), 0);
+             r.PopClip();
+         }},
+        {"inside a mask outside the canvas",
+         [&] {
+             r.PushClip({{0, -900}, {1920, 200}});
+             r.FillRect({{0, -800}, {2400, 600}}, Color::Hex(0x00FF00), 0);
+             r.PopClip();
+         }},
+    };
+    for (auto& d : draws) {
+        r.Begin(Color::Hex(0x202020));
+        d.draw();
+        Image out = r.ReadOutput();
+        ASSERT_EQ(out.width, s.w);
+        int spilt = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                bool bar = x < s.vx || x >= s.vx + s.vw || y < s.vy || y >= s.vy + s.vh;
+                const uint8_t* p = &out.rgba[(size_t(y) * s.w + x) * 4];
+                if (bar && (p[0] | p[1] | p[2])) ++spilt;
+            }
+        EXPECT_EQ(spilt, 0) << d.what;
+    }
+    // And the viewport itself is still drawn to its corners.
+    r.Begin(Color::Hex(0x202020));
+    r.FillRect({{0, 0}, {3000, 3000}}, Color::Hex(0xFF0000), 0);
+    Image v = r.ReadPixels();
+    EXPECT_EQ(v.rgba[0], 0xFF);
+    EXPECT_EQ(v.rgba[(size_t(v.width) * v.height - 1) * 4], 0xFF);
+}
+
+TEST(LetterboxTest, NothingIsDrawnIntoTheBarsHeadless) {
+    for (auto& s : kLetterboxes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        HeadlessBackend backend{s.w, s.h};
+        ExpectNothingInTheBars(static_cast<SdlRenderer&>(backend.renderer()), s);
+    }
+}
+
+// The window's renderer (accelerated where the display has a driver); runs
+// where there is a display, e.g. under Xvfb.
+TEST(LetterboxTest, NothingIsDrawnIntoTheBarsOfAWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    for (auto& s : kLetterboxes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        auto backend = SdlBackend::Create(s.w, s.h, "letterbox");
+        if (!backend) GTEST_SKIP() << "no window could be opened";
+        bool quit = false;
+        backend->PollEvents(quit);  // takes the window's output size
+        ExpectNothingInTheBars(static_cast<SdlRenderer&>(backend->renderer()), s);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // AudioClip storage and the format dispatch of DecodeSound / LoadSoundFile.
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/audio/OggCodec.h"
@@ -14,6 +15,14 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
     : name_(std::move(name)), frequency_(frequency), channels_(channels), data_(std::move(samples)) {
     // Keep data a whole number of frames so every reader may index by frame.
     if (channels_ > 0) data_.resize(data_.size() - data_.size() % size_t(channels_));
+}
+
+size_t AudioClip::SetData(const float* samples, size_t frames, size_t offsetFrames) {
+    size_t total = this->samples();
+    if (!samples || channels_ <= 0 || offsetFrames >= total) return 0;
+    size_t n = std::min(frames, total - offsetFrames);
+    std::copy(samples, samples + n * size_t(channels_), data_.begin() + std::ptrdiff_t(offsetFrames * size_t(channels_)));
+    return n;
 }
 
 AudioClipPtr DecodeSound(const uint8_t* data, size_t size, const std::string& name, std::string* error) {

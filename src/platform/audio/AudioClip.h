@@ -1,6 +1,8 @@
 #pragma once
 // A decoded sound: interleaved float samples in [-1, 1]. Clips are shared,
-// immutable once decoded, and safe to hand to the mixer thread.
+// immutable once decoded, and safe to hand to the mixer thread. The one
+// exception is a microphone capture clip, which the main thread fills with
+// SetData while the capture runs (do not play it before the capture ends).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,9 @@ public:
     size_t samples() const { return channels_ > 0 ? data_.size() / size_t(channels_) : 0; }
     float length() const { return frequency_ > 0 ? float(samples()) / float(frequency_) : 0.f; }
     const std::vector<float>& data() const { return data_; }
+    // Writes interleaved samples starting at frame `offsetFrames`; whatever
+    // would fall past the end of the clip is dropped. Returns the frames written.
+    size_t SetData(const float* samples, size_t frames, size_t offsetFrames);
 
 private:
     std::string name_;

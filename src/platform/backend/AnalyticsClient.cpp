@@ -18,6 +18,8 @@ namespace {
 
 constexpr size_t kMaxBatch = 100;
 constexpr double kMaxBackoffSeconds = 300;
+// Long enough for a collector on a normal line to answer a batch in flight.
+constexpr double kStopGraceSeconds = 1.0;
 
 int64_t NowMs() {
     using namespace std::chrono;
@@ -33,7 +35,7 @@ AnalyticsClient& AnalyticsClient::Instance() {
 
 AnalyticsClient::AnalyticsClient() = default;
 
-AnalyticsClient::~AnalyticsClient() { StopSender(); }
+AnalyticsClient::~AnalyticsClient() { StopSender(kStopGraceSeconds); }
 
 bool AnalyticsClient::Open(const std::string& dbPath) {
     {
@@ -52,7 +54,7 @@ bool AnalyticsClient::Open(const std::string& dbPath) {
 }
 
 void AnalyticsClient::SetCollectorUrl(const std::string& url) {
-    StopSender();
+    StopSender(kStopGraceSeconds);
     {
         std::lock_guard lock(mutex_);
         collector_ = url;
@@ -151,19 +153,43 @@ void AnalyticsClient::WriteLocal(const std::string& name) {
     warned_file_ = warned_file_ || !ok;
 }
 
+void AnalyticsClient::Shutdown(double seconds) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!sender_.joinable()) return;
+        last_send_ = true;
+        flush_ = true;
+        stop_deadline_ = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(std::max(0.0, seconds)));
+    }
+    wake_.notify_all();
+    sender_.join();
+    std::lock_guard lock(mutex_);
+    last_send_ = false;
+}
+
 void AnalyticsClient::StartSender() {
     std::lock_guard lock(mutex_);
     stop_ = false;
+    last_send_ = false;
     sender_ = std::thread([this] { SenderLoop(); });
 }
 
-void AnalyticsClient::StopSender() {
+void AnalyticsClient::StopSender(double grace) {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        stop_deadline_ = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(grace));
     }
     wake_.notify_all();
     if (sender_.joinable()) sender_.join();
+}
+
+bool AnalyticsClient::CancelUpload() const {
+    return (stop_ || last_send_) && std::chrono::steady_clock::now() >= stop_deadline_;
 }
 
 void AnalyticsClient::SenderLoop() {
@@ -179,11 +205,16 @@ void AnalyticsClient::SenderLoop() {
         });
         if (stop_) break;
         flush_ = false;
-        if (!enabled_) continue;
+        if (!enabled_) {
+            if (last_send_) break;
+            continue;
+        }
         std::string url = collector_;
+        bool last = last_send_;
         lock.unlock();
         bool ok = SendBatch(url);
         lock.lock();
+        if (last) break;
         if (ok) {
             failed = false;
             backoff = 0;
@@ -209,9 +240,11 @@ bool AnalyticsClient::SendBatch(const std::string& url) {
     options.max_bytes = 1 << 20;
     TransferHooks hooks;
     hooks.write = [](const char*, size_t) { return true; };
+    // A stop lets the answer come within its grace: cancelled after the
+    // collector took the body, the batch would go again on the next start.
     hooks.progress = [this](uint64_t, uint64_t) {
         std::lock_guard lock(mutex_);
-        return !stop_;
+        return !CancelUpload();
     };
     TransferResult result = HttpPost(url, body.dump(), "application/json", options, hooks);
     if (result.ok() && result.status >= 200 && result.status < 300) {

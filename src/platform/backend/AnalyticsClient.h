@@ -5,6 +5,7 @@
 // as a JSON array POST, removing them once the collector answers 2xx.
 // Without one, each event is written to the log and to a local events file.
 // LogEvent stores the name as given; the app's component lower-cases it.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -25,7 +26,8 @@ public:
     static AnalyticsClient& Instance();
 
     AnalyticsClient();
-    // Stops the sender; events not yet sent stay in the outbox for the next run.
+    // Stops the sender (as Shutdown, without the last send); events not yet
+    // sent stay in the outbox for the next run.
     ~AnalyticsClient();
     AnalyticsClient(const AnalyticsClient&) = delete;
     AnalyticsClient& operator=(const AnalyticsClient&) = delete;
@@ -54,10 +56,18 @@ public:
     size_t Pending();
     // Asks the sender to send what is waiting now.
     void Flush();
+    // At exit: sends one last batch of what is waiting, then stops and joins
+    // the sender, waiting at most about `seconds` (an upload still without an
+    // answer then is cancelled and its events stay for the next run). An
+    // upload in flight is let finish within that time, so a batch the
+    // collector took is never left in the outbox to go again.
+    void Shutdown(double seconds);
 
 private:
     void StartSender();
-    void StopSender();
+    // `grace`: how long an upload in flight may still take for its answer.
+    void StopSender(double grace);
+    bool CancelUpload() const;  // under mutex_
     void SenderLoop();
     // Sends one batch; true when nothing is left to do or it was accepted.
     bool SendBatch(const std::string& url);
@@ -68,6 +78,8 @@ private:
     std::condition_variable wake_;
     std::thread sender_;
     bool stop_ = false;
+    bool last_send_ = false;  // Shutdown: one more batch, then stop
+    std::chrono::steady_clock::time_point stop_deadline_{};
     bool flush_ = false;
     bool enabled_ = true;
     bool warned_upload_ = false;

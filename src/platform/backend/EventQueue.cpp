@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 
 namespace vp {
@@ -71,11 +72,12 @@ bool EventQueue::Open(const std::string& path) {
     if (OpenAt(path, &error)) return true;
     Log::Error("Analytics queue cannot be opened: " + path + ": " + error);
     // Keep the unreadable file for inspection instead of deleting it.
-    std::string aside = path + ".broken";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        std::remove((path + "-wal").c_str());
+    // Each broken file keeps a name of its own, so a second failure never
+    // replaces the first one's evidence.
+    if (auto aside = MoveAside(path, "broken")) {
+        std::rename((path + "-wal").c_str(), (*aside + "-wal").c_str());
         std::remove((path + "-shm").c_str());
-        Log::Warning("Analytics queue moved aside to " + aside);
+        Log::Warning("Analytics queue moved aside to " + *aside);
         if (OpenAt(path, &error)) return false;
     }
     Log::Error("Analytics queue kept in memory for this run");

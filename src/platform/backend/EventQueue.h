@@ -30,7 +30,8 @@ public:
     EventQueue& operator=(const EventQueue&) = delete;
 
     // Opens or creates the database. A file that is not a usable database
-    // is moved aside to `path` + ".broken" and a new one is made; if even
+    // is moved aside to `path` + ".broken.N" (never over an earlier one) and
+    // a new one is made; if even
     // that fails the queue lives in memory for this run. False in both
     // fallback cases.
     bool Open(const std::string& path);

@@ -49,8 +49,14 @@ DownloadTaskPtr StorageReference::DownloadToFile(const std::string& localPath,
         };
     }
     task->request_ = UrlLoader::StartToFile(url_, localPath, std::move(progress),
-                                            cancel ? cancel->flag_ : nullptr);
+                                            cancel ? cancel->flag_ : nullptr, options_);
     return task;
+}
+
+void StorageReference::SetTimeout(double totalSeconds) {
+    TransferOptions options = UrlLoader::Options();
+    options.total_timeout_s = totalSeconds;
+    options_ = options;
 }
 
 bool DownloadTask::IsDone() const { return !request_ || request_->IsDone(); }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/net/UrlRequest.h"
@@ -59,6 +60,10 @@ public:
     // The object's full address; empty when not valid.
     const std::string& Url() const { return url_; }
 
+    // A whole-download time-out of its own instead of the loader's (which
+    // suits large packs); the low-speed limit stays.
+    void SetTimeout(double totalSeconds);
+
     // `onProgress` gets the fraction done, on the download's worker thread
     // (it must not touch engine objects); it may be empty. `cancel` may be
     // null. An invalid reference gives a task that is already faulted.
@@ -68,6 +73,7 @@ public:
 private:
     std::string url_;
     std::string error_;
+    std::optional<TransferOptions> options_;
 };
 
 }  // namespace vp

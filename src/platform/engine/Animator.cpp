@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/IdleAnimations.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/ImageView.h"
 
@@ -127,6 +128,7 @@ void Animator::Enter(const std::string& name) {
     std::string old = state_;
     state_ = name;
     stateTime_ = 0;
+    resting_ = false;
     // Exit callbacks may destroy this object or start a new move; they run
     // after the switch so that they see the new state.
     if (!old.empty())
@@ -153,13 +155,39 @@ bool Animator::Holds(const AnimCondition& c) const {
     return false;
 }
 
+void Animator::Advance() {
+    const AnimState* s = controller_->FindState(state_);
+    // A still pose, or a one-shot state that has played through, counts no
+    // time: the frame loop may then let the screen fall still.
+    if (!s || s->length <= 0) return;
+    if (!s->loop) {
+        if (stateTime_ < s->length) stateTime_ += Time::deltaTime();
+        return;
+    }
+    if (!IdleAnimations::Resting()) {
+        resting_ = false;
+    } else if (!resting_) {
+        // Finishes the lap and rests on its first pose, where loops start.
+        float lapEnd = (std::floor(stateTime_ / s->length) + 1) * s->length;
+        float next = stateTime_ + Time::deltaTime();
+        if (next >= lapEnd) {
+            stateTime_ = lapEnd;
+            resting_ = true;
+        } else {
+            stateTime_ = next;
+        }
+        return;
+    }
+    if (!resting_) stateTime_ += Time::deltaTime();
+}
+
 void Animator::LateUpdate() {
     if (!controller_) return;
     if (!entered_) {
         Start();
         if (!entered_) return;
     }
-    stateTime_ += Time::deltaTime();
+    Advance();
     // One transition a frame, any-state ones first.
     for (int pass = 0; pass < 2; ++pass) {
         for (auto& t : controller_->transitions) {

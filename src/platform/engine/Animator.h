@@ -131,6 +131,7 @@ private:
         float f = 0;
     };
     void Enter(const std::string& name);
+    void Advance();  // the state's clock
     bool Holds(const AnimCondition& c) const;
     void Apply();
     GameObject* Target(const std::string& path);
@@ -142,6 +143,7 @@ private:
     std::vector<std::shared_ptr<StateBehaviour>> live_;
     std::map<std::string, Vec2> restPos_;
     bool entered_ = false;
+    bool resting_ = false;  // a loop held on its first pose while idle
 };
 
 }  // namespace vp

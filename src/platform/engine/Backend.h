@@ -19,6 +19,16 @@ public:
     virtual bool fixedStep() const = 0;
     virtual double Seconds() = 0;  // monotonic wall clock
     virtual void WaitFrame() {}
+    // Blocks until an event is queued or `seconds` have passed (a still
+    // screen's sleep); true when an event is waiting. Events stay queued.
+    virtual bool WaitEvents(double seconds);
+    // Sleeps without waking for events (frame pacing).
+    virtual void Sleep(double seconds);
+    // The display's frame time: a moving screen presents no faster.
+    virtual double RefreshPeriod() { return 1.0 / 60.0; }
+    // True once after the window was uncovered or resized: the last
+    // presented frame is gone and must be drawn again.
+    virtual bool TakeExposed() { return false; }
     // Audio devices that are not clocked by hardware advance with the frames.
     virtual void AdvanceAudio(float seconds) {}
     virtual void OpenUrl(const std::string& url);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/IdleAnimations.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -181,6 +182,7 @@ void Input::DispatchFrame() {
     g_mouseDownFrame = g_mouseUpFrame = false;
     auto q = std::move(g_queue);
     g_queue.clear();
+    if (!q.empty()) IdleAnimations::Touched();
     for (auto& e : q) Handle(e);
 }
 

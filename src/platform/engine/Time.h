@@ -2,13 +2,16 @@
 // Frame time, the time scale and a seeded random source. The frame loop sets
 // the time; app code only reads it, so tests step time exactly.
 #include <cstdint>
+#include <utility>
 
 namespace vp {
 
 class Time {
 public:
-    static float deltaTime() { return delta_ * scale_; }
-    static float unscaledDeltaTime() { return delta_; }
+    // Reading the frame's step marks the frame as one that something counts
+    // time in, so the frame loop keeps stepping instead of sleeping.
+    static float deltaTime() { deltaRead_ = true; return delta_ * scale_; }
+    static float unscaledDeltaTime() { deltaRead_ = true; return delta_; }
     static float time() { return time_; }  // scaled time since start
     static float realtimeSinceStartup() { return realtime_; }
     static float timeScale() { return scale_; }
@@ -23,6 +26,8 @@ public:
         ++frames_;
     }
     static void Reset() { delta_ = 0; time_ = 0; realtime_ = 0; scale_ = 1; frames_ = 0; }
+    // True when the step was read since the last call (the frame loop's check).
+    static bool TakeDeltaRead() { return std::exchange(deltaRead_, false); }
 
 private:
     static inline float delta_ = 0;
@@ -30,6 +35,7 @@ private:
     static inline float realtime_ = 0;
     static inline float scale_ = 1;
     static inline uint64_t frames_ = 0;
+    static inline bool deltaRead_ = false;
 };
 
 class Random {

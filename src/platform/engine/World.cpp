@@ -29,11 +29,7 @@ void World::LoadScene(const std::string& name) {
         Log::Error("Scene '" + name + "' couldn't be loaded: no scene of that name is built into the app");
         return;
     }
-    if (inFrame_) {
-        pendingScene_ = name;
-        return;
-    }
-    DoLoadScene(name, nullptr);
+    pendingScene_ = name;
 }
 
 SceneLoadOperation World::LoadSceneAsync(const std::string& name) {
@@ -45,17 +41,10 @@ SceneLoadOperation World::LoadSceneAsync(const std::string& name) {
     // Built at the end of this frame, like a load that finishes on the next one.
     pendingScene_ = name;
     pendingDone_.push_back(op.done_);
-    if (!inFrame_) {
-        std::string n = std::exchange(pendingScene_, {});
-        auto done = std::move(pendingDone_);
-        pendingDone_.clear();
-        DoLoadScene(n, nullptr);
-        for (auto& d : done) *d = true;
-    }
     return op;
 }
 
-void World::DoLoadScene(const std::string& name, std::shared_ptr<bool> done) {
+void World::DoLoadScene(const std::string& name) {
     auto roots = roots_;
     for (auto& r : roots)
         if (!r->persistent_ && !r->destroyed_) GameObject::Destroy(r.get());
@@ -65,7 +54,6 @@ void World::DoLoadScene(const std::string& name, std::shared_ptr<bool> done) {
     BeginBuild();
     scenes_[name]();
     EndBuild();
-    if (done) *done = true;
 }
 
 void World::DontDestroyOnLoad(GameObject* obj) {
@@ -75,6 +63,7 @@ void World::DontDestroyOnLoad(GameObject* obj) {
 }
 
 void World::Clear() {
+    pendingScene_.clear();
     auto roots = roots_;
     for (auto& r : roots) GameObject::Destroy(r.get());
     FlushDestroys();
@@ -97,15 +86,11 @@ void World::RemoveRoot(GameObject* obj) {
                  roots_.end());
 }
 
-void World::QueueDestroy(GameObject* obj) {
-    destroyObjs_.push_back(obj->shared_from_this());
-    if (!inFrame_ && !building()) FlushDestroys();
-}
+// Never freed here: the caller (an input handler, an Awake, a loop over
+// children) may still hold the object. EndFrame and Clear free the queue.
+void World::QueueDestroy(GameObject* obj) { destroyObjs_.push_back(obj->shared_from_this()); }
 
-void World::QueueDestroy(Component* comp) {
-    destroyComps_.push_back(comp->shared_from_this());
-    if (!inFrame_ && !building()) FlushDestroys();
-}
+void World::QueueDestroy(Component* comp) { destroyComps_.push_back(comp->shared_from_this()); }
 
 namespace {
 void SendDestroy(GameObject* o) {
@@ -292,7 +277,7 @@ void World::StartNested(Routine::Handle h) {
         h.destroy();
         return;
     }
-    RoutineEntry parent = *running_;
+    const RoutineEntry& parent = *running_;
     routines_.push_back({parent.life, parent.owner, parent.name, h, Time::frameCount()});
     auto it = std::prev(routines_.end());
     RoutineEntry* saved = running_;
@@ -307,9 +292,11 @@ bool World::ResumeRoutine(RoutineEntry& e) {
     auto& p = e.handle.promise();
     p.ready = nullptr;
     p.resumeAt = -1;
+    e.running = true;
     e.handle.resume();
+    e.running = false;
     running_ = saved;
-    if (e.handle.done()) {
+    if (e.handle.done() || e.stopped) {
         e.handle.destroy();
         e.handle = {};
         return false;
@@ -319,13 +306,20 @@ bool World::ResumeRoutine(RoutineEntry& e) {
 
 void World::StopRoutines(Component* owner, const std::string* name) {
     for (auto& e : routines_) {
-        if (e.owner == owner && (!name || e.name == *name) && e.handle) {
+        if (e.owner == owner && (!name || e.name == *name) && e.handle && !e.stopped) {
             *e.handle.promise().doneFlag = true;
+            if (e.running) {
+                // A routine stopping itself (or its parent): its frame is in
+                // use until it suspends; ResumeRoutine frees it then.
+                e.stopped = true;
+                continue;
+            }
             e.handle.destroy();
             e.handle = {};
         }
     }
-    routines_.remove_if([](const RoutineEntry& e) { return !e.handle; });
+    // Entries being resumed further up the stack stay in the list.
+    routines_.remove_if([](const RoutineEntry& e) { return !e.handle && !e.running; });
 }
 
 void World::RunRoutines() {
@@ -335,7 +329,8 @@ void World::RunRoutines() {
     auto it = routines_.begin();
     for (size_t i = 0; i < n && it != routines_.end(); ++i) {
         auto& e = *it;
-        if (!e.handle) {
+        if (!e.handle || e.stopped) {
+            if (e.handle) e.handle.destroy();
             it = routines_.erase(it);
             continue;
         }
@@ -363,22 +358,26 @@ void World::RunRoutines() {
 }
 
 void World::StepBehaviour() {
-    inFrame_ = true;
     RunStarts();
     RunUpdates(false);
     RunInvokes();
     RunRoutines();
     for (auto& h : hooks_) h();
     RunUpdates(true);
-    inFrame_ = false;
+    EndFrame();
+}
+
+void World::EndFrame() {
     FlushDestroys();
-    if (!pendingScene_.empty()) {
-        std::string name = std::exchange(pendingScene_, {});
-        auto done = std::move(pendingDone_);
-        pendingDone_.clear();
-        DoLoadScene(name, nullptr);
-        for (auto& d : done) *d = true;
-    }
+    // A scene change waits while the gate says its assets are not ready; a
+    // load asked for while this one builds waits for the next frame's end.
+    if (pendingScene_.empty() || (sceneGate_ && !sceneGate_(pendingScene_))) return;
+    std::string name = std::exchange(pendingScene_, {});
+    auto done = std::move(pendingDone_);
+    pendingDone_.clear();
+    DoLoadScene(name);
+    FlushDestroys();
+    for (auto& d : done) *d = true;
 }
 
 }  // namespace vp

@@ -33,22 +33,30 @@ public:
     // Scenes are built in code; a builder creates the objects of one scene.
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasScene(const std::string& name) const;
-    // The change happens at the end of the current frame (or at once when
-    // called outside a frame). Unknown names log an error and change nothing.
+    // The change happens at the end of the frame (EndFrame), wherever it is
+    // asked for: input handlers, builders and Awake included, so that nothing
+    // the caller is still walking is freed under it. Unknown names log an
+    // error and change nothing.
     void LoadScene(const std::string& name);
     SceneLoadOperation LoadSceneAsync(const std::string& name);
     const std::string& ActiveSceneName() const { return activeScene_; }
     void DontDestroyOnLoad(GameObject* root);
 
     // One frame's behaviour: starts, updates, delayed calls, routines,
-    // LateUpdate, then destroys and scene changes. Time must already be set.
+    // LateUpdate, then EndFrame. Time must already be set.
     void StepBehaviour();
+    // The frame boundary: frees what was destroyed, then builds a pending
+    // scene (and frees what its Awakes destroyed). Start-up code and tests
+    // call it after asking for the first scene outside any frame.
+    void EndFrame();
     // Hooks run every frame after the routines and before LateUpdate (the
     // animator and the layout pass use it).
     void AddFrameHook(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
 
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
-    void Clear();  // destroys everything, persistent objects included (tests)
+    // Destroys everything at once, persistent objects included (exit, tests).
+    // Never from inside a frame.
+    void Clear();
 
     // Used by the object tree and components.
     void AddRoot(std::shared_ptr<GameObject> obj);
@@ -60,7 +68,6 @@ public:
     bool building() const { return buildDepth_ > 0; }
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();
-    void FlushDestroys();
 
     // Scheduler.
     void AddInvoke(Component* owner, const std::string& name, float delay, std::function<void()> fn);
@@ -70,7 +77,17 @@ public:
     void StopRoutines(Component* owner, const std::string* name);
     void StartNested(Routine::Handle h);  // from a running routine's co_await
 
-    bool inFrame() const { return inFrame_; }
+    // What the frame loop needs to let a still screen sleep (WorldIdle.cpp):
+    // whether some routine or a pending scene change wants the next frame,
+    // and the scaled time of the earliest delayed call or timed wait.
+    bool WantsNextFrame() const;
+    float NextTimerAt() const;  // +infinity when nothing is scheduled
+
+    // Asked before a requested scene is built; while it returns false the
+    // current scene keeps running and the change waits (assets still loading).
+    using SceneGate = std::function<bool(const std::string& name)>;
+    void SetSceneGate(SceneGate gate) { sceneGate_ = std::move(gate); }
+    const std::string& pendingScene() const { return pendingScene_; }
 
 private:
     struct InvokeEntry {
@@ -87,9 +104,15 @@ private:
         std::string name;
         Routine::Handle handle;
         uint64_t lastFrame = 0;
+        // Resumed and not yet suspended again (nested routines resume inside
+        // their parent's resume). A stop then only marks it, and its frame is
+        // freed once it suspends.
+        bool running = false;
+        bool stopped = false;
     };
 
-    void DoLoadScene(const std::string& name, std::shared_ptr<bool> done);
+    void DoLoadScene(const std::string& name);
+    void FlushDestroys();
     void AwakeComponent(Component* c);
     bool OwnerLive(const std::weak_ptr<void>& life, Component* owner) const;
     bool ResumeRoutine(RoutineEntry& e);  // false when it ended
@@ -112,8 +135,8 @@ private:
     std::vector<std::function<void()>> hooks_;
     uint64_t invokeSeq_ = 0;
     int buildDepth_ = 0;
-    bool inFrame_ = false;
     RoutineEntry* running_ = nullptr;
+    SceneGate sceneGate_;
 };
 
 }  // namespace vp

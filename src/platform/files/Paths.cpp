@@ -1,10 +1,15 @@
 #include "platform/files/Paths.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstring>
 #include <system_error>
 
 #include "platform/log/Log.h"
@@ -117,6 +122,88 @@ bool EnsureDir(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     return fs::is_directory(dir, ec);
+}
+
+namespace {
+
+bool WriteAllAndSync(int fd, std::string_view data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+// "NAME.part" or "NAME.part.XXXXXX" (six characters from mkstemp).
+bool IsInterruptedWrite(const std::string& name) {
+    const size_t at = name.rfind(".part");
+    if (at == std::string::npos || at == 0) return false;
+    const size_t rest = name.size() - at - 5;
+    return rest == 0 || (rest == 7 && name[at + 5] == '.');
+}
+
+}  // namespace
+
+std::optional<std::string> KeepNumberedCopy(const std::string& dir, const std::string& stem,
+                                            const std::string& ext, std::string_view data) {
+    if (!EnsureDir(dir)) {
+        Log::Error("Cannot keep a copy in " + dir + ": the folder cannot be made");
+        return std::nullopt;
+    }
+    for (int n = 1; n < 10000; ++n) {
+        const std::string path = dir + "/" + stem + "." + std::to_string(n) + ext;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) break;
+            auto old = ReadWholeFile(path);
+            if (old && *old == data) return path;
+            continue;
+        }
+        const bool ok = WriteAllAndSync(fd, data);
+        if (::close(fd) == 0 && ok) return path;
+        std::remove(path.c_str());
+        Log::Error("Cannot keep a copy as " + path + " (disk full?)");
+        return std::nullopt;
+    }
+    Log::Error("Cannot keep a copy in " + dir + ": " + std::strerror(errno));
+    return std::nullopt;
+}
+
+std::optional<std::string> MoveAside(const std::string& path, const std::string& tag) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string aside = path + "." + tag + "." + std::to_string(n);
+        // renameat2 refuses to replace; where the file system lacks it, a
+        // hard link does the same (it fails on an existing name).
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) break;
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST) break;
+    }
+    Log::Error("Cannot move " + path + " aside: " + std::strerror(errno));
+    return std::nullopt;
+}
+
+int RemoveInterruptedDownloads(const std::string& dir) {
+    std::error_code ec;
+    int removed = 0;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || !IsInterruptedWrite(it->path().filename().string())) continue;
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) ++removed;
+        else Log::Warning("Cannot remove the interrupted download " + it->path().string() + ": " + rm.message());
+    }
+    if (removed > 0)
+        Log::Info("Removed " + std::to_string(removed) + " file(s) of interrupted downloads under " + dir);
+    return removed;
 }
 
 }  // namespace vp

@@ -4,6 +4,7 @@
 // extension, e.g. "Photos/Def_Cat_Family" or "Sounds/Brother_EN").
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vp {
@@ -37,5 +38,21 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // never leaves a half-written file in place. False (and a log line) on failure.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 bool EnsureDir(const std::string& dir);
+
+// Keeps `data` as a new file "`stem`.N`ext`" in `dir` (N = 1, 2, ...), made
+// with O_EXCL and synced, so an earlier copy is never overwritten. When a
+// copy with the same bytes is already there, its path is returned instead
+// of writing another. nullopt (and a log line) when nothing could be kept.
+std::optional<std::string> KeepNumberedCopy(const std::string& dir, const std::string& stem,
+                                            const std::string& ext, std::string_view data);
+
+// Renames `path` to `path` + "." + `tag` + ".N" with the first N that is
+// free, never replacing an existing file. The new path, or nullopt.
+std::optional<std::string> MoveAside(const std::string& path, const std::string& tag);
+
+// Removes what interrupted writes leave behind under `dir` (recursively):
+// the URL loader's "NAME.part.XXXXXX" and WriteFileAtomic's "NAME.part".
+// Returns how many files went. Run at start, before any load begins.
+int RemoveInterruptedDownloads(const std::string& dir);
 
 }  // namespace vp

@@ -18,10 +18,25 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// The longest side a decoded picture may have (64 MB of RGBA at most, which
+// a phone can hold). Larger pictures are decoded scaled down.
+constexpr int kMaxDecodedSide = 4096;
+
+// The size in pixels a picture is shown at (fitted inside, aspect kept); a
+// JPEG is then decoded with TurboJPEG's scaled decoding at the smallest
+// eighth that still fills it, a large PNG shrunk after decoding. Zero: as
+// large as allowed.
+struct DecodeHint {
+    int width = 0;
+    int height = 0;
+};
+
 // JPEG or PNG, chosen by the data's signature. nullopt and a reason in
-// `error` for anything that is not a whole, decodable picture.
-std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error = nullptr);
-std::optional<Image> LoadImageFile(const std::string& path, std::string* error = nullptr);
+// `error` for anything that is not a whole, decodable picture, and for
+// pictures that even at an eighth of their size exceed kMaxDecodedSide.
+std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error = nullptr,
+                                 DecodeHint hint = {});
+std::optional<Image> LoadImageFile(const std::string& path, std::string* error = nullptr, DecodeHint hint = {});
 
 std::vector<uint8_t> EncodeJpeg(const Image& image, int quality = 75);
 std::vector<uint8_t> EncodePng(const Image& image);

@@ -14,6 +14,10 @@ enum class UrlErrorKind { None, NotFound, Canceled, TimedOut, Failed };
 struct TransferOptions {
     double connect_timeout_s = 15;
     double total_timeout_s = 600;
+    // A stalled server ends the transfer: under this many bytes a second for
+    // this many seconds counts as timed out (http(s) only).
+    long low_speed_bytes = 1024;
+    long low_speed_time_s = 15;
     // Bodies larger than this are refused rather than filling memory or disk.
     uint64_t max_bytes = uint64_t(1) << 30;
     // PEM file of the authorities HTTPS peers are verified against; empty

@@ -117,10 +117,10 @@ public:
         }
     }
 
-    void Push(UrlRequestPtr request, const TransferOptions& options) {
+    void Push(Job job) {
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back({std::move(request), options});
+            queue_.push_back(std::move(job));
         }
         wake_.notify_one();
     }
@@ -195,7 +195,7 @@ void UrlLoaderPool::Run(UrlRequest& r, const TransferOptions& options) {
 void UrlLoaderPool::Decode(UrlRequest& r, TransferResult& result) {
     std::string why;
     if (r.Kind() == UrlResult::Picture) {
-        r.picture_ = DecodeImage(r.bytes_.data(), r.bytes_.size(), &why);
+        r.picture_ = DecodeImage(r.bytes_.data(), r.bytes_.size(), &why, r.hint_);
         if (!r.picture_) {
             result.kind = UrlErrorKind::Failed;
             result.error = "Cannot decode picture: " + (why.empty() ? r.Url() : why);
@@ -226,31 +226,33 @@ std::mutex g_pool_mutex;
 std::unique_ptr<UrlLoaderPool> g_pool;
 TransferOptions g_options;
 
-void Enqueue(UrlRequestPtr request) {
+void Enqueue(UrlRequestPtr request, std::optional<TransferOptions> options = std::nullopt) {
     {
         std::lock_guard idle(g_idle_mutex);
         ++g_in_flight;
     }
     std::lock_guard lock(g_pool_mutex);
     if (!g_pool) g_pool = std::make_unique<UrlLoaderPool>();
-    g_pool->Push(std::move(request), g_options);
+    g_pool->Push({std::move(request), options.value_or(g_options)});
 }
 }  // namespace
 
-UrlRequestPtr UrlLoader::Start(const std::string& url, UrlResult kind) {
+UrlRequestPtr UrlLoader::Start(const std::string& url, UrlResult kind, DecodeHint hint) {
     auto request = std::make_shared<UrlRequest>(url, kind);
+    request->hint_ = hint;
     Enqueue(request);
     return request;
 }
 
 UrlRequestPtr UrlLoader::StartToFile(const std::string& url, const std::string& path,
                                      std::function<void(uint64_t, uint64_t)> onProgress,
-                                     std::shared_ptr<std::atomic<bool>> cancel) {
+                                     std::shared_ptr<std::atomic<bool>> cancel,
+                                     std::optional<TransferOptions> options) {
     auto request = std::make_shared<UrlRequest>(url, UrlResult::Bytes);
     request->target_path_ = path;
     request->on_progress_ = std::move(onProgress);
     request->external_cancel_ = std::move(cancel);
-    Enqueue(request);
+    Enqueue(request, options);
     return request;
 }
 

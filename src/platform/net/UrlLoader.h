@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/net/Transfer.h"
@@ -18,16 +19,19 @@ class UrlLoader {
 public:
     static constexpr int kWorkers = 2;
 
-    static UrlRequestPtr Start(const std::string& url, UrlResult kind);
+    // For a Picture, `hint` is the size it is shown at (see DecodeHint).
+    static UrlRequestPtr Start(const std::string& url, UrlResult kind, DecodeHint hint = {});
 
     // Streams the body into `path` through a temporary file in the same
     // folder that is renamed into place only on success, so a failed or
     // canceled load never leaves a partial file. `onProgress` runs on the
     // worker thread and must not touch engine objects; `cancel` may be set
-    // from any thread.
+    // from any thread. `options`, when given, replaces the loader's options for this load
+    // (a short time-out for a small file that the app waits for).
     static UrlRequestPtr StartToFile(const std::string& url, const std::string& path,
                                      std::function<void(uint64_t now, uint64_t total)> onProgress = {},
-                                     std::shared_ptr<std::atomic<bool>> cancel = {});
+                                     std::shared_ptr<std::atomic<bool>> cancel = {},
+                                     std::optional<TransferOptions> options = std::nullopt);
 
     // Time-outs and the size limit for loads started from now on.
     static void SetOptions(const TransferOptions& options);

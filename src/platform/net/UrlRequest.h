@@ -57,6 +57,7 @@ private:
     std::string target_path_;  // when set, the body goes to this file instead of memory
     std::function<void(uint64_t, uint64_t)> on_progress_;
     std::shared_ptr<std::atomic<bool>> external_cancel_;
+    DecodeHint hint_;
 
     bool CancelRequested() const {
         return IsCancelRequested() || (external_cancel_ && external_cancel_->load());

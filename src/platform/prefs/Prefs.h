@@ -21,13 +21,19 @@ using PrefValue = std::variant<int64_t, std::string>;
 
 class Prefs {
 public:
-    // Opens (creating when needed) the database at `path`. On failure logs,
-    // falls back to an in-memory store and returns false; the file is left
-    // untouched, so a damaged store is not overwritten.
+    // Opens (creating when needed) the database at `path`; false (with a
+    // log line) for every fallback:
+    // - a damaged file is moved aside to `path` + ".damaged.N" (never over an
+    //   earlier one), a new store is made and the rows that still read are
+    //   copied into it (this case returns true);
+    // - a file that cannot be written is opened read-only: reads work, every
+    //   Set fails with a log line;
+    // - otherwise the store lives in memory for this run.
     static bool Open(const std::string& path);
     static void Close();
-    // True while the store is backed by a file.
+    // True while the store is backed by a file (read-only included).
     static bool IsPersistent();
+    static bool IsReadOnly();
 
     static int GetInt(std::string_view key, int def = 0);
     static bool SetInt(std::string_view key, int value);

@@ -16,6 +16,9 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 struct TextStyle {
     float size = 48;  // canvas units
     bool bold = false;
+    // Above 0: the glyphs grown by this many canvas units on every side (an
+    // outline drawn under the plain text, which lands centred on it).
+    float outline = 0;
 };
 
 class Renderer {

@@ -1,10 +1,12 @@
 #include "platform/render/Texture.h"
 
-#include <map>
+#include <algorithm>
+#include <functional>
 #include <mutex>
 
-#include "platform/files/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/render/TextureCache.h"
+#include "platform/render/TexturePreloader.h"
 
 namespace vp {
 
@@ -14,18 +16,44 @@ std::shared_ptr<Texture> Texture::FromImage(Image image, std::string name) {
     return std::make_shared<Texture>(std::move(image), std::move(name));
 }
 
-TexturePtr TryLoadBuiltinTexture(const std::string& path) {
-    static std::map<std::string, std::weak_ptr<Texture>> cache;
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    if (auto it = cache.find(path); it != cache.end())
-        if (auto t = it->second.lock()) return t;
-    auto file = BuiltinResources::Find(path, {".png", ".jpg", ".jpeg", ""});
-    if (!file) return nullptr;
-    auto img = LoadImageFile(*file);
-    if (!img) return nullptr;
-    auto tex = Texture::FromImage(std::move(*img), path);
-    cache[path] = tex;
+void Texture::ScanOpacity() {
+    const uint8_t* p = image_.rgba.data();
+    const size_t n = std::min(image_.rgba.size() / 4, size_t(image_.width) * size_t(image_.height));
+    bool opaque = n > 0;
+    for (size_t i = 0; i < n && opaque; ++i)
+        if (p[i * 4 + 3] != 255) opaque = false;
+    opaque_ = opaque;
+    scannedVersion_ = version_;
+}
+
+bool Texture::OpacityKnown(bool& opaque) const {
+    if (scannedVersion_ != version_) return false;
+    opaque = opaque_;
+    return true;
+}
+
+namespace {
+std::mutex g_observerMutex;
+std::function<void(const std::string&)> g_observer;
+}  // namespace
+
+void SetBuiltinTextureObserver(std::function<void(const std::string&)> observer) {
+    std::lock_guard lock(g_observerMutex);
+    g_observer = std::move(observer);
+}
+
+TexturePtr TryLoadBuiltinTexture(const std::string& path, std::string* error) {
+    {
+        std::lock_guard lock(g_observerMutex);
+        if (g_observer) g_observer(path);
+    }
+    auto& cache = TextureCache::Get();
+    if (auto t = cache.Find(path)) return t;
+    auto& preloader = TexturePreloader::Get();
+    // On its way from a worker: waiting for it beats decoding it twice.
+    if (preloader.InFlight(path)) return preloader.Await(path);
+    auto tex = TexturePreloader::Decode(path, error);
+    if (tex) cache.Put(path, tex);
     return tex;
 }
 

@@ -2,6 +2,7 @@
 // A picture the renderer can draw: CPU pixels (kept for pixel access) and a
 // GPU copy that the renderer creates on first use and refreshes after Apply().
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,11 @@ public:
     Image& pixels() { return image_; }  // call Apply() after changing them
     void Apply() { ++version_; }
     uint64_t version() const { return version_; }
+    // Learns whether every pixel is opaque (for a loader thread, so that the
+    // renderer need not scan the picture on the main thread).
+    void ScanOpacity();
+    // True when the current pixels were scanned; `opaque` then holds.
+    bool OpacityKnown(bool& opaque) const;
 
     // Renderer-owned GPU copy.
     std::shared_ptr<void> gpu;
@@ -35,14 +41,20 @@ private:
     Image image_;
     std::string name_;
     uint64_t version_ = 1;
+    uint64_t scannedVersion_ = 0;
+    bool opaque_ = false;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
 // A built-in picture by resource path without extension ("ui/btn_play",
-// "Photos/Def_Cat_Family"); shared while anyone holds it. Null and an error
-// line naming the path when it is missing or undecodable.
+// "Photos/Def_Cat_Family"), from the TextureCache when it is there (kept
+// within its budget after the last user lets go). Null and an error line
+// naming the path when it is missing or undecodable.
 TexturePtr LoadBuiltinTexture(const std::string& path);
 // Same, without logging (for callers that log their own line).
-TexturePtr TryLoadBuiltinTexture(const std::string& path);
+TexturePtr TryLoadBuiltinTexture(const std::string& path, std::string* error = nullptr);
+// Told the path of every built-in picture asked for (from the main thread),
+// so that a screen's pictures can be learnt while it is built.
+void SetBuiltinTextureObserver(std::function<void(const std::string&)> observer);
 
 }  // namespace vp

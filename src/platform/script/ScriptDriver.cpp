@@ -158,7 +158,8 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         return Shot(a1);
     } else if (cmd == "dump") {
         if (a1.empty()) return Fail("dump needs a file");
-        std::string text = Dump().dump(1);
+        // Log lines and preferences may hold raw bytes: replaced, never fatal.
+        std::string text = Dump().dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (!WriteFileAtomic(Out(a1), text)) return Fail("cannot write " + a1);
     } else if (cmd == "wait-scene") {
         // Work off the main thread (an install, a file check) runs on the

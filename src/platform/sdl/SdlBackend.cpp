@@ -2,10 +2,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <utility>
+
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/AppEvents.h"
 #include "platform/engine/Input.h"
 #include "platform/log/Log.h"
+#include "platform/picker/PickerPlugin.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/ui/InputField.h"
@@ -59,6 +66,20 @@ void SdlBackend::PollEvents(bool& quit) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    // A window restored from the task bar is the desktop's
+                    // return to the foreground.
+                    case SDL_WINDOWEVENT_RESTORED:
+                        AppEvents::NotifyForeground();
+                        exposed_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: exposed_ = true; break;
+                    default: break;
+                }
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -88,17 +109,18 @@ void SdlBackend::PollEvents(bool& quit) {
                 Input::Push({ph, id, x, y, true});
                 break;
             }
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    PickerPlugin::FileDropped(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             case SDL_TEXTINPUT: InputField::TypeText(e.text.text); break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_BACKSPACE) InputField::Backspace();
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) InputField::Submit();
                 break;
-            // Phones say so; on the desktop a window restored from the task
-            // bar is the same return.
             case SDL_APP_DIDENTERFOREGROUND: AppEvents::NotifyForeground(); break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) AppEvents::NotifyForeground();
-                break;
             default: break;
         }
     }
@@ -109,6 +131,28 @@ void SdlBackend::AdvanceAudio(float seconds) {
 }
 
 void SdlBackend::Present() { SDL_RenderPresent(sdlRenderer_); }
+
+bool SdlBackend::WaitEvents(double seconds) {
+    int ms = int(std::ceil(std::max(0.0, seconds) * 1000.0));
+    // With no event structure the event stays queued for PollEvents.
+    return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
+void SdlBackend::Sleep(double seconds) {
+    if (seconds <= 0) return;
+    // Finer than SDL_Delay's whole milliseconds, so pacing keeps the rate.
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+double SdlBackend::RefreshPeriod() {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+}
+
+bool SdlBackend::TakeExposed() { return std::exchange(exposed_, false); }
 
 double SdlBackend::Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 

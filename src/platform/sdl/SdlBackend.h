@@ -26,6 +26,10 @@ public:
     void Present() override;
     bool fixedStep() const override { return false; }
     double Seconds() override;
+    bool WaitEvents(double seconds) override;
+    void Sleep(double seconds) override;
+    double RefreshPeriod() override;
+    bool TakeExposed() override;
     void OpenUrl(const std::string& url) override;
     // Only moves sound on when the hardware device fell back to the silent one.
     void AdvanceAudio(float seconds) override;
@@ -36,6 +40,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlAudioDevice> audio_;
+    bool exposed_ = true;
 };
 
 }  // namespace vp

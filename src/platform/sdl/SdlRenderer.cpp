@@ -82,6 +82,8 @@ void SdlRenderer::Begin(Color clear) {
     SDL_Rect v{vx_, vy_, vw_, vh_};
     SDL_RenderFillRect(r_, &v);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    // From here on nothing may reach the letterbox bars.
+    ApplyClip();
 }
 
 namespace {
@@ -129,7 +131,8 @@ SDL_Texture* SdlRenderer::Gpu(Texture& t) {
     } else {
         SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
     }
-    t.gpuOpaque = AllOpaque(img);
+    bool opaque = false;
+    t.gpuOpaque = t.OpacityKnown(opaque) ? opaque : AllOpaque(img);
     t.gpuVersion = t.version();
     return tex;
 }
@@ -157,7 +160,8 @@ SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h) {
     Image img = ScaleForDrawing(t.image(), w, h);
     SDL_Texture* tex = Upload(img);
     if (!tex) return nullptr;
-    t.gpuOpaque = AllOpaque(img);
+    bool opaque = false;
+    t.gpuOpaque = (t.OpacityKnown(opaque) && opaque) || AllOpaque(img);
     t.scaled = Owned(tex);
     t.scaledW = w;
     t.scaledH = h;
@@ -312,8 +316,8 @@ void SdlRenderer::FillRect(const Rect& dst, Color color, float radius) {
     SDL_RenderGeometry(r_, nullptr, v.data(), int(v.size()), nullptr, 0);
 }
 
-TTF_Font* SdlRenderer::Font(int px, bool bold) {
-    auto key = std::make_pair(px, bold);
+TTF_Font* SdlRenderer::Font(int px, bool bold, int outline) {
+    auto key = std::make_tuple(px, bold, outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     TTF_Font* f = nullptr;
     for (const char* path : bold ? kBold : kRegular) {
@@ -321,17 +325,18 @@ TTF_Font* SdlRenderer::Font(int px, bool bold) {
         if (f) break;
     }
     if (!f) Log::Error(std::string("No font could be opened: ") + TTF_GetError());
+    if (f && outline > 0) TTF_SetFontOutline(f, outline);
     fonts_[key] = f;
     return f;
 }
 
-SdlRenderer::TextEntry* SdlRenderer::TextTex(int px, bool bold, std::string_view text, uint32_t rgba) {
-    TextKey key{px, bold, rgba, std::string(text)};
+SdlRenderer::TextEntry* SdlRenderer::TextTex(int px, bool bold, int outline, std::string_view text, uint32_t rgba) {
+    TextKey key{px, bold, outline, rgba, std::string(text)};
     if (auto it = text_.find(key); it != text_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.second);
         return &it->second.first;
     }
-    TTF_Font* f = Font(px, bold);
+    TTF_Font* f = Font(px, bold, outline);
     if (!f) return nullptr;
     SDL_Color ink{Uint8(rgba >> 24), Uint8(rgba >> 16), Uint8(rgba >> 8), Uint8(rgba)};
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, std::string(text).c_str(), ink);
@@ -373,13 +378,14 @@ void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float 
                            Color color) {
     if (text.empty()) return;
     int px = std::max(4, int(std::lround(style.size * scale_)));
+    int outline = style.outline > 0 ? std::max(1, int(std::lround(style.outline * scale_))) : 0;
     SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
     // Software: colour and alpha (in 64 steps, for fades) baked into the run.
     uint8_t a = software_ ? uint8_t(std::min(255, (c.a + 2) / 4 * 4)) : 255;
     uint32_t rgba = software_ ? (uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | a)
                               : 0xFFFFFFFFu;
-    TextEntry* e = TextTex(px, style.bold, text, rgba);
+    TextEntry* e = TextTex(px, style.bold, outline, text, rgba);
     if (!e) return;
     if (software_) {
         SDL_SetTextureColorMod(e->tex, 255, 255, 255);
@@ -388,27 +394,34 @@ void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float 
         SDL_SetTextureColorMod(e->tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(e->tex, c.a);
     }
-    // Width follows the reference measurement so wrapped lines line up.
-    Vec2 m = MeasureText(style, text);
-    float w = m.x * scale_, h = float(e->h) * (m.x * scale_) / std::max(1.f, float(e->w));
-    SDL_FRect d{(left + 960.f) * scale_ + vx_, (540.f - centerY) * scale_ + vy_ - h / 2, w, h};
-    if (software_ && std::abs(w - float(e->w)) <= 2.f) {
+    // Width follows the reference measurement so wrapped lines line up; an
+    // outlined run is the plain run grown by `outline` pixels on every side.
+    Vec2 m = MeasureText({style.size, style.bold}, text);
+    int plainW = e->w - 2 * outline;
+    float k = (m.x * scale_) / std::max(1.f, float(plainW));
+    float w = float(e->w) * k, h = float(e->h) * k;
+    float x = (left + 960.f) * scale_ + float(vx_) - float(outline) * k;
+    float cy = (540.f - centerY) * scale_ + float(vy_);
+    if (software_ && std::abs(k - 1.f) * float(e->w) <= 2.f) {
         // Within a pixel or two of the rendered run: a plain blit, no rescale.
-        SDL_Rect id{int(std::lround(d.x)), int(std::lround((540.f - centerY) * scale_ + vy_ - float(e->h) / 2)),
-                    e->w, e->h};
+        SDL_Rect id{int(std::lround((left + 960.f) * scale_ + float(vx_))) - outline,
+                    int(std::lround(cy - float(e->h) / 2)), e->w, e->h};
         SDL_RenderCopy(r_, e->tex, nullptr, &id);
         return;
     }
+    SDL_FRect d{x, cy - h / 2, w, h};
     SDL_RenderCopyF(r_, e->tex, nullptr, &d);
 }
 
 void SdlRenderer::ApplyClip() {
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(r_, nullptr);
-        return;
+    // Every draw is kept inside the 16:9 viewport, nested masks inside that.
+    SDL_Rect c{vx_, vy_, vw_, vh_};
+    if (!clips_.empty()) {
+        Px p = ToPx(clips_.back());
+        int x0 = std::max(vx_, int(std::floor(p.x))), y0 = std::max(vy_, int(std::floor(p.y)));
+        int x1 = std::min(vx_ + vw_, int(std::ceil(p.x + p.w))), y1 = std::min(vy_ + vh_, int(std::ceil(p.y + p.h)));
+        c = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    Px p = ToPx(clips_.back());
-    SDL_Rect c{int(std::floor(p.x)), int(std::floor(p.y)), int(std::ceil(p.w)), int(std::ceil(p.h))};
     SDL_RenderSetClipRect(r_, &c);
 }
 
@@ -430,6 +443,18 @@ Image SdlRenderer::ReadPixels() {
     SDL_Rect v{vx_, vy_, vw_, vh_};
     if (SDL_RenderReadPixels(r_, &v, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), vw_ * 4) != 0) {
         Log::Error(std::string("Cannot read the frame back: ") + SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+Image SdlRenderer::ReadOutput() {
+    Image img;
+    img.width = ow_;
+    img.height = oh_;
+    img.rgba.resize(size_t(ow_) * oh_ * 4);
+    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), ow_ * 4) != 0) {
+        Log::Error(std::string("Cannot read the output back: ") + SDL_GetError());
         return {};
     }
     return img;

@@ -3,7 +3,8 @@
 // accelerated renderer, and the software renderer over an offscreen surface
 // in the headless mode. Supports textured quads with tint, rotation and flips,
 // radial and linear fills (SDL_RenderGeometry), rounded rectangles, TTF text
-// (Andika, falling back to DejaVu) with a glyph-run cache, and nested clips.
+// (Andika, falling back to DejaVu) with outlines and a glyph-run cache, and
+// nested clips inside the letterboxed viewport.
 // Not supported: shaders, blend modes other than alpha.
 #include <list>
 #include <map>
@@ -44,6 +45,8 @@ public:
     void PushClip(const Rect& r) override;
     void PopClip() override;
     Image ReadPixels() override;
+    // The whole target, letterbox bars included.
+    Image ReadOutput();
     int width() const override { return vw_; }
     int height() const override { return vh_; }
 
@@ -60,7 +63,8 @@ private:
     SDL_Texture* Scaled(Texture& t, int w, int h);
     SDL_Texture* Upload(const Image& img);
     std::shared_ptr<void> Owned(SDL_Texture* tex);
-    TTF_Font* Font(int px, bool bold);
+    // `outline` in pixels: the font that renders glyphs grown by that much.
+    TTF_Font* Font(int px, bool bold, int outline = 0);
     struct TextEntry {
         SDL_Texture* tex;
         int w, h;
@@ -68,7 +72,7 @@ private:
     // `rgba` is baked into the glyphs on the software renderer, whose
     // colour- and alpha-modulated blits are slow; elsewhere runs are white
     // and tinted.
-    TextEntry* TextTex(int px, bool bold, std::string_view text, uint32_t rgba);
+    TextEntry* TextTex(int px, bool bold, int outline, std::string_view text, uint32_t rgba);
     void ApplyClip();
 
     SDL_Renderer* r_;
@@ -78,8 +82,8 @@ private:
     int vx_ = 0, vy_ = 0, vw_ = 1920, vh_ = 1080;  // letterboxed viewport
     float scale_ = 1;
     std::vector<Rect> clips_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    using TextKey = std::tuple<int, bool, uint32_t, std::string>;
+    std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+    using TextKey = std::tuple<int, bool, int, uint32_t, std::string>;
     std::list<TextKey> lru_;
     std::map<TextKey, std::pair<TextEntry, std::list<TextKey>::iterator>> text_;
 };

@@ -6,12 +6,51 @@
 // the work to stop through its cancel flag and lets the thread finish on its
 // own, so no frame waits for it.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <utility>
 
 namespace vp {
+
+// How many jobs run now. Fixed-step (headless) frames wait for them, as for
+// worker loads, so that a scripted run sees the same frames every time.
+class BackgroundJobs {
+public:
+    // True when none runs (at once or within `seconds`).
+    static bool WaitIdle(double seconds) {
+        std::unique_lock lock(mutex());
+        return cv().wait_for(lock, std::chrono::duration<double>(seconds), [] { return running() == 0; });
+    }
+    static void Begin() {
+        std::lock_guard lock(mutex());
+        ++running();
+    }
+    static void End() {
+        {
+            std::lock_guard lock(mutex());
+            --running();
+        }
+        cv().notify_all();
+    }
+
+private:
+    static int& running() {
+        static int n = 0;
+        return n;
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& cv() {
+        static std::condition_variable c;
+        return c;
+    }
+};
 
 template <class T>
 class BackgroundJob {
@@ -21,10 +60,12 @@ public:
     static std::shared_ptr<BackgroundJob> Start(Work work) {
         auto job = std::shared_ptr<BackgroundJob>(new BackgroundJob);
         auto state = job->state_;
+        BackgroundJobs::Begin();
         std::thread([state, work = std::move(work)] {
             T value = work(state->cancel);
             state->result = std::move(value);
             state->done.store(true, std::memory_order_release);
+            BackgroundJobs::End();
         }).detach();
         return job;
     }

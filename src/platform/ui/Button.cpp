@@ -24,6 +24,7 @@ void Button::OnDisable() { pressed_ = false; }
 void Button::LateUpdate() {
     if (!pressFeedback) return;
     float target = pressed_ && interactable ? 1.f : 0.f;
+    if (pressAmount_ == target) return;  // at rest: counts no time
     float step = Time::unscaledDeltaTime() * 12.f;
     pressAmount_ += std::clamp(target - pressAmount_, -step, step);
     // Scale relative to whatever else (an animator) set, so both can work.

@@ -76,6 +76,10 @@ void InputField::Refresh() {
 }
 
 void InputField::LateUpdate() {
+    if (!isFocused()) {
+        Refresh();
+        return;
+    }
     blink_ += Time::unscaledDeltaTime();
     if (blink_ >= 1.f) blink_ -= 1.f;
     Refresh();

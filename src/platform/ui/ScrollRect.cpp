@@ -84,6 +84,15 @@ void ScrollRect::OnEndDrag(const PointerData&) { dragging_ = false; }
 
 void ScrollRect::LateUpdate() {
     if (!content) return;
+    if (!dragging_ && velocity_.x == 0 && velocity_.y == 0) {
+        // At rest unless a spring or a clamp still has to pull it back; a
+        // resting view counts no time, so the screen may fall still.
+        Vec2 off = CalculateOffset({});
+        if ((off.x == 0 && off.y == 0) || movementType == MovementType::Unrestricted) {
+            prevPos_ = content->localPosition;
+            return;
+        }
+    }
     float dt = Time::unscaledDeltaTime();
     if (dt <= 0) return;
     Vec2 pos = content->localPosition;

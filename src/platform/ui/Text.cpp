@@ -116,8 +116,10 @@ void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
         float cy = top - lineH * (float(i) + 0.5f);
         for (auto& p : lines[i]) {
             if (shadow)
-                r.DrawText({fontSize, p.bold}, p.text, x + fontSize * 0.05f, cy - fontSize * 0.06f,
+                r.DrawText({fontSize, p.bold, outline}, p.text, x + fontSize * 0.05f, cy - fontSize * 0.06f,
                            shadowColor.WithAlpha(shadowColor.a * alpha));
+            if (outline > 0)
+                r.DrawText({fontSize, p.bold, outline}, p.text, x, cy, outlineColor.WithAlpha(outlineColor.a * alpha));
             r.DrawText({fontSize, p.bold}, p.text, x, cy, p.color.WithAlpha(p.color.a * alpha));
             x += p.width;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // A text label: wrapped to its rect, aligned, with rich-text colour tags
-// (<color=#RRGGBB>...</color>, <b>...</b>) and an optional soft shadow.
+// (<color=#RRGGBB>...</color>, <b>...</b>), an optional soft shadow and an
+// optional outline.
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     bool wrap = true;
     bool shadow = false;
     Color shadowColor{0, 0, 0, 0.35f};
+    // An outline around the glyphs, in canvas units (0: none), so a light
+    // label reads on any background.
+    float outline = 0;
+    Color outlineColor{0, 0, 0, 1};
 
     void Draw(Renderer& r, const Rect& rect, float alpha) override;
 

@@ -1,0 +1,301 @@
+#include "family/Album.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <set>
+
+#include "core/Ids.h"
+#include "core/JsonText.h"
+#include "family/PhotoFiles.h"
+#include "platform/files/Hash.h"
+#include "platform/files/Paths.h"
+#include "platform/files/ZipWriter.h"
+#include "platform/log/Log.h"
+#include "platform/zip/ZipInstaller.h"
+
+namespace family {
+namespace fs = std::filesystem;
+namespace {
+
+// An album holds a family's recordings; anything far beyond that is refused.
+constexpr uint64_t kMaxAlbumBytes = uint64_t(2) << 30;
+constexpr uint64_t kMaxAlbumEntries = 30000;
+constexpr size_t kMaxAlbumPhotos = 5000;
+
+std::string Hash(const std::string& picture, const std::vector<std::pair<const AudioInfo*, std::string>>& clips) {
+    vp::Sha256 h;
+    auto field = [&](std::string_view s) {
+        uint64_t n = s.size();
+        h.Update(&n, sizeof n);
+        h.Update(s);
+    };
+    field(picture);
+    for (auto& [info, bytes] : clips) {
+        std::string meta;
+        AppendJsonFloat(meta, info->AudioLenght);
+        meta += ',';
+        AppendJsonFloat(meta, info->AudioPosition.x);
+        meta += ',';
+        AppendJsonFloat(meta, info->AudioPosition.y);
+        field(meta);
+        field(bytes);
+    }
+    return h.HexDigest();
+}
+
+bool IsOwn(const PhotoInfo& p) { return !p.IsBuiltin() && p.PhotoCategory == PhotoCategory::User; }
+
+// Moves a staged file into place; both lie under the data dir's file system
+// when staging is there, so this is a rename.
+bool Place(const std::string& from, const std::string& to, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(fs::path(to).parent_path(), ec);
+    fs::rename(from, to, ec);
+    if (ec) {
+        error = "cannot place " + to + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string AlbumResult::Line() const {
+    if (!ok) return direction + " failed: " + error;
+    if (direction == "export") return "Exported " + std::to_string(photos) + (photos == 1 ? " photo" : " photos");
+    std::string s = "Imported " + std::to_string(photos) + (photos == 1 ? " photo" : " photos");
+    if (skipped) s += " (" + std::to_string(skipped) + " already here)";
+    return s;
+}
+
+std::string PhotoContentHash(const PhotoInfo& photo) {
+    auto pic = PicturePath(photo);
+    std::string picture = pic ? vp::ReadWholeFile(*pic).value_or("") : "";
+    std::vector<std::pair<const AudioInfo*, std::string>> clips;
+    for (auto& a : photo.AudioInfos) {
+        if (!a) continue;
+        auto p = ClipPath(photo, *a);
+        clips.emplace_back(a.get(), p ? vp::ReadWholeFile(*p).value_or("") : "");
+    }
+    return Hash(picture, clips);
+}
+
+AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progress& progress) {
+    AlbumResult r;
+    r.direction = "export";
+    std::vector<PhotoInfoPtr> own;
+    for (auto& p : db.PhotoIDs)
+        if (p && IsOwn(*p)) own.push_back(p);
+
+    vp::ZipWriter zip;
+    if (!zip.Open(file, &r.error)) return r;
+    std::string photos = "[";
+    nlohmann::json hashes = nlohmann::json::array();
+    size_t done = 0;
+    for (auto& p : own) {
+        auto pic = PicturePath(*p);
+        auto picture = pic ? vp::ReadWholeFile(*pic) : std::nullopt;
+        if (!picture) {
+            vp::Log::Warning("Album export: " + p->PhotoID + " is left out, its picture is missing");
+            continue;
+        }
+        std::vector<std::pair<const AudioInfo*, std::string>> clips;
+        bool complete = true;
+        for (auto& a : p->AudioInfos) {
+            auto cp = a ? ClipPath(*p, *a) : std::nullopt;
+            auto bytes = cp ? vp::ReadWholeFile(*cp) : std::nullopt;
+            if (!bytes) {
+                vp::Log::Warning("Album export: " + p->PhotoID + " is left out, its clip " +
+                                 (a ? a->AudioID : std::string("?")) + " is missing");
+                complete = false;
+                break;
+            }
+            clips.emplace_back(a.get(), std::move(*bytes));
+        }
+        if (!complete) continue;
+        hashes.push_back(Hash(*picture, clips));
+        zip.Add("Photos/" + p->PhotoID + ".jpg", std::vector<uint8_t>(picture->begin(), picture->end()), false);
+        if (auto th = ThumbnailPath(*p))
+            if (auto bytes = vp::ReadWholeFile(*th))
+                zip.Add("Photos/" + p->PhotoID + "_thumb.jpg", std::vector<uint8_t>(bytes->begin(), bytes->end()),
+                        false);
+        for (auto& [info, bytes] : clips)
+            zip.Add("Sounds/" + info->AudioID + ".wav", std::vector<uint8_t>(bytes.begin(), bytes.end()), true);
+        if (photos.size() > 1) photos += ',';
+        p->AppendJson(photos);
+        ++r.photos;
+        if (progress) progress(0.5f * float(++done) / float(own.size()));
+    }
+    photos += ']';
+    nlohmann::json manifest = {{"format", kAlbumFormat},
+                               {"version", kAlbumVersion},
+                               {"app_version", VP_APP_VERSION},
+                               {"photos", nlohmann::json::parse(photos)},
+                               {"hashes", hashes}};
+    zip.Add("manifest.json", manifest.dump());
+    struct Cb {
+        const Progress* p;
+    } cb{&progress};
+    if (!zip.Commit(&r.error, progress ? +[](double v, void* u) { (*static_cast<Cb*>(u)->p)(0.5f + 0.5f * float(v)); }
+                                       : nullptr,
+                    &cb))
+        return r;
+    r.ok = true;
+    return r;
+}
+
+AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& progress) {
+    AlbumResult r;
+    r.direction = "import";
+    const std::string staging = vp::Paths::DataDir() + "/.album-import";
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+
+    vp::ZipInstallOptions opt;
+    opt.limits.max_archive_bytes = kMaxAlbumBytes;
+    opt.limits.max_total_bytes = kMaxAlbumBytes;
+    opt.limits.max_entries = kMaxAlbumEntries;
+    if (progress) opt.progress = [&](float f) { progress(0.6f * f); };
+    vp::ZipInstallResult unpacked = vp::ZipInstaller::Install(file, staging, opt);
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() {
+            std::error_code e;
+            fs::remove_all(dir, e);
+        }
+    } cleanup{staging};
+    if (!unpacked.ok) {
+        r.error = unpacked.error;
+        return r;
+    }
+
+    auto text = vp::ReadWholeFile(staging + "/manifest.json");
+    nlohmann::json manifest = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!manifest.is_object() || manifest.value("format", "") != kAlbumFormat) {
+        r.error = file + " is not an album (no manifest)";
+        return r;
+    }
+    int version = manifest.value("version", 0);
+    if (version < 1 || version > kAlbumVersion) {
+        r.error = file + " is an album of version " + std::to_string(version) + ", this app reads version " +
+                  std::to_string(kAlbumVersion);
+        return r;
+    }
+    const nlohmann::json photosJson = manifest.value("photos", nlohmann::json::array());
+    if (!photosJson.is_array() || photosJson.size() > kMaxAlbumPhotos) {
+        r.error = file + " has no readable photo list";
+        return r;
+    }
+    // The library reader leaves out a clip with an id that is not a plain
+    // name; an album photo with such a clip is refused whole, so look first.
+    nlohmann::json photosKept = nlohmann::json::array();
+    for (const auto& p : photosJson) {
+        bool plain = true;
+        if (p.is_object() && p.contains("AudioInfos") && p["AudioInfos"].is_array())
+            for (const auto& a : p["AudioInfos"])
+                plain = plain && a.is_object() && a.contains("AudioID") && a["AudioID"].is_string() &&
+                        IsPlainId(a["AudioID"].get<std::string>());
+        if (plain) {
+            photosKept.push_back(p);
+            continue;
+        }
+        const std::string id =
+            p.is_object() && p.contains("PhotoID") && p["PhotoID"].is_string() ? p["PhotoID"].get<std::string>() : "";
+        vp::Log::Warning("Album import: " + (IsPlainId(id) ? id : std::string("a photo")) +
+                         " is refused, a clip id is not a plain name");
+    }
+    auto album = DataBase::FromJson(nlohmann::json{{"PhotoIDs", photosKept}}.dump(), &r.error);
+    if (!album) return r;
+
+    // What the library already holds, by id and by content.
+    std::set<std::string> ids, clipIds, contents;
+    for (auto& p : db.PhotoIDs) {
+        if (!p) continue;
+        ids.insert(p->PhotoID);
+        for (auto& a : p->AudioInfos)
+            if (a) clipIds.insert(a->AudioID);
+        if (IsOwn(*p)) contents.insert(PhotoContentHash(*p));
+    }
+    const std::string data = vp::Paths::DataDir();
+    auto taken = [&](const std::string& path) { return vp::FileExists(path); };
+
+    std::vector<PhotoInfoPtr> incoming;
+    std::vector<std::pair<std::string, std::string>> moves;  // staged -> final
+    size_t n = 0;
+    for (auto& p : album->PhotoIDs) {
+        ++n;
+        if (progress) progress(0.6f + 0.3f * float(n) / float(album->PhotoIDs.size()));
+        if (!p || !IsPlainId(p->PhotoID)) {
+            vp::Log::Warning("Album import: a photo with an id that is not a plain name is refused");
+            continue;
+        }
+        bool plain = true;
+        for (auto& a : p->AudioInfos) plain = plain && a && IsPlainId(a->AudioID);
+        if (!plain) {
+            vp::Log::Warning("Album import: " + p->PhotoID + " is refused, a clip id is not a plain name");
+            continue;
+        }
+        const std::string pic = staging + "/Photos/" + p->PhotoID + ".jpg";
+        auto picture = vp::ReadWholeFile(pic);
+        std::vector<std::pair<const AudioInfo*, std::string>> clips;
+        bool complete = picture.has_value();
+        for (auto& a : p->AudioInfos) {
+            auto bytes = vp::ReadWholeFile(staging + "/Sounds/" + a->AudioID + ".wav");
+            if (!bytes) complete = false;
+            else clips.emplace_back(a.get(), std::move(*bytes));
+        }
+        if (!complete) {
+            vp::Log::Warning("Album import: " + p->PhotoID + " is left out, a file of it is missing in the album");
+            continue;
+        }
+        std::string hash = Hash(*picture, clips);
+        if (contents.count(hash)) {
+            ++r.skipped;
+            continue;
+        }
+        contents.insert(hash);
+
+        const std::string oldId = p->PhotoID;
+        auto photo = std::make_shared<PhotoInfo>(*p);
+        photo->PhotoCategory = PhotoCategory::User;
+        photo->MadebyUser = true;
+        photo->PhotoAge = 0;
+        if (ids.count(photo->PhotoID) || taken(data + "/Photos/" + photo->PhotoID + ".jpg"))
+            photo->PhotoID = NewPhotoId();
+        ids.insert(photo->PhotoID);
+        moves.emplace_back(pic, data + "/Photos/" + photo->PhotoID + ".jpg");
+        const std::string thumb = staging + "/Photos/" + oldId + "_thumb.jpg";
+        if (vp::FileExists(thumb)) moves.emplace_back(thumb, data + "/Photos/" + photo->PhotoID + "_thumb.jpg");
+        photo->AudioInfos.clear();
+        for (auto& a : p->AudioInfos) {
+            auto clip = std::make_shared<AudioInfo>(*a);
+            clip->audioClip = nullptr;
+            if (clipIds.count(clip->AudioID) || taken(data + "/Sounds/" + clip->AudioID + ".wav"))
+                clip->AudioID = NewAudioId();
+            clipIds.insert(clip->AudioID);
+            moves.emplace_back(staging + "/Sounds/" + a->AudioID + ".wav", data + "/Sounds/" + clip->AudioID + ".wav");
+            photo->AudioInfos.push_back(clip);
+        }
+        incoming.push_back(photo);
+    }
+
+    // Files first; a failure takes back what this import placed, and the
+    // library stays as it was.
+    std::vector<std::string> placed;
+    for (auto& [from, to] : moves) {
+        if (!Place(from, to, r.error)) {
+            for (auto& f : placed) fs::remove(f, ec);
+            return r;
+        }
+        placed.push_back(to);
+    }
+    size_t at = std::min<size_t>(5, db.PhotoIDs.size());
+    db.PhotoIDs.insert(db.PhotoIDs.begin() + std::ptrdiff_t(at), incoming.begin(), incoming.end());
+    r.photos = int(incoming.size());
+    if (progress) progress(1.f);
+    r.ok = true;
+    return r;
+}
+
+}  // namespace family

@@ -1,0 +1,47 @@
+#pragma once
+// Family albums: the parent's own voiced photos in one file, to move them to
+// another device or keep them safe. An album is a zip archive:
+//   manifest.json  {"format":"voicedphotos-album","version":1,"app_version":"...",
+//                   "photos":[<photo objects of the library text>],
+//                   "hashes":["<content hash of each photo>", ...]}
+//   Photos/<PhotoID>.jpg, Photos/<PhotoID>_thumb.jpg, Sounds/<AudioID>.wav
+// The content hash covers the picture, each clip's sound, length and place,
+// not the ids, so the same photo is recognised under another id.
+#include <functional>
+#include <string>
+
+#include "core/DataBase.h"
+
+namespace family {
+
+inline constexpr int kAlbumVersion = 1;
+inline constexpr const char* kAlbumFormat = "voicedphotos-album";
+
+struct AlbumResult {
+    bool ok = false;
+    int photos = 0;     // exported, or imported
+    int skipped = 0;    // import: already in the library
+    std::string error;  // one line, when !ok
+    std::string Line() const;  // the one-line result a parent or a shell sees
+    std::string direction;     // "export" or "import"
+};
+
+using Progress = std::function<void(float)>;
+
+// The own photos (made in the recorder) of `db`, with their files, into
+// `file`. Runs on any thread; touches only files.
+AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progress& progress = {});
+
+// Reads `file` (refusing anything unsafe as the content-pack installer does),
+// writes the new photos' files into the data dir, then inserts the records
+// into `db` where a new own photo goes (position 5, album order kept). The
+// caller stores the library afterwards; nothing is inserted when any file
+// could not be written. Photos already in `db` (same content) are skipped;
+// ids that are taken get new ones. Runs on any thread; `db` must not be used
+// elsewhere meanwhile.
+AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& progress = {});
+
+// The id-free content hash of a photo whose files are in the data dir.
+std::string PhotoContentHash(const PhotoInfo& photo);
+
+}  // namespace family

@@ -1,0 +1,103 @@
+// Live camera textures over whichever camera backend is installed.
+#include "platform/camera/WebCamTexture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/log/Log.h"
+#include "platform/settings/Settings.h"
+
+namespace vp {
+namespace {
+
+struct CameraState {
+    std::unique_ptr<CameraBackend> backend;
+    std::vector<WebCamTexture*> live;  // every existing texture, stepped each frame
+};
+
+CameraState& State() {
+    static CameraState s;
+    return s;
+}
+
+}  // namespace
+
+std::vector<WebCamDevice> WebCamTexture::devices() {
+    auto& s = State();
+    return s.backend ? s.backend->Devices() : std::vector<WebCamDevice>{};
+}
+
+void WebCamTexture::SetBackend(std::unique_ptr<CameraBackend> backend) { State().backend = std::move(backend); }
+
+CameraBackend* WebCamTexture::backend() { return State().backend.get(); }
+
+void WebCamTexture::Step(double seconds) {
+    // Copy: a texture may be made or dropped by nobody here, but be safe.
+    auto live = State().live;
+    for (auto* t : live) t->StepOne(seconds);
+}
+
+WebCamTexture::WebCamTexture(std::string deviceName, int requestedWidth, int requestedHeight, int requestedFPS)
+    : device_(std::move(deviceName)),
+      reqW_(requestedWidth),
+      reqH_(requestedHeight),
+      reqFps_(requestedFPS),
+      texture_(Texture::FromImage(Image{}, "WebCam " + device_)) {
+    State().live.push_back(this);
+}
+
+WebCamTexture::~WebCamTexture() {
+    Stop();
+    auto& live = State().live;
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void WebCamTexture::Play() {
+    if (stream_ && stream_->isPlaying()) return;
+    if (!stream_) {
+        auto* b = State().backend.get();
+        if (!b) {
+            Log::Warning("Camera: no camera backend; cannot start " + device_);
+            return;
+        }
+        stream_ = b->Open(device_, reqW_, reqH_, reqFps_);
+        if (!stream_) return;
+    }
+    frames_ = 0;
+    if (!stream_->Start()) return;
+    // The first frame is there before the first drawing, as on a phone.
+    StepOne(0);
+}
+
+void WebCamTexture::Stop() {
+    if (stream_) stream_->Stop();
+    updatedFrame_ = false;
+}
+
+bool WebCamTexture::isPlaying() const { return stream_ && stream_->isPlaying(); }
+
+bool WebCamTexture::videoVerticallyMirrored() const { return stream_ && stream_->verticallyMirrored(); }
+
+void WebCamTexture::StepOne(double seconds) {
+    updatedFrame_ = false;
+    if (!stream_ || !stream_->isPlaying()) return;
+    stream_->Advance(seconds);
+    if (stream_->Update(texture_->pixels())) {
+        texture_->Apply();
+        updatedFrame_ = true;
+        ++frames_;
+    }
+}
+
+int GraphicsQualityLevel() {
+    std::string v = Settings::Get("quality_level", "3");
+    char* end = nullptr;
+    long q = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != 0) {
+        Log::Warning("quality_level is not a whole number: " + v);
+        return 3;
+    }
+    return int(q);
+}
+
+}  // namespace vp

@@ -1,0 +1,87 @@
+#include "platform/devices/Devices.h"
+
+#include "platform/camera/WebCamTexture.h"
+#include "platform/camera/v4l2/V4l2Camera.h"
+#include "platform/log/Log.h"
+#include "platform/mic/Microphone.h"
+#include "platform/native/NativeBridge.h"
+#include "platform/permissions/Permission.h"
+#include "platform/picker/PickerPlugin.h"
+#include "platform/sdl/SdlMicrophone.h"
+#include "platform/settings/Settings.h"
+
+namespace vp {
+namespace {
+bool fakePicker = false;
+bool headlessRun = false;
+}
+
+bool Devices::ValidFake(const std::string& device, const std::string& spec, std::string* error) {
+    if (device == "mic") return MakeFakeMic(spec, error) != nullptr;
+    if (device == "camera") return MakeFakeCamera(spec, error) != nullptr;
+    if (device == "pick") {
+        if (spec.empty()) {
+            if (error) *error = "--pick takes FILE, fail or cancel";
+            return false;
+        }
+        return true;
+    }
+    if (error) *error = "no such device: " + device;
+    return false;
+}
+
+bool Devices::Install(bool headless, std::string* error) {
+    Shutdown();
+    headlessRun = headless;
+    bool ok = true;
+    auto fail = [&](const std::string& why) {
+        ok = false;
+        Log::Error(why);
+        if (error) *error = why;
+    };
+
+    std::string mic = Settings::Get("fake_mic", headless ? "sine:440" : "");
+    if (mic.empty()) {
+        Microphone::SetBackend(MakeSdlMic());
+    } else {
+        std::string why;
+        auto b = MakeFakeMic(mic, &why);
+        if (!b) fail(why);
+        Microphone::SetBackend(std::move(b));
+    }
+
+    std::string cam = Settings::Get("fake_camera", headless ? "pattern" : "");
+    if (cam.empty()) {
+        WebCamTexture::SetBackend(MakeV4l2Cameras());
+    } else {
+        std::string why;
+        auto b = MakeFakeCamera(cam, &why);
+        if (!b) fail(why);
+        WebCamTexture::SetBackend(std::move(b));
+    }
+
+    std::string pick = Settings::Get("fake_pick", headless ? "cancel" : "");
+    fakePicker = !pick.empty();
+    PickerPlugin::Install(pick);
+    Permission::Reset();
+    return ok;
+}
+
+void Devices::Shutdown() {
+    Microphone::SetBackend(nullptr);
+    WebCamTexture::SetBackend(nullptr);
+    PickerPlugin::Uninstall();
+    NativeBridge::ClearMessages();
+}
+
+void Devices::Step(double seconds) {
+    // Fixed steps run far ahead of the wall clock; a faked pick finishes
+    // within the frame, as loads do.
+    if (headlessRun && fakePicker && PickerPlugin::Busy()) PickerPlugin::WaitIdle(2.0);
+    Permission::Step();
+    NativeBridge::Step();
+    Microphone::Step(seconds);
+    WebCamTexture::Step(seconds);
+}
+
+}  // namespace vp

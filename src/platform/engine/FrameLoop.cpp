@@ -1,0 +1,71 @@
+#include "platform/engine/FrameLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/FrameTiming.h"
+#include "platform/engine/SceneDraw.h"
+#include "platform/engine/StartMarks.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/net/UrlLoader.h"
+#include "platform/render/FrameHasher.h"
+#include "platform/ui/LayoutGroup.h"
+
+namespace vp {
+
+void FrameLoop::RunOnce() {
+    Backend* b = engine_.backend();
+    if (!b) return;
+    const double start = b->Seconds();
+    if (last_ < 0) last_ = start - Engine::kFixedStep;
+    float dt = float(start - last_);
+    if (!slept_ && dt > kMaxStep) dt = kMaxStep;
+    last_ = start;
+
+    Time::TakeDeltaRead();
+    engine_.Step(dt);
+    World& world = World::Get();
+    // Loads are polled by the code that started them, frame by frame.
+    const bool counting = Time::TakeDeltaRead() || world.WantsNextFrame() || !UrlLoader::WaitIdle(0);
+
+    LayoutGroup::RebuildAll();
+    FrameHasher hasher(b->renderer());
+    DrawWorld(hasher);
+    const bool exposed = b->TakeExposed();
+    const bool draw = !shown_ || exposed || hasher.hash() != shownHash_;
+    if (draw) DrawWorld(b->renderer());
+    FrameTiming::Record((b->Seconds() - start) * 1000.0, draw, world.ActiveSceneName());
+    if (draw) {
+        b->Present();
+        if (!shown_) StartMarks::Note("frame");
+        StartMarks::NoteScene(world.ActiveSceneName());
+        shown_ = true;
+        shownHash_ = hasher.hash();
+        ++stats_.drawn;
+    }
+    ++stats_.frames;
+    stats_.lastDrawn = draw;
+
+    if (draw || counting) {
+        // Moving: the next frame one display period after this one began.
+        double left = start + b->RefreshPeriod() - b->Seconds();
+        if (left > 0) b->Sleep(left);
+        slept_ = false;
+        stats_.lastStill = false;
+        return;
+    }
+    // Still: nothing to do until input or the next delayed call.
+    double wait = kMaxSleep;
+    float at = world.NextTimerAt();
+    if (std::isfinite(at) && Time::timeScale() > 0)
+        wait = std::clamp(double(at - Time::time()) / Time::timeScale(), 0.0, kMaxSleep);
+    ++stats_.sleeps;
+    stats_.lastSleep = wait;
+    stats_.lastStill = true;
+    b->WaitEvents(wait);
+    slept_ = true;
+}
+
+}  // namespace vp

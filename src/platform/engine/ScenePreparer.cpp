@@ -1,0 +1,79 @@
+#include "platform/engine/ScenePreparer.h"
+
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/log/Log.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TexturePreloader.h"
+
+namespace vp {
+
+ScenePreparer& ScenePreparer::Get() {
+    static ScenePreparer preparer;
+    return preparer;
+}
+
+void ScenePreparer::Install() {
+    World::Get().SetSceneGate([this](const std::string& scene) { return Gate(scene); });
+    SetBuiltinTextureObserver([this](const std::string& path) { Learn(path); });
+}
+
+void ScenePreparer::Declare(const std::string& scene, AssetList assets) { declared_[scene] = std::move(assets); }
+
+void ScenePreparer::Follows(const std::string& scene, std::vector<std::string> next) {
+    follows_[scene] = std::move(next);
+}
+
+std::vector<std::string> ScenePreparer::Assets(const std::string& scene) const {
+    std::set<std::string> all;
+    if (auto it = declared_.find(scene); it != declared_.end() && it->second)
+        for (auto& p : it->second()) all.insert(p);
+    if (auto it = learnt_.find(scene); it != learnt_.end()) all.insert(it->second.begin(), it->second.end());
+    return {all.begin(), all.end()};
+}
+
+void ScenePreparer::Warm(const std::string& scene) { TexturePreloader::Get().Request(Assets(scene)); }
+
+void ScenePreparer::Learn(const std::string& path) {
+    // Only what a scene asks for while it is built is its own art; pictures
+    // asked for later depend on what the user does there.
+    World& w = World::Get();
+    if (w.building() && !w.ActiveSceneName().empty()) learnt_[w.ActiveSceneName()].insert(path);
+}
+
+bool ScenePreparer::Gate(const std::string& scene) {
+    auto& preloader = TexturePreloader::Get();
+    auto assets = Assets(scene);
+    preloader.Request(assets);
+    bool ready;
+    // The first scene has no screen before it to keep showing: it waits.
+    if (blocking_ || World::Get().ActiveSceneName().empty()) {
+        preloader.WaitIdle(5.0);
+        ready = true;
+    } else {
+        preloader.Poll();
+        if (waitingFor_ != scene) {
+            waitingFor_ = scene;
+            waitSince_ = Time::realtimeSinceStartup();
+        }
+        ready = preloader.Ready(assets);
+        if (!ready && Time::realtimeSinceStartup() - waitSince_ >= kMaxDelay) {
+            Log::Warning("Scene " + scene + " opens before all of its pictures are decoded");
+            ready = true;
+        }
+    }
+    if (!ready) return false;
+    waitingFor_.clear();
+    if (auto it = follows_.find(scene); it != follows_.end())
+        for (auto& next : it->second) Warm(next);
+    return true;
+}
+
+void ScenePreparer::Clear() {
+    declared_.clear();
+    learnt_.clear();
+    follows_.clear();
+    waitingFor_.clear();
+}
+
+}  // namespace vp

@@ -1,0 +1,55 @@
+#pragma once
+// Gets the pictures of a scene decoded before the scene is built. A scene
+// change waits (the current screen keeps running) until the new scene's
+// pictures are in the TextureCache, so building and showing it decodes
+// nothing on the main thread; after kMaxDelay it goes ahead with what it has
+// (the rest is decoded on demand). The pictures of a scene are what the app
+// declares plus what the scene asked for when it was last built. When a scene
+// becomes active, the pictures of the scenes that may follow it are decoded
+// in the background. Fixed-step runs wait for the pictures within the frame,
+// so their frames and output stay as they were.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vp {
+
+class ScenePreparer {
+public:
+    using AssetList = std::function<std::vector<std::string>()>;
+    static constexpr float kMaxDelay = 1.0f;  // seconds of real time
+
+    static ScenePreparer& Get();
+
+    // Hooks into the world (the scene gate) and the picture loader.
+    void Install();
+    // Blocking: a change waits within its frame for its pictures (fixed step).
+    void SetBlocking(bool on) { blocking_ = on; }
+
+    // Pictures the scene shows; the list is asked for each time it is needed,
+    // so it may depend on the app's state (the photo about to be opened).
+    void Declare(const std::string& scene, AssetList assets);
+    // Scenes whose pictures are decoded in the background once `scene` is active.
+    void Follows(const std::string& scene, std::vector<std::string> next);
+    std::vector<std::string> Assets(const std::string& scene) const;
+    // Starts decoding the scene's pictures.
+    void Warm(const std::string& scene);
+
+    // The world's gate: true when the scene may be built now.
+    bool Gate(const std::string& scene);
+    void Clear();
+
+private:
+    void Learn(const std::string& path);
+
+    std::map<std::string, AssetList> declared_;
+    std::map<std::string, std::set<std::string>> learnt_;
+    std::map<std::string, std::vector<std::string>> follows_;
+    std::string waitingFor_;
+    float waitSince_ = 0;
+    bool blocking_ = false;
+};
+
+}  // namespace vp

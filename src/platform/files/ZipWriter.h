@@ -1,0 +1,33 @@
+#pragma once
+// Writes a zip archive through libzip. The archive appears under its name
+// only when Commit() succeeds (libzip writes a temporary file and renames
+// it), so a failed or abandoned export never leaves half an archive.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vp {
+
+class ZipWriter {
+public:
+    ZipWriter();
+    ~ZipWriter();  // discards an archive that was not committed
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // Starts a new archive at `path`, replacing any file there on Commit().
+    bool Open(const std::string& path, std::string* error = nullptr);
+    // Adds one entry. `compress` false stores it (for JPEG, already packed).
+    bool Add(const std::string& name, std::vector<uint8_t> bytes, bool compress, std::string* error = nullptr);
+    bool Add(const std::string& name, std::string_view text, std::string* error = nullptr);
+    // Writes everything; `progress` (0..1) is called while it does.
+    bool Commit(std::string* error = nullptr, void (*progress)(double, void*) = nullptr, void* ud = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vp

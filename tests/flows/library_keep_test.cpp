@@ -1,0 +1,175 @@
+// Nothing a family made is lost at the library load: a damaged stored text
+// is read record by record and kept aside before anything replaces it.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/LibraryLoader.h"
+#include "core/Static_Val.h"
+#include "flows/FlowFixture.h"
+#include "platform/net_test_server.h"
+#include "platform/settings/Settings.h"
+#include "platform/engine/GameObject.h"
+#include "platform/files/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/net/Network.h"
+#include "platform/prefs/Prefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kCatalogue =
+    R"({"PhotoIDs":[{"PhotoID":"Sample_Dog","PhotoCategory":2,"MadebyUser":false,"PhotoAge":1,"AudioInfos":[]}]})";
+
+std::string OwnPhoto(const std::string& id, const std::string& extra = "") {
+    return R"({"PhotoID":")" + id + R"(","PhotoCategory":1,"MadebyUser":true,"PhotoAge":0,"AudioInfos":[)" +
+           R"({"AudioID":"AU)" + id.substr(2) + R"(","AudioLenght":2.0,"AudioPosition":{"x":10.0,"y":20.0}}])" +
+           extra + "}";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> Ids() {
+    std::vector<std::string> ids;
+    if (Static_Val::DB)
+        for (auto& p : Static_Val::DB->PhotoIDs) ids.push_back(p->PhotoID);
+    return ids;
+}
+
+}  // namespace
+
+class LibraryKeepFlow : public FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        std::ofstream(bucket_ + "/Data.txt") << kCatalogue;
+    }
+    std::string Kept(int n) const { return dataDir_ + "/DB.unreadable." + std::to_string(n) + ".txt"; }
+};
+
+// One ill-formed byte used to reject the whole stored text, and the next
+// online start replaced every own photo with the catalogue.
+TEST_F(LibraryKeepFlow, AStrayByteInTheStoredLibraryCostsNoPhoto) {
+    const std::string stored = "{\"PhotoIDs\":[" + OwnPhoto("PI1") + "," +
+                               OwnPhoto("PI2", ",\"Caption\":\"Oma\xE9\"") + "," + OwnPhoto("PI3") + "]}";
+    vp::Prefs::SetString("DB", stored);
+    Load("MainMenu");
+    Step(0.3f);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"PI1", "PI2", "PI3"}));
+    EXPECT_FALSE(fs::exists(dataDir_ + "/Data.txt")) << "the stored copy was used, nothing downloaded";
+    EXPECT_EQ(vp::Prefs::GetString("DB"), stored) << "the stored text is not rewritten at load";
+    EXPECT_TRUE(LogHas("not UTF-8 were replaced"));
+    EXPECT_EQ(ReadAll(Kept(1)), stored) << "what a later save would drop is kept";
+}
+
+TEST_F(LibraryKeepFlow, ACutOffStoredLibraryKeepsTheWholeRecordsAndTheText) {
+    const std::string whole = "{\"PhotoIDs\":[" + OwnPhoto("PI1") + "," + OwnPhoto("PI2") + "]}";
+    const std::string cut = whole.substr(0, whole.size() - 30);
+    vp::Prefs::SetString("DB", cut);
+    Load("MainMenu");
+    Step(0.3f);
+    EXPECT_EQ(Ids(), std::vector<std::string>{"PI1"});
+    EXPECT_TRUE(LogHas("ends inside photo record 2"));
+    EXPECT_EQ(ReadAll(Kept(1)), cut);
+    ASSERT_EQ(Static_Val::DB->PhotoIDs[0]->AudioInfos.size(), 1u);
+}
+
+// A text that cannot be read at all is kept under a new name each time
+// (never over an earlier copy) before the catalogue is stored over it.
+TEST_F(LibraryKeepFlow, UnreadableStoredTextsAreKeptUnderNumberedNames) {
+    const struct {
+        const char* stored;
+        int copies;  // DB.unreadable.N.txt files after this start
+    } starts[] = {{"first \x01 garbage", 1}, {"second garbage", 2}, {"second garbage", 2}};
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.stored);
+        Static_Val::DB.reset();
+        vp::Prefs::SetString("DB", s.stored);
+        Load("MainMenu");
+        Step(0.3f);
+        EXPECT_EQ(Ids(), std::vector<std::string>{"Sample_Dog"});
+        EXPECT_EQ(vp::Prefs::GetString("DB"), Static_Val::DB->ToJson());
+        EXPECT_TRUE(fs::exists(Kept(s.copies)));
+        EXPECT_FALSE(fs::exists(Kept(s.copies + 1))) << "the same text is not kept twice";
+    }
+    EXPECT_EQ(ReadAll(Kept(1)), "first \x01 garbage");
+    EXPECT_EQ(ReadAll(Kept(2)), "second garbage");
+}
+
+// When the copy cannot be made (a data dir that cannot be written), the
+// unreadable text stays the stored one: nothing is written over it. Run in a
+// child without root rights, since root may write anyway.
+TEST_F(LibraryKeepFlow, NoCopyNoOverwrite) {
+    const std::string prefsDir = tmp_ + "/prefs";
+    vp::Prefs::Close();
+    ASSERT_TRUE(vp::Prefs::Open(prefsDir + "/prefs.db"));
+    vp::Prefs::SetString("DB", "unreadable family text");
+    fs::permissions(dataDir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(tmp_, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The open store stays writable; only the data dir is closed.
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        vp::GameObject* holder = vp::GameObject::Create("Holder");
+        LibraryLoader::StartupLoad(*holder->AddComponent<vp::Component>());
+        int code = 0;
+        if (Ids().empty()) code |= 1;
+        if (LibraryLoader::Store(*Static_Val::DB)) code |= 2;
+        if (vp::Prefs::GetString("DB") != "unreadable family text") code |= 4;
+        if (!vp::Log::Contains("could not be kept aside")) code |= 8;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(dataDir_, fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 no library, 2 stored, 4 text replaced, 8 no log, 10 no setuid";
+    EXPECT_EQ(vp::Prefs::GetString("DB"), "unreadable family text");
+}
+
+// A catalogue of another shape yields no photos; that is logged and the
+// built-in catalogue is used, as for any other failure.
+TEST_F(LibraryKeepFlow, ACatalogueOfTheWrongShapeIsLoggedAndReplaced) {
+    std::ofstream(bucket_ + "/Data.txt", std::ios::trunc) << R"({"photos":[{"PhotoID":"Sample_Cat"}]})";
+    Load("MainMenu");
+    Step(0.3f);
+    EXPECT_TRUE(LogHas("has no \"PhotoIDs\" list"));
+    ASSERT_FALSE(Ids().empty());
+    EXPECT_NE(Ids()[0], "Sample_Cat");
+    EXPECT_EQ(vp::Prefs::GetString("DB"), Static_Val::DB->ToJson());
+}
+
+// A catalogue server that accepts and then sends nothing ends at the
+// catalogue's own time-out; the built-in catalogue is used and stored, as
+// for any failed download.
+TEST_F(LibraryKeepFlow, AStalledCatalogueServerGivesTheBuiltinCatalogueSoon) {
+    vp::testing::TestServer server;
+    vp::testing::Gate gate;
+    server.http().Get("/bucket/Data.txt", [&](const httplib::Request&, httplib::Response& res) {
+        gate.Wait();
+        res.set_content(kCatalogue, "application/json");
+    });
+    server.Start();
+    vp::Settings::Set("catalogue_bucket", server.Url("/bucket"));
+    vp::Settings::Set("catalogue_timeout_s", "0.5");
+    Load("MainMenu");
+    for (int i = 0; i < 200 && !Static_Val::DB; ++i) Frames(1);
+    gate.Open();
+    ASSERT_TRUE(Static_Val::DB);
+    EXPECT_TRUE(LogHas("timed out"));
+    ASSERT_FALSE(Ids().empty());
+    EXPECT_EQ(Ids()[0], "Def_Cat_Family");
+    EXPECT_EQ(vp::Prefs::GetString("DB"), Static_Val::DB->ToJson());
+}
