@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "core/Static_Val.h"
 #include "platform/backend/AnalyticsClient.h"
+#include "platform/backend/RealtimeDatabase.h"
+#include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/IdleAnimations.h"
@@ -142,10 +145,20 @@ void InitServices(const Options& o, const std::string& exeDir) {
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
     analytics.Open(vp::Paths::DataDir() + "/analytics.db");
 
+    vp::RealtimeDatabase::Instance().Configure(vp::Settings::Get("database_url"), vp::Settings::Get("database_auth"));
+
+    // The system's random source, so that the gate's questions differ from
+    // run to run; "random_seed" fixes them for scripted runs.
+    if (vp::Settings::Has("random_seed"))
+        vp::Random::Seed(std::stoull("0" + vp::Settings::Get("random_seed")));
+    else
+        vp::Random::Seed((uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
+
     if (vp::Settings::Has("ca_file")) {
         auto t = vp::UrlLoader::Options();
         t.ca_file = vp::Settings::Get("ca_file");
         vp::UrlLoader::SetOptions(t);
+        vp::RealtimeDatabase::Instance().SetCaFile(t.ca_file);
     }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
@@ -233,6 +246,8 @@ int AppMain(int argc, char** argv) {
         engine.Run();
     }
     vp::World::Get().Clear();
+    // A profile write just started gets a moment to finish; none is awaited longer.
+    vp::RealtimeDatabase::Instance().WaitIdle(3.0);
     vp::Devices::Shutdown();
     // Joined before exit: a sender still running while the process tears
     // down its statics crashes it. What is not sent stays in the outbox.

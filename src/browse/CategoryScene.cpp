@@ -124,6 +124,7 @@ void BuildCategoryScene() {
         World::Get().LoadScene("Nupis");
     });
     ui::ClickSoundOnEnter(back);
+    ui::MarkBack(back);
 
     // The leading tile's column.
     GameObject* leading = ui::Node(canvas, "LeadingTile", {-655, -60}, {440, 700});

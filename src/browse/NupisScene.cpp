@@ -1,6 +1,7 @@
 // Builds the scene "Nupis": the category hub with the child's own tile and
 // the sample category tiles on a sideways scroll, the home button and the
 // content-pack patcher.
+#include "kit/ButtonCode.h"
 #include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryPhotos.h"
@@ -51,12 +52,12 @@ void BuildNupisScene() {
 
     auto* home = ui::PictureButton(canvas, "HomeButton", "ui/btn_home", {-820, 420}, {150, 150});
     home->gameObject()->AddComponent<Animator>(ui::PopController());
-    home->onClick.AddListener([] {
-        Static_Val::EditMode = false;
-        Static_Val::LogEvent("back_to_homepage");
+    ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
+    home->onClick.AddListener([homeCode] {
+        homeCode->BacktoHomeButton();
         World::Get().LoadScene("MainMenu");
     });
-    ui::ClickSoundOnEnter(home);
+    ui::MarkBack(home);
 
     auto* title = ui::Label(canvas, "Title", StringExtensions::Localize("hub_title"), {80, 420}, {1300, 130}, 84,
                             ui::kInk);

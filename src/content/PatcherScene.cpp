@@ -80,6 +80,7 @@ GameObject* Build() {
     auto* x = ui::PictureButton(frame, "PatcherClose", "ui/btn_close", {500, 310}, {110, 110});
     x->onClick.AddListener([m] { m->CancelDonwloadButton(); });
     ui::ClickSoundOnEnter(x);
+    ui::MarkBack(x);
 
     GameObject* offline = ui::Node(patcher, "InternetErrorPanel", {0, 0}, {1100, 720});
     offline->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
@@ -90,6 +91,7 @@ GameObject* Build() {
     auto* x2 = ui::PictureButton(offline, "InternetClose", "ui/btn_close", {500, 310}, {110, 110});
     x2->onClick.AddListener([m] { m->BackButton(); });
     ui::ClickSoundOnEnter(x2);
+    ui::MarkBack(x2);
 
     m->PatcherPanel = frame;
     m->QuestionPanel = question;

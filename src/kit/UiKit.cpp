@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/BackKey.h"
+#include "kit/ButtonCode.h"
+#include "kit/CanvasCode.h"
 #include "services/SoundController.h"
 
 #include "platform/engine/Component.h"
 
 namespace ui {
 
-void ClickSoundOnEnter(vp::Button* b) {
-    b->onPointerEnter.AddListener([](const vp::PointerData&) {
-        if (auto* s = SoundController::Instance()) s->ButtonClick();
-    });
+ButtonCode* ClickSoundOnEnter(vp::Button* b) {
+    if (auto* c = b->gameObject()->GetComponent<ButtonCode>()) return c;
+    return b->gameObject()->AddComponent<ButtonCode>();
+}
+
+ButtonCode* PlaySoundOnEnter(vp::Button* b) {
+    ButtonCode* c = ClickSoundOnEnter(b);
+    c->PlayButton = true;
+    return c;
+}
+
+void MarkBack(vp::Button* b) {
+    if (!b->gameObject()->GetComponent<BackControl>()) b->gameObject()->AddComponent<BackControl>();
 }
 
 void Pop(vp::Button* b) {
@@ -23,6 +35,8 @@ using namespace vp;
 GameObject* MakeCanvas(const std::string& background) {
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->size = {1920, 1080};
+    canvas->AddComponent<CanvasCode>();
+    canvas->AddComponent<BackKey>();
     Picture(canvas, "Background", background, {0, 0}, {1920, 1080})->raycastTarget = false;
     return canvas;
 }

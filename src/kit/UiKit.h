@@ -10,6 +10,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
 
+class ButtonCode;
+
 namespace ui {
 
 // Colours of the app's palette.
@@ -32,7 +34,8 @@ vp::Color Darker(vp::Color c, float amount);
 // the font size.
 void Outline(vp::Text* label, vp::Color color = kOutline);
 
-// The root "Canvas" (1920 x 1080) with a full-size background picture.
+// The root "Canvas" (1920 x 1080) with a full-size background picture; it
+// carries CanvasCode and the back-key handler.
 vp::GameObject* MakeCanvas(const std::string& background);
 vp::GameObject* Node(vp::GameObject* parent, const std::string& name, vp::Vec2 pos = {},
                      vp::Vec2 size = {100, 100});
@@ -49,8 +52,13 @@ vp::Text* Label(vp::GameObject* parent, const std::string& name, const std::stri
 vp::ImageView* Panel(vp::GameObject* parent, const std::string& name, vp::Vec2 pos, vp::Vec2 size,
                      vp::Color color, float radius = 40);
 
-// The soft click of a button, when the pointer comes onto it.
-void ClickSoundOnEnter(vp::Button* b);
+// The button's ButtonCode (added once): the soft click when the pointer comes
+// onto it, and the shared handlers.
+ButtonCode* ClickSoundOnEnter(vp::Button* b);
+// The same with the play button's click sound.
+ButtonCode* PlaySoundOnEnter(vp::Button* b);
+// The screen's back or close control: Escape and the phone's back key press it.
+void MarkBack(vp::Button* b);
 // Fires "Click" on the button's own animator, when it has one.
 void Pop(vp::Button* b);
 

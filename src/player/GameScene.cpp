@@ -142,6 +142,9 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
+    ui::ClickSoundOnEnter(ok);
+    ui::ClickSoundOnEnter(home);
+    ui::MarkBack(home);
     panel->SetActive(false);
     return panel;
 }
@@ -189,6 +192,7 @@ void BuildGameScene() {
         ui::Pop(back);
         loader->LoadScene("Category");
     });
+    ui::MarkBack(back);
 
     Button* prev = RoundButton(canvas, "PrewButton", "ui/btn_prev", {-858, 0}, 170);
     prev->onClick.AddListener([gc, prev] {
@@ -208,6 +212,7 @@ void BuildGameScene() {
     Button* create = ui::PictureButton(canvas, "CreateNewButton", "ui/btn_create_new", {795, -385}, {210, 210});
     create->gameObject()->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
     create->gameObject()->SetActive(false);
+    ui::ClickSoundOnEnter(create);
     gc->CreateNewButton_Button = create;
 
     gc->UserDirection = MakeGuide(canvas)->GetComponent<Animator>();

@@ -1,6 +1,7 @@
 #include "shell/ParentialControl.h"
 
 #include "player/GameController.h"
+#include "shell/UserInfo.h"
 
 #include <algorithm>
 #include <set>
@@ -77,9 +78,7 @@ void ParentialControl::AnsverQuestion(int _result) {
             vp::World::Get().LoadScene(SceneName);
             return;
         }
-        // The profile form comes with the onboarding; until then the gate
-        // leaves a marker that the request went through.
-        vp::Log::Info("Parental gate passed: profile form");
+        if (auto* u = UserInfo::Instance()) u->ShowProfile();
     }
     if (QuestionPanel) QuestionPanel->SetActive(false);
 }
@@ -117,6 +116,8 @@ ParentialControl* BuildParentalGate(GameObject* canvas) {
     }
     auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", {500, 310}, {110, 110});
     close->onClick.AddListener([panel] { panel->SetActive(false); });
+    ui::ClickSoundOnEnter(close);
+    ui::MarkBack(close);
     panel->SetActive(false);
     return gate;
 }

@@ -143,6 +143,15 @@ TEST_F(ContrastFlow, EveryLabelOfEveryScreenReadsAtLeastThreeToOne) {
     Step(2.5f);
     Check("intro", {"Title", "Tagline"});
 
+    // A first start opens the tutorial over the menu.
+    Load("MainMenu");
+    Step(1.5f);
+    Check("tutorial", {"Title", "Text"}, "IntroPanel");
+
+    // A returning family sees the menu itself.
+    vp::Prefs::SetString(PrefKeys::Done, "Mia");
+    vp::Prefs::SetString(PrefKeys::Username, "Mia");
+    vp::Prefs::SetInt(PrefKeys::GDPR, 1);
     Load("MainMenu");
     Step(1.5f);
     Check("main menu", {"Title", "PlayLabel", "EditLabel"});

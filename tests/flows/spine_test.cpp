@@ -164,6 +164,8 @@ TEST_F(SpineFlow, JingleAndDelayedMusicFollowTheirSwitches) {
         SCOPED_TRACE("sound " + std::to_string(c.sound) + " music " + std::to_string(c.music));
         vp::World::Get().Clear();
         services::AddServiceObjects();
+        // A returning user: a first start would switch both on again.
+        vp::Prefs::SetString("Done", "Mia");
         vp::Prefs::SetInt("Sound", c.sound);
         vp::Prefs::SetInt("Music", c.music);
         Load("Intro");
@@ -231,6 +233,7 @@ TEST_F(SpineFlow, EventNamesAreLowerCasedAndAMissingAnalyticsNeverCrashes) {
 
 TEST_F(SpineFlow, PlayButtonLogsTheAgeAndAMissingSceneLeavesTheMenu) {
     WriteText(bucket_ + "/Data.txt", kDownloaded);
+    vp::Prefs::SetString("Done", "Mia");
     Load("MainMenu");
     Frames(2);
     Tap("PlayButton");
@@ -243,6 +246,7 @@ TEST_F(SpineFlow, PlayButtonLogsTheAgeAndAMissingSceneLeavesTheMenu) {
 }
 
 TEST_F(SpineFlow, EditButtonOpensTheOwnCategoryInEditMode) {
+    vp::Prefs::SetString("Done", "Mia");
     Load("MainMenu");
     Frames(2);
     Tap("EditButton");

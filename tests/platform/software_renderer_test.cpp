@@ -96,6 +96,40 @@ TEST_F(SoftwareRendererTest, AnOpaquePictureStillFadesUnderATranslucentTint) {
     EXPECT_NEAR(Px(r.ReadPixels(), 240, 135)[0], 128, 3) << "a translucent picture blends at full tint";
 }
 
+TEST_F(SoftwareRendererTest, MirroredPicturesAreDrawnMirroredAtAnySize) {
+    // Left half red, right half blue; top rows green.
+    Image img;
+    img.width = 64;
+    img.height = 32;
+    img.rgba.resize(64 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = &img.rgba[(size_t(y) * 64 + x) * 4];
+            p[0] = x < 32 ? 255 : 0;
+            p[1] = y < 4 ? 255 : 0;
+            p[2] = x < 32 ? 0 : 255;
+            p[3] = 255;
+        }
+    auto tex = Texture::FromImage(std::move(img));
+    // 256 units is 64 pixels at this scale: the same size, then larger.
+    for (float w : {256.f, 800.f}) {
+        for (int flip = 0; flip < 4; ++flip) {
+            bool fx = flip & 1, fy = flip & 2;
+            r.Begin(Color::Hex(0x000000));
+            r.DrawTexture(*tex, {{0, 0}, {w, w / 2}}, Color::Hex(0xFFFFFF), 0, fx, fy);
+            Image out = r.ReadPixels();
+            int half = int(w / 4 / 2);  // half the drawn width in pixels
+            const uint8_t* left = Px(out, 240 - half + 2, 135);
+            const uint8_t* top = Px(out, 240 - half + 2, 135 - half / 2 + 1);
+            const uint8_t* bottom = Px(out, 240 - half + 2, 135 + half / 2 - 2);
+            EXPECT_EQ(left[0] > 128, !fx) << "w " << w << " flip " << flip;
+            EXPECT_EQ(left[2] > 128, fx) << "w " << w << " flip " << flip;
+            EXPECT_EQ(top[1] > 128, !fy) << "w " << w << " flip " << flip;
+            EXPECT_EQ(bottom[1] > 128, fy) << "w " << w << " flip " << flip;
+        }
+    }
+}
+
 // Whatever is drawn, partly or wholly outside the canvas, stays inside the
 // 16:9 viewport: the letterbox bars of a taller or a wider screen stay black.
 struct Letterbox {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/log/Log.h"
+#include "platform/permissions/Permission.h"
 #include "platform/settings/Settings.h"
 
 namespace vp {
@@ -24,7 +25,9 @@ CameraState& State() {
 
 std::vector<WebCamDevice> WebCamTexture::devices() {
     auto& s = State();
-    return s.backend ? s.backend->Devices() : std::vector<WebCamDevice>{};
+    // As on a phone: without the permission the app sees no camera at all.
+    if (!s.backend || !Permission::HasUserAuthorizedPermission(Permission::Camera)) return {};
+    return s.backend->Devices();
 }
 
 void WebCamTexture::SetBackend(std::unique_ptr<CameraBackend> backend) { State().backend = std::move(backend); }
@@ -54,6 +57,10 @@ WebCamTexture::~WebCamTexture() {
 
 void WebCamTexture::Play() {
     if (stream_ && stream_->isPlaying()) return;
+    if (!Permission::HasUserAuthorizedPermission(Permission::Camera)) {
+        Log::Warning("Camera: no permission to start " + device_);
+        return;
+    }
     if (!stream_) {
         auto* b = State().backend.get();
         if (!b) {

@@ -1,7 +1,8 @@
 #pragma once
 // Live camera pictures, the way the recorder's camera panel uses them:
 //
-//   auto cams = vp::WebCamTexture::devices();           // empty: no camera
+//   auto cams = vp::WebCamTexture::devices();           // empty: no camera, or no
+//                                                       // camera permission (as on a phone)
 //   for (auto& d : cams) ... d.name, d.isFrontFacing
 //   auto cam = std::make_unique<vp::WebCamTexture>(cams[i].name, 1280, 720, 25);
 //   cam->Play();                                        // isPlaying() once started
@@ -11,9 +12,10 @@
 //   cam->Stop();
 //
 // texture() is one Texture for the camera's whole life. Each new camera frame
-// is written straight into its pixels (no staging copy on our side) and marked
-// changed, so the renderer uploads it once in the frame it is drawn; wrapping
-// it for a preview means sharing this pointer, not copying pixels. Frames
+// is written into its pixels in one pass (the fake draws there; V4L2 expands
+// libv4l2's RGB output there) and marked changed, so the renderer uploads it
+// once in the frame it is drawn; wrapping it for a preview means sharing this
+// pointer, not copying pixels. Only GetPixels copies. Frames
 // land on the main thread before the components' Update. width() and height()
 // are what the camera delivers (0 until the first frame), which may differ
 // from the size asked for. The picture is upright as the camera sends it;

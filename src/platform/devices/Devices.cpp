@@ -64,6 +64,11 @@ bool Devices::Install(bool headless, std::string* error) {
     fakePicker = !pick.empty();
     PickerPlugin::Install(pick);
     Permission::Reset();
+    auto* mb = Microphone::backend();
+    auto* cb = WebCamTexture::backend();
+    Log::Info(std::string("Devices: microphone ") + (mic.empty() ? (mb ? mb->name() : "none") : mic) + ", camera " +
+              (cam.empty() ? (cb ? cb->name() : "none") : cam) + ", picker " +
+              (pick.empty() ? "desktop chooser" : pick));
     return ok;
 }
 

@@ -32,6 +32,13 @@ public:
     // Audio devices that are not clocked by hardware advance with the frames.
     virtual void AdvanceAudio(float seconds) {}
     virtual void OpenUrl(const std::string& url);
+    // Text typing on (a text field has the focus) or off; a touch device
+    // shows or hides its on-screen keyboard.
+    virtual void ShowTextInput(bool on) { textInputShown_ = on; }
+    bool textInputShown() const { return textInputShown_; }
+
+protected:
+    bool textInputShown_ = false;
 };
 
 }  // namespace vp

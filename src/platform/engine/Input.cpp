@@ -27,6 +27,7 @@ struct PointerState {
 std::vector<PointerEvent> g_queue;
 std::map<int, PointerState> g_ptr;
 bool g_mouseDownFrame = false, g_mouseUpFrame = false;
+bool g_backQueued = false, g_backFrame = false;
 
 PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
 
@@ -177,9 +178,13 @@ bool Input::GetMouseButtonDown(int b) { return b == 0 && g_mouseDownFrame; }
 bool Input::GetMouseButtonUp(int b) { return b == 0 && g_mouseUpFrame; }
 
 void Input::Push(const PointerEvent& e) { g_queue.push_back(e); }
+void Input::PushKey(Key) { g_backQueued = true; }
+bool Input::GetKeyDown(Key) { return g_backFrame; }
 
 void Input::DispatchFrame() {
     g_mouseDownFrame = g_mouseUpFrame = false;
+    g_backFrame = g_backQueued;
+    g_backQueued = false;
     auto q = std::move(g_queue);
     g_queue.clear();
     if (!q.empty()) IdleAnimations::Touched();
@@ -190,6 +195,7 @@ void Input::Reset() {
     g_queue.clear();
     g_ptr.clear();
     g_mouseDownFrame = g_mouseUpFrame = false;
+    g_backQueued = g_backFrame = false;
 }
 
 }  // namespace vp

@@ -19,6 +19,9 @@ struct PointerEvent {
     bool touch;
 };
 
+// Keys the app reacts to. Escape and the phone's back key both arrive as Back.
+enum class Key { Back };
+
 struct Touch {
     int fingerId;
     Vec2 position;  // screen pixels, bottom-left origin
@@ -52,10 +55,13 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    // True during the frame after the key was pressed.
+    static bool GetKeyDown(Key key);
 
     // Backend side: queue events; the frame loop dispatches them at the start
     // of the next frame, in order.
     static void Push(const PointerEvent& e);
+    static void PushKey(Key key);
     static void DispatchFrame();
     static void Reset();
 };

@@ -70,6 +70,7 @@ std::string ReasonPhrase(const std::string& status_line) {
 struct PostBody {
     const std::string& data;
     const std::string& content_type;
+    bool put = false;
 };
 
 TransferResult TransferHttp(const std::string& url, const TransferOptions& options,
@@ -120,6 +121,12 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->data.data());
         // A redirected POST must stay a POST rather than turn into a GET.
         curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
+        if (post->put) {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+            // A redirect must not carry the body off to a plain-http address.
+            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+            curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        }
     }
 
     CURLcode rc = curl_easy_perform(curl);
@@ -233,6 +240,18 @@ TransferResult HttpPost(const std::string& url, const std::string& body, const s
     }
     PostBody post{body, contentType};
     return TransferHttp(url, options, hooks, &post);
+}
+
+TransferResult HttpPut(const std::string& url, const std::string& body, const std::string& contentType,
+                       const TransferOptions& options, TransferHooks& hooks) {
+    if (!HasScheme(url, "https")) {
+        TransferResult result;
+        result.kind = UrlErrorKind::Failed;
+        result.error = "Refused: a PUT needs an https address";
+        return result;
+    }
+    PostBody put{body, contentType, true};
+    return TransferHttp(url, options, hooks, &put);
 }
 
 }  // namespace vp

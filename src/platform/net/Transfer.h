@@ -47,6 +47,10 @@ TransferResult Transfer(const std::string& url, const TransferOptions& options, 
 TransferResult HttpPost(const std::string& url, const std::string& body, const std::string& contentType,
                         const TransferOptions& options, TransferHooks& hooks);
 
+// PUTs `body` to an https address (http is refused: PUTs carry user data).
+TransferResult HttpPut(const std::string& url, const std::string& body, const std::string& contentType,
+                       const TransferOptions& options, TransferHooks& hooks);
+
 // libcurl's global set-up, done once per process before the first handle.
 void EnsureCurlGlobalInit();
 

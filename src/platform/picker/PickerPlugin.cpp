@@ -36,6 +36,12 @@ Image FitToLimit(const Image& image, int maxSize) {
 
 PickAnswer PreparePicked(const std::string& sourcePath, const std::string& outDir, const std::string& outputFileName,
                          int maxSize) {
+    // A chooser lets any file through; a film or a disk image is not read whole.
+    constexpr uintmax_t kMaxBytes = 200u << 20;
+    std::error_code ec;
+    auto size = fs::file_size(sourcePath, ec);
+    if (!ec && size > kMaxBytes)
+        return {PickAnswer::Failed, "The picked file is too large for a picture: " + sourcePath};
     auto bytes = ReadWholeFile(sourcePath);
     if (!bytes) return {PickAnswer::Failed, "Cannot read the picked file: " + sourcePath};
     std::string why;
@@ -82,6 +88,15 @@ struct PluginState {
     int maxSize = 2048;
     std::shared_ptr<FileChooser> chooser;  // the one open right now
     std::list<Job> jobs;
+
+    // Uninstall joins every job; a run that skipped it must still not abort
+    // at exit over a joinable thread.
+    ~PluginState() {
+        for (auto& j : jobs) {
+            if (j.done) j.thread.join();
+            else j.thread.detach();
+        }
+    }
 };
 
 PluginState& P() {

@@ -35,6 +35,7 @@ public:
     // A copy pre-scaled to one drawn size, for renderers that scale slowly.
     std::shared_ptr<void> scaled;
     int scaledW = 0, scaledH = 0;
+    int scaledFlip = 0;  // the renderer's mirror flags baked into that copy
     uint64_t scaledVersion = 0;
 
 private:

@@ -16,8 +16,10 @@
 #include "platform/files/Paths.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
+#include "platform/picker/PickerPlugin.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 
 namespace vp {
 namespace fs = std::filesystem;
@@ -150,8 +152,17 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         Touch t = Input::touchCount() > 1 ? Input::GetTouch(1) : Touch{1, {}};
         Input::Push({PointerPhase::Up, 1, t.position.x, float(Screen::height()) - t.position.y, true});
         Frames(1);
+    } else if (cmd == "key") {
+        if (a1 != "back") return Fail("key takes back");
+        Input::PushKey(Key::Back);
+        Frames(1);
     } else if (cmd == "type") {
         InputField::TypeText(rest);
+        Frames(1);
+    } else if (cmd == "drop") {
+        // A file dropped onto the window, as the window backend reports it.
+        if (rest.empty()) return Fail("drop needs a file");
+        PickerPlugin::FileDropped(rest);
         Frames(1);
     } else if (cmd == "shot") {
         if (a1.empty()) return Fail("shot needs a file");
@@ -194,6 +205,15 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         const auto& v = prefs[a1];
         std::string got = v.is_string() ? v.get<std::string>() : v.dump();
         if (got != want) return Fail("preference " + a1 + " is '" + got.substr(0, 200) + "'");
+    } else if (cmd == "expect-text") {
+        // The first text at or under the object contains the rest of the line.
+        std::string name = a1.size() > 1 && a1[0] == '@' ? a1.substr(1) : a1;
+        GameObject* o = GameObject::Find(name);
+        if (!o) return Fail("no active object named " + name);
+        auto* t = o->GetComponentInChildren<Text>();
+        std::string want = rest.size() > a1.size() ? rest.substr(rest.find_first_not_of(" \t", a1.size())) : "";
+        if (!t) return Fail(name + " has no text");
+        if (t->PlainText().find(want) == std::string::npos) return Fail(name + " reads '" + t->PlainText() + "'");
     } else if (cmd == "expect-event") {
         auto ev = providers_.events ? providers_.events() : nlohmann::json::array();
         bool found = false;

@@ -1,6 +1,6 @@
 #pragma once
 // Runs automation scripts against the headless app: one command a line
-// (wait, frames, tap, press/move/release, touch2/untouch2, type, shot, dump,
+// (wait, frames, tap, press/move/release, touch2/untouch2, key, type, shot, dump,
 // expect-*), '#' starts a comment. See the README for the language.
 #include <functional>
 #include <string>

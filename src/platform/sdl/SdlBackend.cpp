@@ -44,7 +44,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
     b->audio_ = std::make_unique<SdlAudioDevice>();
     b->audio_->Open(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());
-    SDL_StartTextInput();
+    // Text input (and the on-screen keyboard of a touch device) is on only
+    // while a text field has the focus.
+    SDL_StopTextInput();
     return b;
 }
 
@@ -119,6 +121,9 @@ void SdlBackend::PollEvents(bool& quit) {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_BACKSPACE) InputField::Backspace();
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) InputField::Submit();
+                // SDL reports the phone's back key as AC_BACK.
+                if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+                    Input::PushKey(Key::Back);
                 break;
             case SDL_APP_DIDENTERFOREGROUND: AppEvents::NotifyForeground(); break;
             default: break;
@@ -128,6 +133,11 @@ void SdlBackend::PollEvents(bool& quit) {
 
 void SdlBackend::AdvanceAudio(float seconds) {
     if (audio_) audio_->Advance(seconds);
+}
+
+void SdlBackend::ShowTextInput(bool on) {
+    if (on && !SDL_IsTextInputActive()) SDL_StartTextInput();
+    if (!on && SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
 void SdlBackend::Present() { SDL_RenderPresent(sdlRenderer_); }

@@ -31,6 +31,7 @@ public:
     double RefreshPeriod() override;
     bool TakeExposed() override;
     void OpenUrl(const std::string& url) override;
+    void ShowTextInput(bool on) override;
     // Only moves sound on when the hardware device fell back to the silent one.
     void AdvanceAudio(float seconds) override;
 

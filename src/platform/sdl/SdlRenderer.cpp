@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/image/ImageOps.h"
@@ -154,10 +155,26 @@ static Image ScaleForDrawing(const Image& src, int w, int h) {
     return ok ? out : Resize(src, w, h);
 }
 
-SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h) {
-    if (t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h)
+static void Mirror(Image& img, int flip) {
+    size_t stride = size_t(img.width) * 4;
+    if (flip & SDL_FLIP_HORIZONTAL)
+        for (int y = 0; y < img.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(&img.rgba[size_t(y) * stride]);
+            std::reverse(row, row + img.width);
+        }
+    if (flip & SDL_FLIP_VERTICAL)
+        for (int y = 0; y < img.height / 2; ++y)
+            std::swap_ranges(img.rgba.begin() + std::ptrdiff_t(size_t(y) * stride),
+                             img.rgba.begin() + std::ptrdiff_t(size_t(y + 1) * stride),
+                             img.rgba.begin() + std::ptrdiff_t(size_t(img.height - 1 - y) * stride));
+}
+
+SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h, int flip) {
+    if (t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h && t.scaledFlip == flip)
         return static_cast<SDL_Texture*>(t.scaled.get());
-    Image img = ScaleForDrawing(t.image(), w, h);
+    Image img = (w == t.width() && h == t.height()) ? t.image() : ScaleForDrawing(t.image(), w, h);
+    // Software flipping while stretching is slow; a mirrored copy is not.
+    if (flip) Mirror(img, flip);
     SDL_Texture* tex = Upload(img);
     if (!tex) return nullptr;
     bool opaque = false;
@@ -165,6 +182,7 @@ SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h) {
     t.scaled = Owned(tex);
     t.scaledW = w;
     t.scaledH = h;
+    t.scaledFlip = flip;
     t.scaledVersion = t.version();
     return tex;
 }
@@ -175,30 +193,31 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
     Px p = ToPx(dst);
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     SDL_Texture* tex = nullptr;
-    if (software_ && rot == 0 && flip == 0) {
+    if (software_ && rot == 0) {
         // The size is rounded on its own, not from the rounded edges, so a
         // picture that moves keeps one size instead of flickering by a pixel.
         SDL_Rect d{int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.w)), int(std::lround(p.h))};
         if (d.w <= 0 || d.h <= 0) return;
-        if ((d.w != t.width() || d.h != t.height()) && int64_t(d.w) * d.h <= 4096 * 4096) {
+        if ((d.w != t.width() || d.h != t.height() || flip != 0) && int64_t(d.w) * d.h <= 4096 * 4096) {
             // A copy within a pixel of the size is close enough; rescaling
             // for every one-pixel step of an animation is not.
-            if (t.scaled && t.scaledVersion == t.version() && std::abs(t.scaledW - d.w) <= 1 &&
+            if (t.scaled && t.scaledVersion == t.version() && t.scaledFlip == flip && std::abs(t.scaledW - d.w) <= 1 &&
                 std::abs(t.scaledH - d.h) <= 1) {
                 d.w = t.scaledW;
                 d.h = t.scaledH;
             }
-            tex = Scaled(t, d.w, d.h);
+            tex = Scaled(t, d.w, d.h, flip);
         }
         // A picture drawn scaled never needs its full-size copy here.
-        if (!tex) tex = Gpu(t);
-        if (!tex) return;
+        if (!tex && flip == 0) tex = Gpu(t);
+        if (!tex) goto general;
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
         SDL_SetTextureBlendMode(tex, t.gpuOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(r_, tex, nullptr, &d);
         return;
     }
+general:
     tex = Gpu(t);
     if (!tex) return;
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);

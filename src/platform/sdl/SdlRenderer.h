@@ -60,7 +60,7 @@ private:
     SDL_Texture* Gpu(Texture& t);
     // The software renderer scales and blends in one slow pass per draw;
     // a copy at the drawn size turns that into a plain blit.
-    SDL_Texture* Scaled(Texture& t, int w, int h);
+    SDL_Texture* Scaled(Texture& t, int w, int h, int flip);
     SDL_Texture* Upload(const Image& img);
     std::shared_ptr<void> Owned(SDL_Texture* tex);
     // `outline` in pixels: the font that renders glyphs grown by that much.

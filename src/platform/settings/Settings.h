@@ -19,6 +19,11 @@
 //   "site_url"             the maker's web site
 //   "feedback_mail"        mailto: link of the feedback mail
 //   "store_url"            store page of another app
+//   "database_url"         the realtime database root (https only); empty
+//                          keeps the child's profile on the device
+//   "database_auth"        its access token, when it needs one
+//   "random_seed"          fixes the random source (scripted runs); by
+//                          default it is seeded from the system
 //   "push_sender"          push-message sender id
 //   "social_app_id"        social SDK app id
 // Run options (e.g. "headless", "data_dir") may be given here by their

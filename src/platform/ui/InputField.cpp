@@ -1,5 +1,6 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 
 namespace vp {
@@ -11,6 +12,10 @@ size_t Utf8Length(const std::string& s) {
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80) ++n;
     return n;
+}
+
+void ShowKeyboard(bool on) {
+    if (auto* b = Engine::Get().backend()) b->ShowTextInput(on);
 }
 }  // namespace
 
@@ -39,12 +44,15 @@ void InputField::Focus() {
     if (!interactable) return;
     if (g_focused && g_focused != this) g_focused->Unfocus();
     g_focused = this;
+    blink_ = 0;
+    ShowKeyboard(true);
     Refresh();
 }
 
 void InputField::Unfocus() {
     if (g_focused != this) return;
     g_focused = nullptr;
+    ShowKeyboard(false);
     Refresh();
     onEndEdit.Invoke(text_);
 }
@@ -87,7 +95,10 @@ void InputField::LateUpdate() {
 
 void InputField::OnDisable() { Unfocus(); }
 void InputField::OnDestroy() {
-    if (g_focused == this) g_focused = nullptr;
+    if (g_focused == this) {
+        g_focused = nullptr;
+        ShowKeyboard(false);
+    }
 }
 
 }  // namespace vp

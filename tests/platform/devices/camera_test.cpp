@@ -5,6 +5,7 @@
 
 #include "platform/camera/WebCamTexture.h"
 #include "platform/log/Log.h"
+#include "platform/permissions/Permission.h"
 #include "platform/settings/Settings.h"
 
 namespace vp {
@@ -16,11 +17,13 @@ protected:
         Log::SetEcho(false);
         Log::Clear();
         Settings::Clear();
+        Permission::Reset();
         Use("pattern");
     }
     void TearDown() override {
         WebCamTexture::SetBackend(nullptr);
         Settings::Clear();
+        Permission::Reset();
     }
     void Use(const std::string& spec) {
         std::string err;
@@ -153,6 +156,22 @@ TEST_F(CameraTest, QualityLevelComesFromTheSettings) {
     EXPECT_EQ(GraphicsQualityLevel(), 5);
     Settings::Set("quality_level", "high");
     EXPECT_EQ(GraphicsQualityLevel(), 3);
+}
+
+TEST_F(CameraTest, WithoutThePermissionNoCameraIsListedOrStarts) {
+    Settings::Set("permission_camera", "ask");
+    Permission::Reset();
+    EXPECT_TRUE(WebCamTexture::devices().empty());
+    WebCamTexture cam("Test pattern back camera", 1280, 720, 25);
+    cam.Play();
+    EXPECT_FALSE(cam.isPlaying());
+    EXPECT_TRUE(Log::Contains("Camera: no permission"));
+
+    Permission::RequestUserPermission(Permission::Camera);
+    Permission::Step();
+    EXPECT_EQ(WebCamTexture::devices().size(), 2u);
+    cam.Play();
+    EXPECT_TRUE(cam.isPlaying());
 }
 
 }  // namespace

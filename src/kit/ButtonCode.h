@@ -1,0 +1,47 @@
+#pragma once
+// Small handlers that many screens attach to their buttons: analytics-only
+// buttons, a short double-tap guard, the click sound when a finger reaches a
+// button, and the tutorial's voice and animation buttons. A control carries
+// one next to its real action; the handler adds the event, sound or guard.
+#include "platform/engine/Component.h"
+
+namespace vp {
+class Button;
+}
+
+class ButtonCode : public vp::Component {
+public:
+    bool ActiveSound = true;
+    bool PlayButton = false;  // a play button gets its own click sound
+
+    static constexpr float ReEnableDelay = 0.2f;
+
+    void Awake() override;
+
+    void DonePanelAddNewButton();
+    void DonePanelPlayButton();
+    // The recorder's cancel; the scene passes its picker's isFromCamera.
+    void CancelRecordButton(bool isFromCamera);
+    void HomeRecordButton();
+    void PatcherBackButton();
+    void SettingsOKButton();
+    void SettingsCancelButton();
+    void DeleteCancelButton();
+    void ParentsIntroButton();
+    void BacktoHomeButton();
+    void DisableButton();
+    void ActiveButton();
+    void CameraEffect();
+    void SayMother();
+    void SayBrother();
+    void SayStrawberry();
+    void SayNupi();
+    void FoodNupiClick();
+    void Ended();
+    void ActiveLetsButton();
+    void ReState();
+
+private:
+    vp::Button* button() const;
+    bool hooked_ = false;
+};

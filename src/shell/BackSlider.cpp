@@ -1,0 +1,41 @@
+#include "shell/BackSlider.h"
+
+#include "platform/engine/Input.h"
+#include "platform/engine/World.h"
+#include "services/SoundController.h"
+
+void BackSlider::Start() {
+    if (X_Button) StartPos = X_Button->WorldPosition();
+    WidthMultiplayer = ReferanceWidth / float(vp::Screen::width());
+    if (SlideButton) Y = SlideButton->localPosition.y;
+}
+
+void BackSlider::StartDrag(const std::string& _SceneName) {
+    if (auto* s = SoundController::Instance()) s->ButtonClick();
+    SceneName = _SceneName;
+    if (SlidePanel) SlidePanel->SetActive(true);
+    Active = true;
+}
+
+void BackSlider::Update() {
+    if (!Active) return;
+    if (vp::Input::touchCount() == 0) {
+        Active = false;
+        if (SlidePanel) SlidePanel->SetActive(false);
+        return;
+    }
+    TouchPos = vp::Input::GetTouch(0).position;
+    int w = vp::Screen::width();
+    if (TouchPos.x < float(w / 10)) {
+        vp::World::Get().LoadScene(SceneName);
+        enabled = false;
+    }
+    if (SlideButton) SlideButton->localPosition = {WidthMultiplayer * (TouchPos.x - float(w / 2)), Y};
+}
+
+void BackSlider::EndDrag() {
+    if (auto* s = SoundController::Instance()) s->ButtonClick();
+    Active = false;
+    if (SlidePanel) SlidePanel->SetActive(false);
+    if (X_Button) X_Button->SetWorldPosition(StartPos);
+}

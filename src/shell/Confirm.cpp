@@ -1,0 +1,49 @@
+#include "shell/Confirm.h"
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Graphic.h"
+
+namespace {
+void SetTouchable(vp::GameObject* o, bool on) {
+    if (!o) return;
+    if (auto* g = o->GetComponent<vp::Graphic>()) g->raycastTarget = on;
+}
+}  // namespace
+
+void Confirm::Start() {
+    VerticalMultiplayer = ReferanceScreenWith / float(vp::Screen::width());
+    if (Button_X) Start_X = Button_X->localPosition.x;
+}
+
+void Confirm::StartConfirm() {
+    SetTouchable(Button_X, false);
+    if (Arrow) Arrow->SetActive(true);
+}
+
+void Confirm::BeginDrag() {
+    if (auto* a = GetComponent<vp::Animator>()) a->SetBool("Over", true);
+    DragActive = true;
+}
+
+void Confirm::Update() {
+    if (!DragActive || !Button_X) return;
+    float x = vp::Input::touchCount() > 0 ? vp::Input::GetTouch(0).position.x : vp::Input::mousePosition().x;
+    Button_X->localPosition = {x * VerticalMultiplayer - 960.f, Button_X->localPosition.y};
+    if (Button_X->localPosition.x <= ButtonConfirmValue) {
+        vp::Log::Info("Confirmed !");
+        DragActive = false;
+        vp::GameObject::Destroy(gameObject());
+        vp::Application::Quit();
+    }
+}
+
+void Confirm::EndDrag() {
+    if (auto* a = GetComponent<vp::Animator>()) a->SetBool("Over", false);
+    if (Arrow) Arrow->SetActive(false);
+    if (Button_X) Button_X->localPosition = {Start_X, Button_X->localPosition.y};
+    SetTouchable(Button_X, true);
+    DragActive = false;
+}

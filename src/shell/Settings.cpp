@@ -1,0 +1,32 @@
+#include "shell/Settings.h"
+
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "platform/prefs/Prefs.h"
+#include "services/SoundController.h"
+#include "shell/UserInfo.h"
+
+using vp::Prefs;
+
+void Settings::Awake() { instance_ = vp::MakeRef(this); }
+
+void Settings::Refresh() {
+    Static_Val::LogEvent("settings_button");
+    if (Music_Toggle) Music_Toggle->SetIsOn(Prefs::GetInt(PrefKeys::Music) == 1);
+    if (Sound_Toggle) Sound_Toggle->SetIsOn(Prefs::GetInt(PrefKeys::Sound) == 1);
+    if (Gender) Gender->texture = Prefs::GetString(PrefKeys::Gender) == "Boy" ? Boy : Girl;
+    if (UserName) UserName->text = Prefs::GetString(PrefKeys::Username);
+    const char* label = UserInfo::AgeLabel(Prefs::GetInt(PrefKeys::Age));
+    if (UserAge && *label) UserAge->text = label;
+}
+
+void Settings::SetSound(bool State) {
+    Static_Val::LogEvent(State ? "settings_sound_on" : "settings_sound_off");
+    Prefs::SetInt(PrefKeys::Sound, State ? 1 : 0);
+}
+
+void Settings::SetMusic(bool State) {
+    if (auto* s = SoundController::Instance()) s->PlayBackround(State);
+    Static_Val::LogEvent(State ? "settings_music_on" : "settings_music_off");
+    Prefs::SetInt(PrefKeys::Music, State ? 1 : 0);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The settings panel: music and sound switches kept in step with the
+// preferences "Music" and "Sound", and a summary of the child's profile.
+// OK, Cancel and the links are wired in the scene (ButtonCode, SceneLoader).
+#include "platform/engine/Component.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+class Settings : public vp::Component {
+public:
+    static Settings* Instance() { return instance_.get(); }
+
+    vp::Toggle* Music_Toggle = nullptr;
+    vp::Toggle* Sound_Toggle = nullptr;
+    vp::ImageView* Gender = nullptr;
+    vp::TexturePtr Boy, Girl;
+    vp::Text* UserName = nullptr;
+    vp::Text* UserAge = nullptr;
+
+    void Awake() override;
+    void Start() override { Refresh(); }
+    // Sends "settings_button" and brings the panel in step with the
+    // preferences; a switch out of step runs its change handler.
+    void Refresh();
+    void SetSound(bool State);
+    void SetMusic(bool State);
+
+private:
+    static inline vp::Ref<Settings> instance_;
+};

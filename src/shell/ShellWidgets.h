@@ -1,0 +1,93 @@
+#pragma once
+// Small pieces of the shell's screens: the tutorial carousel's view (it
+// follows the carousel's animation contract and moves the pages), the swipe
+// area, the slide-to-quit knob's pointer hooks, and the looks of selected
+// and disabled buttons.
+#include <string>
+#include <vector>
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/Component.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Pointer.h"
+
+class ButtonCode;
+class Confirm;
+
+namespace shell {
+
+// The carousel's animation controller: states "Tutorial_1" to "Tutorial_3"
+// and the moves "Tut_1-2_Swipe", "Tut_2-3_Swipe"; "State" is the page to go
+// to (0..2), "Time" the progress of a move (-1..1); triggers "Next", "Prew",
+// "Next_Enter", "Next_Loop", "End", "NotEnd"; bool "Ended".
+vp::ControllerPtr TutorialController();
+
+// Places the row of pages from the animator's state and "Time", and plays
+// the buttons' animations on "Next_Enter", "Next_Loop", "End" and "NotEnd"
+// (the animation events of the art call the ButtonCode handlers).
+class TutorialCarousel : public vp::Component {
+public:
+    vp::Animator* Anim = nullptr;
+    vp::GameObject* Pages = nullptr;
+    vp::GameObject* NextButton = nullptr;
+    vp::GameObject* LetsButton = nullptr;
+    vp::GameObject* CloseButton = nullptr;  // only when reopened
+    std::vector<vp::ImageView*> Dots;
+    ButtonCode* Events = nullptr;
+    float PageWidth = 1920;
+
+    void OnEnable() override;
+    void LateUpdate() override;
+    float shownX() const { return shown_; }
+
+private:
+    void Entered(const std::string& state, const std::string& left);
+    std::string last_;
+    int origin_ = 0;
+    float shown_ = 0;
+};
+
+// The carousel's swipe area: press, drag and release go to UserInfo.
+class SwipeArea : public vp::Component, public vp::PointerHandler {
+public:
+    bool AcceptsPress() const override { return true; }
+    bool AcceptsDrag() const override { return true; }
+    void OnPointerDown(const vp::PointerData&) override;
+    void OnPointerUp(const vp::PointerData&) override;
+    void OnDrag(const vp::PointerData& p) override;
+};
+
+// The slide-to-quit knob: press, drag begin and drag end go to Confirm. A
+// press let go without a drag ends like a drag, so the knob never stays
+// dead with its hint up.
+class SlideKnob : public vp::Component, public vp::PointerHandler {
+public:
+    Confirm* Target = nullptr;
+    bool AcceptsPress() const override { return true; }
+    bool AcceptsDrag() const override { return true; }
+    void OnPointerDown(const vp::PointerData&) override;
+    void OnPointerUp(const vp::PointerData&) override;
+    void OnBeginDrag(const vp::PointerData&) override;
+    void OnEndDrag(const vp::PointerData&) override;
+
+private:
+    bool dragging_ = false;
+};
+
+// A choice button that is "not selectable" while chosen shows its chosen art.
+class ChosenLook : public vp::Component {
+public:
+    vp::TexturePtr Normal, Chosen;
+    void LateUpdate() override;
+};
+
+// A button that cannot be pressed shows greyed art.
+class DisabledLook : public vp::Component {
+public:
+    vp::TexturePtr Normal, Disabled;
+    void LateUpdate() override;
+};
+
+}  // namespace shell

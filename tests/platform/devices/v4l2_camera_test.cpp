@@ -1,0 +1,73 @@
+// The V4L2 backend as far as this machine allows: no camera node, nodes that
+// are not cameras, and a camera name that is not listed. Each fails with a
+// log line and lists or starts nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/camera/WebCamTexture.h"
+#include "platform/camera/v4l2/V4l2Camera.h"
+#include "platform/log/Log.h"
+#include "platform/settings/Settings.h"
+
+namespace vp {
+namespace fs = std::filesystem;
+namespace {
+
+TEST(V4l2CameraTest, NodesThatAreNotCamerasAreSkippedWithALogLine) {
+    Log::SetEcho(false);
+    Log::Clear();
+    std::string dir = (fs::temp_directory_path() / ("vp_v4l2_" + std::to_string(::getpid()))).string();
+    fs::create_directories(dir);
+    std::ofstream(dir + "/video0") << "not a device";
+    fs::create_symlink("/dev/null", dir + "/video1");  // a character device, but no camera
+    std::ofstream(dir + "/audio0") << "ignored";
+    Settings::Clear();
+    Settings::Set("camera_dev_dir", dir);
+    WebCamTexture::SetBackend(MakeV4l2Cameras());
+    EXPECT_TRUE(WebCamTexture::devices().empty());
+    EXPECT_TRUE(Log::Contains("Camera: " + dir + "/video0 is not a device"));
+    EXPECT_TRUE(Log::Contains("Camera: " + dir + "/video1 does not capture video"));
+    EXPECT_FALSE(Log::Contains("audio0"));
+
+    WebCamTexture cam("Integrated Camera", 1280, 720, 25);
+    cam.Play();
+    EXPECT_FALSE(cam.isPlaying());
+    EXPECT_TRUE(Log::Contains("Camera: no such camera: Integrated Camera"));
+    EXPECT_EQ(cam.width(), 0);
+
+    Settings::Set("camera_dev_dir", dir + "/missing");
+    EXPECT_TRUE(WebCamTexture::devices().empty());
+    WebCamTexture::SetBackend(nullptr);
+    Settings::Clear();
+    fs::remove_all(dir);
+}
+
+TEST(V4l2CameraTest, ListsOnlyCaptureDevicesOfThisMachine) {
+    Log::SetEcho(false);
+    Settings::Clear();
+    WebCamTexture::SetBackend(MakeV4l2Cameras());
+    auto cams = WebCamTexture::devices();
+    for (auto& c : cams) EXPECT_FALSE(c.name.empty());
+    if (cams.empty()) {
+        WebCamTexture::SetBackend(nullptr);
+        GTEST_SKIP() << "no camera on this machine";
+    }
+    // With a camera: it starts, delivers a frame within two seconds, stops.
+    WebCamTexture cam(cams.front().name, 640, 480, 25);
+    cam.Play();
+    ASSERT_TRUE(cam.isPlaying());
+    for (int i = 0; i < 200 && cam.frameCount() == 0; ++i) {
+        usleep(10000);
+        WebCamTexture::Step(0.01);
+    }
+    EXPECT_GT(cam.frameCount(), 0u);
+    EXPECT_GT(cam.width(), 0);
+    cam.Stop();
+    WebCamTexture::SetBackend(nullptr);
+}
+
+}  // namespace
+}  // namespace vp
