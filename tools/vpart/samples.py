@@ -106,7 +106,7 @@ POOLS = {
         S_("Plane", "Plane", "vehicles/flight/planes/cartoon/plane"), D_("Bus", "Bus", "bus"),
         S_("Tractor", "Tractor", "vehicles/farming/cartoon/tux_tractor"), S_("Truck", "Truck", "vehicles/auto/truck"),
         S_("Copter", "Helicopter", "vehicles/flight/cartoon/eddieCopter"), S_("Balloon_T", "Hot air balloon", "vehicles/flight/balloon360"),
-        S_("Police", "Police car", "vehicles/emergency/sedan_police"), S_("Garbage", "Garbage truck", "vehicles/garbagetruck"),
+        D_("Taxi", "Taxi", "car:#FFC93C"), S_("Garbage", "Garbage truck", "vehicles/garbagetruck"),
         S_("Trike", "Tricycle", "vehicles/cycle/pink_tricycle"), S_("Digger", "Digger", "vehicles/construction/cartoon/terex"),
         S_("DoubleBus", "Double-decker bus", "vehicles/masstransit/cartoon/double_decker_bus"),
     ],
@@ -424,8 +424,8 @@ def body_photo(photo, seed):
     base = background("Body", seed)
     cv = Canvas(W, H)
     girl = seed % 2 == 1
-    s = 1.45
-    cx, cy = 800, 190
+    s = 1.6
+    cx, cy = 800, 180
     shirts = ["#4DA3FF", "#FF6F91", "#5CCB5F", "#FFC93C", "#9B7BEA", "#FF9F43"]
     parts = [t.key for t in photo.things]
     if parts in (["Hand"], ["Face"], ["Eye"]):
