@@ -299,6 +299,10 @@ TEST_F(PatcherFlow, LaterDuringTheTransferResetsTheBarHidesEverythingAndStoresNo
     ASSERT_TRUE(FramesUntil([this] { return Manager()->ProgressBar->fillAmount > 0.3f; }));
     EXPECT_LE(Manager()->ProgressBar->fillAmount, 0.9f);
     EXPECT_TRUE(Manager()->IsDownloading());
+    // A second continue while the transfer runs starts nothing.
+    Manager()->AccepDownloadButton();
+    auto events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "file_downloading_dialogue_continue"), 1);
     Tap("StopButton");
     ASSERT_FALSE(Events().empty());
     EXPECT_EQ(Events().back(), "file_downloading_dialogue_later");
