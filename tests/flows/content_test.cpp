@@ -331,6 +331,14 @@ TEST_F(PatcherFlow, ReturningToTheForegroundClosesWithoutAnEvent) {
     EXPECT_FALSE(Marker());
 }
 
+TEST_F(PatcherFlow, AStagingFolderLeftByAKilledInstallGoesWhenThePatcherIsMade) {
+    fs::create_directories(dataDir_ + "/.unpack/Photos");
+    std::ofstream(dataDir_ + "/.unpack/Photos/Dog3.jpg") << "half";
+    Load("Nupis");
+    Frames(2);
+    EXPECT_FALSE(InData(".unpack"));
+}
+
 TEST_F(PatcherFlow, TheBandsPackMarkerClosesThePatcherAtOnce) {
     Prefs::SetString(PrefKeys::ResourcesDownloaded(3), "All");
     Load("Nupis");
