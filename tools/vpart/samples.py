@@ -237,9 +237,12 @@ def _drawn(name):
     elif kind == "soap":
         O.soap(Pen(cv, 260, 260, 2.6))
     elif kind == "bubbles":
+        # tinted, with a rim, so they read on the pale bathroom wall
         for x, y, r in [(200, 220, 90), (330, 300, 70), (330, 160, 44), (180, 360, 50), (270, 410, 30)]:
+            m = cv.circle(x, y, r)
+            cv.flat(m, "#8FD0FF", 0.35)
+            cv.flat(cv.minus(m, cv.circle(x, y, r - max(3, r * 0.08))), "#5AA8E6", 0.9)
             O.bubble(Pen(cv, x, y, 1.0), r)
-        cv.flat(cv.circle(260, 260, 250), "#BFE6FF", 0.0)
     elif kind == "towel":
         towel(p)
     elif kind == "sponge":
