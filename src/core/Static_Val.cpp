@@ -40,7 +40,9 @@ bool Static_Val::ControlConnection() {
 }
 
 std::shared_ptr<vp::BackgroundJob<bool>> Static_Val::ControlConnectionAsync() {
-    return vp::BackgroundJob<bool>::Start([](const std::atomic<bool>&) { return ControlConnection(); });
+    // Frames go on while the probe waits for its answer, in every mode.
+    return vp::BackgroundJob<bool>::Start([](const std::atomic<bool>&) { return ControlConnection(); },
+                                          vp::FixedStepWait::DoNotWait);
 }
 
 void Static_Val::Reset() {

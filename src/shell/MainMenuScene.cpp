@@ -1,6 +1,7 @@
 // Builds the scene "MainMenu": the profile component that loads the library,
 // the play and edit buttons, the mascots, the age path, the parents' buttons
 // (settings, introduction, slide-to-quit), and the first-start screens.
+#include "browse/HideEditButton.h"
 #include "kit/ButtonCode.h"
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
@@ -40,6 +41,7 @@ void BuildMainMenuScene() {
     edit->onClick.AddListener([loader] { loader->EditButton(); });
     ui::ClickSoundOnEnter(edit);
     edit->gameObject()->AddComponent<Animator>(ui::PopController());
+    edit->gameObject()->AddComponent<HideEditButton>();
     ui::Label(parent, "EditLabel", StringExtensions::Localize("edit"), {640, -35}, {420, 70}, 48, ui::kWhite)->shadow = true;
 
     GameObject* food = ui::Node(parent, "FoodNupi", {-640, 120}, {280, 280});

@@ -52,20 +52,26 @@ private:
     }
 };
 
+// Whether fixed-step frames wait for a job. A job whose waiting is the
+// behaviour under test (a probe that times out while frames go on) is
+// left out.
+enum class FixedStepWait { Wait, DoNotWait };
+
 template <class T>
 class BackgroundJob {
 public:
     using Work = std::function<T(const std::atomic<bool>& cancel)>;
 
-    static std::shared_ptr<BackgroundJob> Start(Work work) {
+    static std::shared_ptr<BackgroundJob> Start(Work work, FixedStepWait wait = FixedStepWait::Wait) {
         auto job = std::shared_ptr<BackgroundJob>(new BackgroundJob);
         auto state = job->state_;
-        BackgroundJobs::Begin();
-        std::thread([state, work = std::move(work)] {
+        const bool counted = wait == FixedStepWait::Wait;
+        if (counted) BackgroundJobs::Begin();
+        std::thread([state, counted, work = std::move(work)] {
             T value = work(state->cancel);
             state->result = std::move(value);
             state->done.store(true, std::memory_order_release);
-            BackgroundJobs::End();
+            if (counted) BackgroundJobs::End();
         }).detach();
         return job;
     }
