@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <set>
 
+#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
-#include "core/LibraryLoader.h"
 #include "platform/engine/AppEvents.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"

@@ -322,6 +322,17 @@ TEST_F(PatcherFlow, LaterDuringTheTransferResetsTheBarHidesEverythingAndStoresNo
     EXPECT_TRUE(Active("QuestionPanel"));
 }
 
+TEST_F(PatcherFlow, ASecondPatcherMadeWhileOneLivesDestroysItself) {
+    OpenHubAndTap();
+    FirebaseManager* first = Manager();
+    ASSERT_NE(first, nullptr);
+    GameObject* copy = GameObject::Create("FirebasePatcherCopy");
+    copy->AddComponent<FirebaseManager>();
+    Frames(2);
+    EXPECT_FALSE(Active("FirebasePatcherCopy"));
+    EXPECT_EQ(Manager(), first);
+}
+
 TEST_F(PatcherFlow, ReturningToTheForegroundClosesWithoutAnEvent) {
     OpenHubAndTap();
     ASSERT_TRUE(Active("QuestionPanel"));
