@@ -396,6 +396,32 @@ TEST_F(EngineTest, ElasticScrollPullsContentBackIntoPlace) {
     EXPECT_NEAR(content->localPosition.x, 0, 1.0);
 }
 
+// A spring that has pulled the content back comes to rest exactly, so a
+// screen with a scroll view can fall still (it once crept on through ever
+// smaller offsets and kept every frame running).
+TEST_F(EngineTest, ElasticScrollComesToRestExactlyAndStopsCountingTime) {
+    for (float start : {-300.f, 300.f, 0.37f, -1e-3f}) {
+        World::Get().Clear();
+        GameObject* view = GameObject::Create("View");
+        view->size = {1000, 400};
+        auto* sr = view->AddComponent<ScrollRect>();
+        sr->horizontal = false;
+        sr->vertical = true;
+        GameObject* content = GameObject::Create("Content", view);
+        content->size = {800, 300};
+        sr->content = content;
+        sr->movementType = MovementType::Elastic;
+        sr->elasticity = 0.25f;
+        Frames(1);
+        content->localPosition = {0, start};
+        Frames(600);
+        EXPECT_EQ(content->localPosition.y, 0.f) << "from " << start;
+        Time::TakeDeltaRead();
+        Frames(1);
+        EXPECT_FALSE(Time::TakeDeltaRead()) << "from " << start;
+    }
+}
+
 TEST_F(EngineTest, RichTextColourTags) {
     auto runs = Text::Parse("Ask: \n  <color=#008000ff>2 x 3 = ?</color>\n", Color{0, 0, 0, 1}, false, true);
     ASSERT_EQ(runs.size(), 3u);

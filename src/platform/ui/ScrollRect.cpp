@@ -23,6 +23,10 @@ float SmoothDamp(float current, float target, float& vel, float smoothTime, floa
     }
     return out;
 }
+// Offsets (canvas units) under which a spring's end is taken at once, and
+// under which a view counts as at rest.
+constexpr float kSnapOffset = 0.5f;
+constexpr float kRestOffset = 1e-3f;
 }  // namespace
 
 void ScrollRect::Start() {
@@ -88,7 +92,8 @@ void ScrollRect::LateUpdate() {
         // At rest unless a spring or a clamp still has to pull it back; a
         // resting view counts no time, so the screen may fall still.
         Vec2 off = CalculateOffset({});
-        if ((off.x == 0 && off.y == 0) || movementType == MovementType::Unrestricted) {
+        if ((std::abs(off.x) < kRestOffset && std::abs(off.y) < kRestOffset) ||
+            movementType == MovementType::Unrestricted) {
             prevPos_ = content->localPosition;
             return;
         }
@@ -105,9 +110,16 @@ void ScrollRect::LateUpdate() {
             float o = axis == 0 ? off.x : off.y;
             if (movementType == MovementType::Elastic && o != 0) {
                 sv = v;
-                p = SmoothDamp(p, p + o, sv, elasticity, dt);
+                const float target = p + o;
+                p = SmoothDamp(p, target, sv, elasticity, dt);
                 v = sv;
                 if (std::abs(v) < 1) v = 0;
+                // The spring only creeps near its end: the last invisible
+                // fraction of a unit is taken at once, and the view rests.
+                if (v == 0 && std::abs(target - p) < kSnapOffset) {
+                    p = target;
+                    sv = 0;
+                }
             } else if (inertia) {
                 v *= std::pow(decelerationRate, dt);
                 if (std::abs(v) < 1) v = 0;
