@@ -4,8 +4,10 @@
 // button, and the tutorial's voice and animation buttons. A control carries
 // one next to its real action; the handler adds the event, sound or guard.
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 
 namespace vp {
+class Animator;
 class Button;
 }
 
@@ -16,12 +18,21 @@ public:
 
     static constexpr float ReEnableDelay = 0.2f;
 
+    // The main menu's tutorial animator and food mascot, registered by the
+    // screen that owns them (the kit sits below the screens).
+    struct MenuParts {
+        vp::Ref<vp::Animator> Tutorial;
+        vp::Ref<vp::GameObject> FoodNupi;
+    };
+    static inline MenuParts Menu;
+
     void Awake() override;
 
     void DonePanelAddNewButton();
     void DonePanelPlayButton();
-    // The recorder's cancel: which event depends on the picker's isFromCamera.
-    void CancelRecordButton();
+    // The recorder's cancel: which event depends on the picker's isFromCamera,
+    // which the recorder passes (the kit sits below the screens).
+    void CancelRecordButton(bool isFromCamera);
     void HomeRecordButton();
     void PatcherBackButton();
     void SettingsOKButton();

@@ -262,7 +262,7 @@ void BuildRecordScene() {
     ButtonCode* cancelCode = ui::ClickSoundOnEnter(cancel);
     cancel->onClick.AddListener([mp, cancel, cancelCode] {
         ui::Pop(cancel);
-        cancelCode->CancelRecordButton();
+        cancelCode->CancelRecordButton(MediaPicker::isFromCamera);
         mp->CancelButton();
     });
     ui::MarkBack(cancel);
