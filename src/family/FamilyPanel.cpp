@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/DataBase.h"
+#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "family/Album.h"
@@ -193,7 +194,7 @@ void FamilyPanel::Finish(const family::JobResult& r) {
         Static_Val::DB->PhotoIDs = r.library->PhotoIDs;
         for (auto& p : Static_Val::DB->PhotoIDs)
             if (p && p->MadebyUser && !vp::Prefs::HasKey(p->PhotoID)) vp::Prefs::SetString(p->PhotoID, p->ToJson());
-        if (!vp::Prefs::SetString(PrefKeys::DB, Static_Val::DB->ToJson()))
+        if (!LibraryLoader::Store(*Static_Val::DB))
             vp::Log::Error("The library could not be stored; the imported photos are kept for this run only");
     }
     if (r.ok)

@@ -1,9 +1,9 @@
 // Builds the scene "MainMenu": the profile component that loads the library,
 // the play and edit buttons, the mascots, the age path, the parents' buttons
 // (settings, introduction, slide-to-quit), and the first-start screens.
-#include "kit/HideEditButton.h"
 #include "family/FamilyPanel.h"
 #include "kit/ButtonCode.h"
+#include "kit/HideEditButton.h"
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
