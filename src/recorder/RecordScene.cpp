@@ -11,7 +11,6 @@
 #include "recorder/PhotoController.h"
 #include "recorder/RecordArt.h"
 #include "recorder/RecorderScenes.h"
-#include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
 #include "sources/DeviceCameraController.h"
@@ -136,7 +135,7 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     }
     GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", {0, 20}, {1100, 720})->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
-    Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), {0, -188}, {960, 110}, 76,
+    Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), {0, -182}, {700, 100}, 66,
                             Color::Hex(0xFF7A1A));
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
@@ -189,6 +188,7 @@ GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
         cam->ChangeCameraButton();
     });
     Button* close = RoundButton(panel, "CameraClose", "ui/btn_close", {800, 420}, 120);
+    ui::MarkBack(close);
     close->onClick.AddListener([cam, panel] {
         if (cam->WebCam) cam->WebCam->Stop();
         cam->WebCam.reset();
@@ -206,7 +206,6 @@ GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
 }  // namespace
 
 void BuildRecordScene() {
-    services::AddServiceObjects();
     GameObject* canvas = ui::MakeCanvas("ui/bg_record");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
 
@@ -262,7 +261,7 @@ void BuildRecordScene() {
     ButtonCode* cancelCode = ui::ClickSoundOnEnter(cancel);
     cancel->onClick.AddListener([mp, cancel, cancelCode] {
         ui::Pop(cancel);
-        cancelCode->CancelRecordButton(MediaPicker::isFromCamera);
+        cancelCode->CancelRecordButton();
         mp->CancelButton();
     });
     ui::MarkBack(cancel);
@@ -293,6 +292,7 @@ void BuildRecordScene() {
     });
     ui::MarkBack(home);
     Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-862, 290}, 130);
+    ui::MarkBack(back);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();
     back->onClick.AddListener([hide, back] {
@@ -301,6 +301,7 @@ void BuildRecordScene() {
     });
     ui::MarkBack(back);
 
+    pc->NavButtons = {home, back, cancel};
     mp->LoadingPanel = MakeLoadingPanel(canvas, "LoadingPanel", "loading_gallery");
     MakeCameraPanel(canvas, mp);
     pc->SavingPanel = MakeSavingPanel(canvas, pc);

@@ -679,8 +679,16 @@ TEST_F(ShellFlow, AnalyticsOnlyHandlersSendTheirEvents) {
         const char* event;
     };
     const Case cases[] = {
-        {[](ButtonCode* c) { c->CancelRecordButton(true); }, "take_photo_cancel"},
-        {[](ButtonCode* c) { c->CancelRecordButton(false); }, "choose_from_gallery_cancel"},
+        {[](ButtonCode* c) {
+             MediaPicker::isFromCamera = true;
+             c->CancelRecordButton();
+         },
+         "take_photo_cancel"},
+        {[](ButtonCode* c) {
+             MediaPicker::isFromCamera = false;
+             c->CancelRecordButton();
+         },
+         "choose_from_gallery_cancel"},
         {[](ButtonCode* c) { c->DonePanelAddNewButton(); }, "photo_created_dialogue_create_new"},
         {[](ButtonCode* c) { c->HomeRecordButton(); }, "homepage_button_on_categories_page"},
         {[](ButtonCode* c) { c->PatcherBackButton(); }, "file_downloading_back_button"},
