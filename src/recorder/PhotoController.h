@@ -18,10 +18,11 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
 #include "player/HighlightDeleter.h"
+#include "sources/RecordingScreen.h"
 
 struct SaveJob;
 
-class PhotoController : public vp::Component, public HighlightDeleter {
+class PhotoController : public vp::Component, public HighlightDeleter, public RecordingScreen {
 public:
     static PhotoController* Instance() { return instance_.get(); }
 
@@ -77,14 +78,15 @@ public:
     void OnDestroy() override;
 
     // The screen start, also run by the media picker's cancel.
-    void ResetScreen();
+    void ResetScreen() override;
     void onButtonDown(int pointerId = 0);
     void onButtonUp(int pointerId = 0);
     void CancelRec();
     vp::Routine InstantiateHighlight(vp::Vec2 InstatiatePos, AudioInfoPtr audioInfo);
     void DeleteHighlight(vp::GameObject* highlight, const AudioInfoPtr& audioInfo);
     void DeleteHighlight(HighlightCode& highlight) override;
-    void ResetAudioPositions();
+    void ResetAudioPositions() override;
+    std::vector<vp::GameObject*> HighlightObjects() const override;
 
     // Saving.
     void SaveImage();

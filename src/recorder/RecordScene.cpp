@@ -275,6 +275,7 @@ void BuildRecordScene() {
     pc->SaveFailedNotice = failed;
     open->SetActive(false);
 
+    mp->recordingScreen = [] { return static_cast<RecordingScreen*>(PhotoController::Instance()); };
     mp->PhotoZone = zone;
     mp->Canvas = shadow;
     mp->CanvasMask = mat;

@@ -11,10 +11,9 @@
 #include "platform/permissions/Permission.h"
 #include "platform/picker/PickerAndroid.h"
 #include "platform/engine/Time.h"
-#include "recorder/AudioController.h"
-#include "recorder/PhotoController.h"
 #include "services/SoundController.h"
 #include "sources/DeviceCameraController.h"
+#include "sources/RecordingScreen.h"
 
 using namespace vp;
 
@@ -203,15 +202,16 @@ void MediaPicker::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageV
     const Vec2 now = photoZone->gameObject()->size;
     if (canvas) canvas->gameObject()->size = now;
     if (canvasMask) canvasMask->gameObject()->size = now;
-    auto* pc = PhotoController::Instance();
-    if (!pc || pc->Highlights.empty()) return;
-    for (auto& h : pc->Highlights)
-        if (h) h->localPosition = TurnPoint(h->localPosition, old.x, old.y, now.x, now.y);
-    pc->ResetAudioPositions();
+    RecordingScreen* screen = recordingScreen ? recordingScreen() : nullptr;
+    if (!screen) return;
+    auto highlights = screen->HighlightObjects();
+    if (highlights.empty()) return;
+    for (vp::GameObject* h : highlights) h->localPosition = TurnPoint(h->localPosition, old.x, old.y, now.x, now.y);
+    screen->ResetAudioPositions();
 }
 
 void MediaPicker::CancelButton() {
-    if (auto* pc = PhotoController::Instance()) pc->ResetScreen();
+    if (RecordingScreen* screen = recordingScreen ? recordingScreen() : nullptr) screen->ResetScreen();
     if (Open) Open->SetActive(false);
     if (Close) Close->SetActive(true);
     if (auto* s = SoundController::Instance()) s->Resume();

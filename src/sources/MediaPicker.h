@@ -4,6 +4,7 @@
 // the picture a quarter (with the highlights already on it) and offers the
 // cancel back to the source choice. The object it sits on is named
 // "MediaPicker", the picker plugin's answers arrive there by name.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/ImageView.h"
 
-class AudioController;
+class RecordingScreen;
 
 class MediaPicker : public vp::Component, public vp::MessageReceiver {
 public:
@@ -28,7 +29,10 @@ public:
     vp::ImageView* CanvasMask = nullptr;
     vp::GameObject* Gallery_Nupi = nullptr;
     vp::GameObject* Camera_Nupi = nullptr;
-    AudioController* audioController = nullptr;
+    // The microphone component: woken once a photo is shown.
+    vp::Component* audioController = nullptr;
+    // The recording screen of this scene, when it exists.
+    std::function<RecordingScreen*()> recordingScreen;
     vp::GameObject* Close = nullptr;
     vp::GameObject* Open = nullptr;
     vp::GameObject* LoadingPanel = nullptr;
