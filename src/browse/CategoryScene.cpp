@@ -93,11 +93,12 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
               ui::kWhite)
         ->shadow = true;
     no->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::MarkBack(no);
-    no->onClick.AddListener([panel, code = ui::ClickSoundOnEnter(no)] {
-        code->DeleteCancelButton();
+    ButtonCode* noCode = ui::ClickSoundOnEnter(no);
+    no->onClick.AddListener([panel, noCode] {
+        noCode->DeleteCancelButton();
         panel->SetActive(false);
     });
+    ui::MarkBack(no);
     panel->SetActive(false);
     return panel;
 }

@@ -276,13 +276,6 @@ void PhotoController::DeleteHighlight(HighlightCode& highlight) {
     DeleteHighlight(highlight.gameObject(), highlight.audioInfo);
 }
 
-std::vector<GameObject*> PhotoController::HighlightObjects() const {
-    std::vector<GameObject*> out;
-    for (auto& r : Highlights)
-        if (GameObject* h = r.get()) out.push_back(h);
-    return out;
-}
-
 void PhotoController::ResetAudioPositions() {
     for (auto& r : Highlights) {
         GameObject* h = r.get();

@@ -18,11 +18,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
 #include "player/HighlightDeleter.h"
-#include "sources/RecordingScreen.h"
 
 struct SaveJob;
 
-class PhotoController : public vp::Component, public HighlightDeleter, public RecordingScreen {
+class PhotoController : public vp::Component, public HighlightDeleter {
 public:
     static PhotoController* Instance() { return instance_.get(); }
 
@@ -78,15 +77,14 @@ public:
     void OnDestroy() override;
 
     // The screen start, also run by the media picker's cancel.
-    void ResetScreen() override;
+    void ResetScreen();
     void onButtonDown(int pointerId = 0);
     void onButtonUp(int pointerId = 0);
     void CancelRec();
     vp::Routine InstantiateHighlight(vp::Vec2 InstatiatePos, AudioInfoPtr audioInfo);
     void DeleteHighlight(vp::GameObject* highlight, const AudioInfoPtr& audioInfo);
     void DeleteHighlight(HighlightCode& highlight) override;
-    void ResetAudioPositions() override;
-    std::vector<vp::GameObject*> HighlightObjects() const override;
+    void ResetAudioPositions();
 
     // Saving.
     void SaveImage();

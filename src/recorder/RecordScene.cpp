@@ -11,7 +11,6 @@
 #include "recorder/PhotoController.h"
 #include "recorder/RecordArt.h"
 #include "recorder/RecorderScenes.h"
-#include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
 #include "sources/DeviceCameraController.h"
@@ -40,8 +39,6 @@ Button* RoundButton(GameObject* parent, const std::string& name, const std::stri
     ui::ClickSoundOnEnter(b);
     return b;
 }
-
-ButtonCode* Code(Button* b) { return ui::ClickSoundOnEnter(b); }
 
 Text* ShadowLabel(GameObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
                   float fontSize, Color color = ui::kWhite) {
@@ -144,14 +141,16 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
 
     Button* play = RoundButton(card, "DonePlayButton", "ui/btn_play", {170, -340}, 190);
-    play->onClick.AddListener([play, code = Code(play)] {
+    ButtonCode* playCode = ui::PlaySoundOnEnter(play);
+    play->onClick.AddListener([play, playCode] {
         ui::Pop(play);
-        code->DonePanelPlayButton();
+        playCode->DonePanelPlayButton();
     });
     Button* again = RoundButton(card, "DoneNewButton", "ui/btn_create_new", {-170, -340}, 170);
-    again->onClick.AddListener([again, code = Code(again)] {
+    ButtonCode* againCode = ui::ClickSoundOnEnter(again);
+    again->onClick.AddListener([again, againCode] {
         ui::Pop(again);
-        code->DonePanelAddNewButton();
+        againCode->DonePanelAddNewButton();
         World::Get().LoadScene("Record");
     });
     Button* home = RoundButton(card, "DoneHomeButton", "ui/btn_home", {-430, -340}, 130);
@@ -159,6 +158,7 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
+    ui::MarkBack(home);
     panel->SetActive(false);
     return panel;
 }
@@ -206,7 +206,6 @@ GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
 }  // namespace
 
 void BuildRecordScene() {
-    services::AddServiceObjects();
     GameObject* canvas = ui::MakeCanvas("ui/bg_record");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
 
@@ -215,6 +214,16 @@ void BuildRecordScene() {
     auto* mic = micObj->AddComponent<AudioController>();
     micObj->SetActive(false);
     mp->audioController = mic;
+    mp->Highlights = [] {
+        auto* pc = PhotoController::Instance();
+        return pc ? &pc->Highlights : nullptr;
+    };
+    mp->HighlightsMoved = [] {
+        if (auto* pc = PhotoController::Instance()) pc->ResetAudioPositions();
+    };
+    mp->ResetRecorder = [] {
+        if (auto* pc = PhotoController::Instance()) pc->ResetScreen();
+    };
 
     // The recording view: the photo box has the player's size and centre,
     // so a spot recorded here plays at the same place of the picture.
@@ -259,12 +268,13 @@ void BuildRecordScene() {
         pc->SaveImage();
     });
     Button* cancel = RoundButton(open, "CancelButton", "ui/btn_close", {862, 405}, 120);
-    ui::MarkBack(cancel);
-    cancel->onClick.AddListener([mp, cancel, code = Code(cancel)] {
+    ButtonCode* cancelCode = ui::ClickSoundOnEnter(cancel);
+    cancel->onClick.AddListener([mp, cancel, cancelCode] {
         ui::Pop(cancel);
-        code->CancelRecordButton(MediaPicker::isFromCamera);
+        cancelCode->CancelRecordButton();
         mp->CancelButton();
     });
+    ui::MarkBack(cancel);
     pc->TurnButton = turn;
     pc->SaveButton = save;
     GameObject* failed = ui::Panel(open, "SaveFailedNotice", {0, -395}, {1180, 100}, Color::Hex(0xFF6B6B, 0.95f), 50)
@@ -275,7 +285,6 @@ void BuildRecordScene() {
     pc->SaveFailedNotice = failed;
     open->SetActive(false);
 
-    mp->recordingScreen = [] { return static_cast<RecordingScreen*>(PhotoController::Instance()); };
     mp->PhotoZone = zone;
     mp->Canvas = shadow;
     mp->CanvasMask = mat;
@@ -285,13 +294,14 @@ void BuildRecordScene() {
     // Home (to the main menu) and back (to the own category, when the
     // recorder was reached from there), top left over both views.
     Button* home = RoundButton(canvas, "HomeButton", "ui/btn_home", {-862, 440}, 130);
-    home->onClick.AddListener([loader, home, code = Code(home)] {
+    ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
+    home->onClick.AddListener([loader, home, homeCode] {
         ui::Pop(home);
-        code->HomeRecordButton();
+        homeCode->HomeRecordButton();
         loader->LoadScene("MainMenu");
     });
-    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-862, 290}, 130);
     ui::MarkBack(home);
+    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-862, 290}, 130);
     ui::MarkBack(back);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();
@@ -299,6 +309,7 @@ void BuildRecordScene() {
         ui::Pop(back);
         hide->GoBacktoMyCategory();
     });
+    ui::MarkBack(back);
 
     pc->NavButtons = {home, back, cancel};
     mp->LoadingPanel = MakeLoadingPanel(canvas, "LoadingPanel", "loading_gallery");

@@ -13,7 +13,6 @@
 #include "platform/engine/Time.h"
 #include "services/SoundController.h"
 #include "sources/DeviceCameraController.h"
-#include "sources/RecordingScreen.h"
 
 using namespace vp;
 
@@ -202,16 +201,15 @@ void MediaPicker::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageV
     const Vec2 now = photoZone->gameObject()->size;
     if (canvas) canvas->gameObject()->size = now;
     if (canvasMask) canvasMask->gameObject()->size = now;
-    RecordingScreen* screen = recordingScreen ? recordingScreen() : nullptr;
-    if (!screen) return;
-    auto highlights = screen->HighlightObjects();
-    if (highlights.empty()) return;
-    for (vp::GameObject* h : highlights) h->localPosition = TurnPoint(h->localPosition, old.x, old.y, now.x, now.y);
-    screen->ResetAudioPositions();
+    auto* spots = Highlights ? Highlights() : nullptr;
+    if (!spots || spots->empty()) return;
+    for (auto& h : *spots)
+        if (h) h->localPosition = TurnPoint(h->localPosition, old.x, old.y, now.x, now.y);
+    if (HighlightsMoved) HighlightsMoved();
 }
 
 void MediaPicker::CancelButton() {
-    if (RecordingScreen* screen = recordingScreen ? recordingScreen() : nullptr) screen->ResetScreen();
+    if (ResetRecorder) ResetRecorder();
     if (Open) Open->SetActive(false);
     if (Close) Close->SetActive(true);
     if (auto* s = SoundController::Instance()) s->Resume();

@@ -15,7 +15,6 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/ImageView.h"
 
-class RecordingScreen;
 
 class MediaPicker : public vp::Component, public vp::MessageReceiver {
 public:
@@ -29,10 +28,14 @@ public:
     vp::ImageView* CanvasMask = nullptr;
     vp::GameObject* Gallery_Nupi = nullptr;
     vp::GameObject* Camera_Nupi = nullptr;
-    // The microphone component: woken once a photo is shown.
+    // The recorder's microphone component, woken once a picture is there.
     vp::Component* audioController = nullptr;
-    // The recording screen of this scene, when it exists.
-    std::function<RecordingScreen*()> recordingScreen;
+    // The recorder's side, wired by its scene (the sources sit below it):
+    // the spots to carry along when the picture turns, and what a turn or a
+    // cancel must tell it.
+    std::function<std::vector<vp::Ref<vp::GameObject>>*()> Highlights;
+    std::function<void()> HighlightsMoved;
+    std::function<void()> ResetRecorder;
     vp::GameObject* Close = nullptr;
     vp::GameObject* Open = nullptr;
     vp::GameObject* LoadingPanel = nullptr;
