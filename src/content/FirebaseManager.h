@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/PackPanel.h"
+#include "kit/PackPanel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
@@ -68,4 +68,5 @@ private:
     int foregroundListener_ = 0;
     int age_ = 0;  // the band being downloaded
     bool downloading_ = false;
+    bool checking_ = false;  // the pack is in place and its files are being checked
 };

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "browse/CategoryPhotos.h"
-#include "browse/PackPanel.h"
+#include "kit/PackPanel.h"
 #include "content/FirebaseManager.h"
 #include "browse/HideBackButton.h"
 #include "browse/ImagesView.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/image/Image.h"
 
@@ -21,14 +22,29 @@ struct PickAnswer {
     std::string text;  // the path, or the failure message
 };
 
+// A file to open or a place to save that is not a picture (a family album,
+// a web page): its own filter and, for saving, a suggested name.
+struct ChooseRequest {
+    enum Mode { Open, Save } mode = Open;
+    std::string title;
+    std::string filterName;             // "Family albums"
+    std::vector<std::string> patterns;  // "*.vpalbum"
+    std::string suggestedName;          // for Save
+};
+
 // A chooser asked on a worker thread; blocks until the parent answers.
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
     virtual const char* name() const = 0;
     virtual PickAnswer Choose(const std::string& title) = 0;
+    // Choosers that cannot filter or save answer Failed.
+    virtual PickAnswer ChooseFile(const ChooseRequest&) { return {PickAnswer::Failed, "not supported"}; }
     // From another thread: close the chooser (a drop answered first).
     virtual void Abort() {}
+    // The app's window in the portal's form ("x11:1c00007"), for choosers
+    // that can sit on it; set before Choose.
+    virtual void SetParent(const std::string& window) {}
 };
 
 // Fits `image` into maxSize x maxSize, aspect kept; unchanged when it fits
@@ -51,6 +67,8 @@ public:
     static std::unique_ptr<FileChooser> FindChooser();
     // A file dropped onto the window (the SDL backend calls this).
     static void FileDropped(const std::string& path);
+    // The app's window, so a chooser can open over it ("" when unknown).
+    static void SetParentWindow(const std::string& window);
     // True while a show waits for its answer.
     static bool Busy();
     // Headless runs: let the worker finish within the frame, up to `seconds`.
