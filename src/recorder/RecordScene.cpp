@@ -214,6 +214,16 @@ void BuildRecordScene() {
     auto* mic = micObj->AddComponent<AudioController>();
     micObj->SetActive(false);
     mp->audioController = mic;
+    mp->Highlights = [] {
+        auto* pc = PhotoController::Instance();
+        return pc ? &pc->Highlights : nullptr;
+    };
+    mp->HighlightsMoved = [] {
+        if (auto* pc = PhotoController::Instance()) pc->ResetAudioPositions();
+    };
+    mp->ResetRecorder = [] {
+        if (auto* pc = PhotoController::Instance()) pc->ResetScreen();
+    };
 
     // The recording view: the photo box has the player's size and centre,
     // so a spot recorded here plays at the same place of the picture.
