@@ -5,13 +5,9 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "services/SoundController.h"
-#include "shell/UserInfo.h"
 
 namespace {
-vp::Animator* TutorialAnim() {
-    auto* u = UserInfo::Instance();
-    return u ? u->TutorialAnim : nullptr;
-}
+vp::Animator* TutorialAnim() { return ButtonCode::Menu.Tutorial.get(); }
 }  // namespace
 
 vp::Button* ButtonCode::button() const { return GetComponent<vp::Button>(); }
@@ -77,9 +73,8 @@ void ButtonCode::SayNupi() {
 }
 
 void ButtonCode::FoodNupiClick() {
-    auto* u = UserInfo::Instance();
-    if (u && u->FoodNupi)
-        if (auto* a = u->FoodNupi->GetComponent<vp::Animator>()) a->SetTrigger("Click");
+    if (auto* food = Menu.FoodNupi.get())
+        if (auto* a = food->GetComponent<vp::Animator>()) a->SetTrigger("Click");
 }
 
 void ButtonCode::Ended() {

@@ -4,8 +4,10 @@
 // button, and the tutorial's voice and animation buttons. A control carries
 // one next to its real action; the handler adds the event, sound or guard.
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 
 namespace vp {
+class Animator;
 class Button;
 }
 
@@ -15,6 +17,14 @@ public:
     bool PlayButton = false;  // a play button gets its own click sound
 
     static constexpr float ReEnableDelay = 0.2f;
+
+    // The main menu's tutorial animator and food mascot, registered by the
+    // screen that owns them (the kit sits below the screens).
+    struct MenuParts {
+        vp::Ref<vp::Animator> Tutorial;
+        vp::Ref<vp::GameObject> FoodNupi;
+    };
+    static inline MenuParts Menu;
 
     void Awake() override;
 
