@@ -165,12 +165,7 @@ void StartServices(const Options& o, const std::string& exeDir) {
 
     vp::RealtimeDatabase::Instance().Configure(vp::Settings::Get("database_url"), vp::Settings::Get("database_auth"));
 
-    // The system's random source, so that the gate's questions differ from
-    // run to run; "random_seed" fixes them for scripted runs.
-    if (vp::Settings::Has("random_seed"))
-        vp::Random::Seed(std::stoull("0" + vp::Settings::Get("random_seed")));
-    else
-        vp::Random::Seed((uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
+    SeedRandom();
 
     if (vp::Settings::Has("ca_file")) {
         auto t = vp::UrlLoader::Options();
@@ -180,6 +175,15 @@ void StartServices(const Options& o, const std::string& exeDir) {
     }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
+}
+
+void SeedRandom() {
+    // The system's random source, so that the gate's questions differ from
+    // run to run; "random_seed" fixes them for scripted runs.
+    if (vp::Settings::Has("random_seed"))
+        vp::Random::Seed(std::strtoull(vp::Settings::Get("random_seed").c_str(), nullptr, 10));
+    else
+        vp::Random::Seed((uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
 }
 
 nlohmann::json DumpState() {

@@ -60,17 +60,22 @@ void BuildMainMenuScene() {
     // The one big button a child presses.
     auto* play = ui::PictureButton(parent, "PlayButton", "ui/btn_play", kPlayPos, kPlaySize);
     play->gameObject()->AddComponent<Animator>(ui::PulseController());
-    play->onClick.AddListener([loader, play] {
+    // The double-tap guard keeps a second tap from starting a second load.
+    ButtonCode* playCode = ui::PlaySoundOnEnter(play);
+    play->onClick.AddListener([loader, play, playCode] {
+        playCode->DisableButton();
         ui::Pop(play);
         loader->PlayButton();
     });
-    ui::PlaySoundOnEnter(play);
     ui::Label(parent, "PlayLabel", StringExtensions::Localize("play"), kPlayLabelPos, kPlayLabelSize, kPlayLabelFont,
               ui::kWhite)->shadow = true;
 
     auto* edit = ui::PictureButton(parent, "EditButton", "ui/btn_edit", kEditPos, kEditSize);
-    edit->onClick.AddListener([loader] { loader->EditButton(); });
-    ui::ClickSoundOnEnter(edit);
+    ButtonCode* editCode = ui::ClickSoundOnEnter(edit);
+    edit->onClick.AddListener([loader, editCode] {
+        editCode->DisableButton();
+        loader->EditButton();
+    });
     edit->gameObject()->AddComponent<Animator>(ui::PopController());
     edit->gameObject()->AddComponent<HideEditButton>();
     ui::Label(parent, "EditLabel", StringExtensions::Localize("edit"), kEditLabelPos, kEditLabelSize, kEditLabelFont,
