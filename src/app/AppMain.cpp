@@ -26,6 +26,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
 #include "services/ServiceObjects.h"
+#include "services/SoundController.h"
 #include "shell/Scenes.h"
 #include "app/SceneRegistry.h"
 
@@ -222,6 +223,8 @@ int AppMain(int argc, char** argv) {
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     RegisterScenes();
     StartServices(o, exeDir);
+    // The intro's tune decodes while the databases open.
+    PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
         FinishServices();
         int rc = RunFamilyCommand(o.family);
