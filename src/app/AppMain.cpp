@@ -25,6 +25,7 @@
 #include "platform/script/ScriptDriver.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
+#include "platform/task/BackgroundJob.h"
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "shell/Scenes.h"
@@ -165,12 +166,7 @@ void StartServices(const Options& o, const std::string& exeDir) {
 
     vp::RealtimeDatabase::Instance().Configure(vp::Settings::Get("database_url"), vp::Settings::Get("database_auth"));
 
-    // The system's random source, so that the gate's questions differ from
-    // run to run; "random_seed" fixes them for scripted runs.
-    if (vp::Settings::Has("random_seed"))
-        vp::Random::Seed(std::stoull("0" + vp::Settings::Get("random_seed")));
-    else
-        vp::Random::Seed((uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
+    SeedRandom();
 
     if (vp::Settings::Has("ca_file")) {
         auto t = vp::UrlLoader::Options();
@@ -180,6 +176,15 @@ void StartServices(const Options& o, const std::string& exeDir) {
     }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
+}
+
+void SeedRandom() {
+    // The system's random source, so that the gate's questions differ from
+    // run to run; "random_seed" fixes them for scripted runs.
+    if (vp::Settings::Has("random_seed"))
+        vp::Random::Seed(std::strtoull(vp::Settings::Get("random_seed").c_str(), nullptr, 10));
+    else
+        vp::Random::Seed((uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
 }
 
 nlohmann::json DumpState() {
@@ -276,6 +281,9 @@ int AppMain(int argc, char** argv) {
     // Joined before exit: a sender still running while the process tears
     // down its statics crashes it. What is not sent stays in the outbox.
     vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
+    // A library being stored by a background job reaches the store before
+    // it closes (bounded, as above).
+    vp::BackgroundJobs::WaitIdle(5.0);
     vp::Prefs::Close();
     return rc;
 }

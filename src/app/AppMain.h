@@ -32,6 +32,8 @@ void InitServices(const Options& o, const std::string& exeDir);
 // so that the window can come up meanwhile.
 void StartServices(const Options& o, const std::string& exeDir);
 void FinishServices();
+// Seeds the random source from the system, or from the setting "random_seed".
+void SeedRandom();
 void RegisterScenes();
 
 // The dump's "state" object: the app-state fields.

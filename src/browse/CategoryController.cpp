@@ -1,5 +1,6 @@
 // Places the leading tile of the category screen.
 #include "browse/CategoryController.h"
+#include "browse/CategoryNames.h"
 
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
@@ -51,10 +52,10 @@ void CategoryController::ShowNupi() {
     GameObject* tile = Instantiate(tpl, Content);
     if (!tile) return;
     leading_ = tile->ref();
-    if (GameObject* plus = tile->FindChild("Plus")) plus->SetActive(true);
+    if (GameObject* plus = tile->FindChild(browse::names::kPlus)) plus->SetActive(true);
     if (auto* b = tile->GetComponentInChildren<Button>(true)) {
         b->onClick.AddListener([] {
-            GameObject* gateObj = GameObject::Find("ParentialControl");
+            GameObject* gateObj = GameObject::Find(shell::kGateName);
             auto* gate = gateObj ? gateObj->GetComponent<ParentialControl>() : nullptr;
             if (!gate) {
                 Log::Warning("The parental gate is missing; the recorder stays closed");

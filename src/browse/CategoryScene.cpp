@@ -1,13 +1,16 @@
 // Builds the scene "Category": the leading tile on the left, the scrolled
 // photo grid on the right, the first-visit hint, the back button to the hub
 // and the parental gate.
+#include "kit/ButtonCode.h"
 #include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryController.h"
+#include "browse/CategoryNames.h"
 #include "browse/CategoryPhotos.h"
 #include "browse/ImagesView.h"
 #include "browse/RowController.h"
 #include "core/Static_Val.h"
+#include "family/FamilyPanel.h"
 #include "platform/engine/World.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/StringExtensions.h"
@@ -26,6 +29,23 @@ constexpr Vec2 kPictureSize{364, 216};
 constexpr float kSlotPitch = 440;
 constexpr float kRowHeight = 290;
 constexpr float kGridPadTop = 20;
+// The rest of the screen.
+constexpr Vec2 kCornerButtonSize{150, 150};
+constexpr Vec2 kBackPos{-820, 420};
+constexpr Vec2 kEditPos{852, 462};
+constexpr Vec2 kEditSize{136, 136};
+constexpr Vec2 kLeadingPos{-655, -60};
+constexpr Vec2 kLeadingSize{440, 700};
+constexpr Vec2 kFullScreen{1920, 1080};
+constexpr Vec2 kMascotPos{0, 40};
+constexpr Vec2 kMascotSize{420, 420};
+constexpr Vec2 kMascotNamePos{0, -270};
+constexpr Vec2 kOwnTileSize{380, 440};
+constexpr Vec2 kPlusPos{150, 190};
+constexpr Vec2 kPlusSize{170, 170};
+constexpr Vec2 kCaptionPos{0, -290};
+constexpr Vec2 kCaptionSize{460, 80};
+constexpr float kCaptionFont = 54;
 
 // A delete badge pops in with a wobble, then wiggles now and then so the
 // parent sees what can go; "Click" squashes it.
@@ -69,11 +89,12 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
               ui::kWhite)
         ->shadow = true;
     no->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(no);
-    no->onClick.AddListener([panel] {
-        Static_Val::LogEvent("delete_dialogue_no");
+    ButtonCode* noCode = ui::ClickSoundOnEnter(no);
+    no->onClick.AddListener([panel, noCode] {
+        noCode->DeleteCancelButton();
         panel->SetActive(false);
     });
+    ui::MarkBack(no);
     panel->SetActive(false);
     return panel;
 }
@@ -92,15 +113,19 @@ void MakeSlot(GameObject* row, RowController* rc, const std::string& name, float
     GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_delete", {178, 104}, {104, 104})->gameObject();
     badge->AddComponent<Animator>(BadgeController());
     badge->SetActive(false);
+    // Edit mode's other badge: the photo as a web page for the family.
+    GameObject* share = ui::PictureButton(tile, "Share", "ui/btn_share", {-178, 104}, {104, 104})->gameObject();
+    share->AddComponent<Animator>(BadgeController());
+    share->SetActive(false);
     rc->AddSlot(tile, frame, mask, picture);
 }
 
 GameObject* MakeRow(GameObject* parent) {
     GameObject* row = ui::Node(parent, "Row", {0, 0}, {kGridSize.x, kRowHeight});
     auto* rc = row->AddComponent<RowController>();
-    MakeSlot(row, rc, "Recent_1", -kSlotPitch);
-    MakeSlot(row, rc, "Recent_2", 0);
-    MakeSlot(row, rc, "Recent_3", kSlotPitch);
+    MakeSlot(row, rc, names::kSlots[0], -kSlotPitch);
+    MakeSlot(row, rc, names::kSlots[1], 0);
+    MakeSlot(row, rc, names::kSlots[2], kSlotPitch);
     return row;
 }
 
@@ -108,10 +133,10 @@ GameObject* MakeRow(GameObject* parent) {
 Prefab MascotTemplate(PhotoCategory category) {
     return [category](GameObject* parent) {
         std::string key = LowerName(category);
-        GameObject* root = ui::Node(parent, "Mascot", {0, 40}, {420, 420});
+        GameObject* root = ui::Node(parent, "Mascot", kMascotPos, kMascotSize);
         root->AddComponent<Animator>(ui::PopController());
-        ui::ClickSoundOnEnter(ui::PictureButton(root, "MascotButton", "ui/mascot_" + key, {0, 0}, {420, 420}));
-        auto* name = ui::Label(root, "Name", StringExtensions::Localize("category_" + key), {0, -270}, {460, 100},
+        ui::ClickSoundOnEnter(ui::PictureButton(root, "MascotButton", "ui/mascot_" + key, {0, 0}, kMascotSize));
+        auto* name = ui::Label(root, "Name", StringExtensions::Localize("category_" + key), kMascotNamePos, {460, 100},
                                70, ui::kInk);
         name->shadow = true;
         name->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
@@ -122,16 +147,16 @@ Prefab MascotTemplate(PhotoCategory category) {
 // The child's own tile with the name plate and the parents' plus button.
 Prefab OwnTemplate(const std::string& art) {
     return [art](GameObject* parent) {
-        GameObject* root = ui::Node(parent, "OwnTile", {0, 40}, {380, 440});
+        GameObject* root = ui::Node(parent, "OwnTile", kMascotPos, kOwnTileSize);
         root->AddComponent<Animator>(ui::PopController());
-        ui::Picture(root, "Tile", art, {0, 0}, {380, 440});
+        ui::Picture(root, "Tile", art, {0, 0}, kOwnTileSize);
         ui::Label(root, "Name", "", {0, -156}, {300, 70}, 46, ui::kInk);
-        GameObject* plus = ui::Node(root, "Plus", {150, 190}, {170, 170});
+        GameObject* plus = ui::Node(root, names::kPlus, kPlusPos, kPlusSize);
         plus->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
-        ui::ClickSoundOnEnter(ui::PictureButton(plus, "PlusButton", "ui/btn_plus", {0, 0}, {170, 170}));
+        ui::ClickSoundOnEnter(ui::PictureButton(plus, "PlusButton", "ui/btn_plus", {0, 0}, kPlusSize));
         plus->SetActive(false);
-        auto* caption = ui::Label(root, "Caption", StringExtensions::Localize("add_photo"), {0, -290}, {460, 80},
-                                  54, ui::kInk);
+        auto* caption = ui::Label(root, "Caption", StringExtensions::Localize("add_photo"), kCaptionPos,
+                                  kCaptionSize, kCaptionFont, ui::kInk);
         caption->shadow = true;
         caption->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
         return root;
@@ -167,7 +192,7 @@ GameObject* MakeUserDirection(GameObject* canvas) {
 void BuildCategoryScene() {
     GameObject* canvas = ui::MakeCanvas("ui/bg_category");
 
-    auto* back = ui::PictureButton(canvas, "BackButton", "ui/btn_back", {-820, 420}, {150, 150});
+    auto* back = ui::PictureButton(canvas, "BackButton", "ui/btn_back", kBackPos, kCornerButtonSize);
     back->gameObject()->AddComponent<Animator>(ui::PopController());
     back->onClick.AddListener([] {
         // Leaving the grid ends edit mode, so the own category opens photos
@@ -179,7 +204,7 @@ void BuildCategoryScene() {
     ui::MarkBack(back);
 
     // The leading tile's column.
-    GameObject* leading = ui::Node(canvas, "LeadingTile", {-655, -60}, {440, 700});
+    GameObject* leading = ui::Node(canvas, "LeadingTile", kLeadingPos, kLeadingSize);
     auto* cc = ui::Node(canvas, "CategoryController")->AddComponent<CategoryController>();
     cc->Content = leading;
     cc->Animal = MascotTemplate(PhotoCategory::Animals);
@@ -213,7 +238,7 @@ void BuildCategoryScene() {
     view->UserDirection = MakeUserDirection(canvas);
 
     // In edit mode: the way on to the recorder, for a new photo.
-    Button* edit = ui::PictureButton(canvas, "EditButton", "ui/btn_create_new", {852, 462}, {136, 136});
+    Button* edit = ui::PictureButton(canvas, "EditButton", "ui/btn_create_new", kEditPos, kEditSize);
     edit->gameObject()->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
     ui::ClickSoundOnEnter(edit);
     edit->onClick.AddListener([view, edit] {
@@ -225,6 +250,7 @@ void BuildCategoryScene() {
     view->DeletePanel = MakeDeletePanel(canvas, view);
 
     shell::BuildParentalGate(canvas);
+    family::BuildFamilyPanel(canvas);
 }
 
 }  // namespace browse

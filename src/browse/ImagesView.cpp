@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "browse/CategoryNames.h"
 #include "browse/CategoryPhotos.h"
 #include "browse/DefaultPhotos.h"
 #include "core/LibraryLoader.h"
@@ -11,6 +12,7 @@
 #include "core/MediaFiles.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
+#include "family/FamilyPanel.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
@@ -118,9 +120,9 @@ void ImagesView::LoadAllImages() {
     // The empty slots of the last row go, so the row ends with its last photo.
     GameObject* last = row->gameObject();
     if (counter <= 2)
-        if (GameObject* o = last->FindChild("Recent_3")) GameObject::Destroy(o);
+        if (GameObject* o = last->FindChild(browse::names::kSlots[2])) GameObject::Destroy(o);
     if (counter == 1)
-        if (GameObject* o = last->FindChild("Recent_2")) GameObject::Destroy(o);
+        if (GameObject* o = last->FindChild(browse::names::kSlots[1])) GameObject::Destroy(o);
     FitContent();
     ApplyEditMode();
 }
@@ -146,6 +148,19 @@ void ImagesView::EnableEdit(bool _EditMode) {
     }
     for (auto& ref : Images) {
         GameObject* tile = ref.get();
+        if (GameObject* share = tile ? tile->FindChild("Share") : nullptr) {
+            share->SetActive(true);
+            if (auto* b = share->GetComponent<Button>()) {
+                b->onClick.RemoveAllListeners();
+                std::string id = tile->name;
+                b->onClick.AddListener([b, id] {
+                    if (auto* a = b->gameObject()->GetComponent<Animator>()) a->SetTrigger("Click");
+                    if (!Static_Val::DB || !FamilyPanel::Instance()) return;
+                    for (auto& p : Static_Val::DB->PhotoIDs)
+                        if (p && p->PhotoID == id) FamilyPanel::Instance()->SharePhoto(p);
+                });
+            }
+        }
         GameObject* badge = tile ? tile->FindChild("Delete") : nullptr;
         if (!badge) continue;
         badge->SetActive(true);

@@ -2,7 +2,7 @@
 #include "browse/NupisController.h"
 
 #include "browse/CategoryPhotos.h"
-#include "browse/PackPanel.h"
+#include "kit/PackPanel.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Time.h"

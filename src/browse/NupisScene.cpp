@@ -2,6 +2,7 @@
 // the sample category tiles on a sideways scroll, the home button and the
 // content-pack patcher.
 #include "kit/ButtonCode.h"
+#include "kit/TutorialOverlay.h"
 #include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryPhotos.h"
@@ -20,7 +21,24 @@ using namespace vp;
 
 namespace {
 
+// Layout, in canvas units.
 constexpr Vec2 kTileSize{380, 440};
+constexpr Vec2 kOwnNamePos{0, -156};  // on the own tile's white plate
+constexpr Vec2 kOwnNameSize{300, 70};
+constexpr float kOwnNameFont = 46;
+constexpr Vec2 kSampleNamePos{0, -158};
+constexpr Vec2 kSampleNameSize{340, 80};
+constexpr float kSampleNameFont = 54;
+constexpr Vec2 kHomePos{-820, 420};
+constexpr Vec2 kHomeSize{150, 150};
+constexpr Vec2 kTitlePos{80, 420};
+constexpr Vec2 kTitleSize{1300, 130};
+constexpr float kTitleFont = 84;
+constexpr Vec2 kScrollPos{0, -70};
+constexpr Vec2 kScrollSize{1920, 640};
+constexpr Vec2 kContentSize{1920, 480};
+constexpr float kTileSpacing = 56;
+constexpr float kRowPadding = 110;  // before the first tile and after the last
 
 // A tile: the root carries the "Click" pop, the picture is the button and
 // the name sits on the tile's lower band.
@@ -32,9 +50,9 @@ GameObject* MakeTile(GameObject* content, const std::string& name, const std::st
     Text* text;
     if (ownTile) {
         // The own tile's art has a white name plate.
-        text = ui::Label(root, "Name", label, {0, -156}, {300, 70}, 46, ui::kInk);
+        text = ui::Label(root, "Name", label, kOwnNamePos, kOwnNameSize, kOwnNameFont, ui::kInk);
     } else {
-        text = ui::Label(root, "Name", label, {0, -158}, {340, 80}, 54, ui::kWhite);
+        text = ui::Label(root, "Name", label, kSampleNamePos, kSampleNameSize, kSampleNameFont, ui::kWhite);
         text->shadow = true;
     }
     return root;
@@ -50,7 +68,7 @@ GameObject* SampleTile(GameObject* content, const std::string& name, PhotoCatego
 void BuildNupisScene() {
     GameObject* canvas = ui::MakeCanvas("ui/bg_hub");
 
-    auto* home = ui::PictureButton(canvas, "HomeButton", "ui/btn_home", {-820, 420}, {150, 150});
+    auto* home = ui::PictureButton(canvas, "HomeButton", "ui/btn_home", kHomePos, kHomeSize);
     home->gameObject()->AddComponent<Animator>(ui::PopController());
     ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
     home->onClick.AddListener([homeCode] {
@@ -59,26 +77,26 @@ void BuildNupisScene() {
     });
     ui::MarkBack(home);
 
-    auto* title = ui::Label(canvas, "Title", StringExtensions::Localize("hub_title"), {80, 420}, {1300, 130}, 84,
-                            ui::kInk);
+    auto* title = ui::Label(canvas, "Title", StringExtensions::Localize("hub_title"), kTitlePos, kTitleSize,
+                            kTitleFont, ui::kInk);
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.85f);
 
     // The scroll starts without limits so the controller's start offset
     // holds until it switches the view to elastic.
-    GameObject* scrollObj = ui::Panel(canvas, "NupiScroll", {0, -70}, {1920, 640}, Color::Hex(0xFFFFFF, 0.f), 0)
+    GameObject* scrollObj = ui::Panel(canvas, "NupiScroll", kScrollPos, kScrollSize, Color::Hex(0xFFFFFF, 0.f), 0)
                                 ->gameObject();
     auto* scroll = scrollObj->AddComponent<ScrollRect>();
     scroll->horizontal = true;
     scroll->vertical = false;
     scroll->movementType = MovementType::Unrestricted;
 
-    GameObject* content = ui::Node(scrollObj, "Content", {0, 0}, {1920, 480});
+    GameObject* content = ui::Node(scrollObj, "Content", {0, 0}, kContentSize);
     auto* layout = content->AddComponent<LayoutGroup>();
     layout->axis = LayoutAxis::Horizontal;
-    layout->spacing = 56;
-    layout->paddingStart = 110;
-    layout->paddingEnd = 110;
+    layout->spacing = kTileSpacing;
+    layout->paddingStart = kRowPadding;
+    layout->paddingEnd = kRowPadding;
     scroll->content = content;
 
     bool boy = Prefs::GetString(PrefKeys::Gender) == "Boy";
@@ -98,6 +116,7 @@ void BuildNupisScene() {
     hub->Content = content;
     hub->NupiScroll = scroll;
     hub->FirebasePatcher = content::Patcher();
+    ui::TutorialOverlay(canvas, "HubHint", {-490, -270}, {-300, 245}, StringExtensions::Localize("hub_hint"));
 }
 
 }  // namespace browse

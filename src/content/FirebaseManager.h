@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/PackPanel.h"
+#include "kit/PackPanel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"

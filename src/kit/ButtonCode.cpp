@@ -5,13 +5,9 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
 #include "services/SoundController.h"
-#include "shell/UserInfo.h"
 
 namespace {
-vp::Animator* TutorialAnim() {
-    auto* u = UserInfo::Instance();
-    return u ? u->TutorialAnim : nullptr;
-}
+vp::Animator* TutorialAnim() { return ButtonCode::Menu.Tutorial.get(); }
 }  // namespace
 
 vp::Button* ButtonCode::button() const { return GetComponent<vp::Button>(); }
@@ -35,8 +31,9 @@ void ButtonCode::DonePanelPlayButton() {
     vp::World::Get().LoadScene("Category");
 }
 
-void ButtonCode::CancelRecordButton(bool isFromCamera) {
-    Static_Val::LogEvent(isFromCamera ? "take_photo_cancel" : "choose_from_gallery_cancel");
+void ButtonCode::CancelRecordButton() {
+    const bool camera = PictureFromCamera && PictureFromCamera();
+    Static_Val::LogEvent(camera ? "take_photo_cancel" : "choose_from_gallery_cancel");
 }
 
 void ButtonCode::HomeRecordButton() { Static_Val::LogEvent("homepage_button_on_categories_page"); }
@@ -77,9 +74,8 @@ void ButtonCode::SayNupi() {
 }
 
 void ButtonCode::FoodNupiClick() {
-    auto* u = UserInfo::Instance();
-    if (u && u->FoodNupi)
-        if (auto* a = u->FoodNupi->GetComponent<vp::Animator>()) a->SetTrigger("Click");
+    if (auto* food = Menu.FoodNupi.get())
+        if (auto* a = food->GetComponent<vp::Animator>()) a->SetTrigger("Click");
 }
 
 void ButtonCode::Ended() {

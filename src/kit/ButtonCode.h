@@ -3,9 +3,13 @@
 // buttons, a short double-tap guard, the click sound when a finger reaches a
 // button, and the tutorial's voice and animation buttons. A control carries
 // one next to its real action; the handler adds the event, sound or guard.
+#include <functional>
+
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 
 namespace vp {
+class Animator;
 class Button;
 }
 
@@ -16,12 +20,23 @@ public:
 
     static constexpr float ReEnableDelay = 0.2f;
 
+    // The main menu's tutorial animator and food mascot, registered by the
+    // screen that owns them (the kit sits below the screens).
+    struct MenuParts {
+        vp::Ref<vp::Animator> Tutorial;
+        vp::Ref<vp::GameObject> FoodNupi;
+    };
+    static inline MenuParts Menu;
+    // Whether the recorder's picture came from the camera; the photo sources
+    // register it.
+    static inline std::function<bool()> PictureFromCamera;
+
     void Awake() override;
 
     void DonePanelAddNewButton();
     void DonePanelPlayButton();
-    // The recorder's cancel; the scene passes its picker's isFromCamera.
-    void CancelRecordButton(bool isFromCamera);
+    // The recorder's cancel: which event depends on the picker's isFromCamera.
+    void CancelRecordButton();
     void HomeRecordButton();
     void PatcherBackButton();
     void SettingsOKButton();

@@ -14,6 +14,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
 #include "player/HighlightCode.h"
+#include "player/PlayerNames.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
 #include "shell/ParentialControl.h"
@@ -31,9 +32,9 @@ bool IsCaptionedBuiltin(const std::string& id) {
 // The mascot's name tag shows only when it has something to say.
 void SetMascotLabel(vp::GameObject* nupi, const std::string& text) {
     if (!nupi) return;
-    if (auto* label = nupi->FindChild("Text"))
+    if (auto* label = nupi->FindChild(player::names::kNameTagText))
         if (auto* t = label->GetComponent<vp::Text>()) t->text = text;
-    if (auto* tag = nupi->FindChild("NameTag")) tag->SetActive(!text.empty());
+    if (auto* tag = nupi->FindChild(player::names::kNameTag)) tag->SetActive(!text.empty());
 }
 
 void SetActive(vp::GameObject* o, bool on) {
@@ -124,7 +125,7 @@ void GameController::Start() {
         if (first->IsBuiltin()) {
             LoadSlot(kCurrent, first);
             if (IsCaptionedBuiltin(first->PhotoID) && PhotoZone)
-                if (auto* caption = PhotoZone->gameObject()->FindChild("Text"))
+                if (auto* caption = PhotoZone->gameObject()->FindChild(player::names::kCaption))
                     if (auto* t = caption->GetComponent<vp::Text>())
                         t->text = StringExtensions::Localize(first->PhotoID);
             isDefault = true;

@@ -6,6 +6,7 @@
 #include "platform/ui/Graphic.h"
 #include "player/GameController.h"
 #include "player/PlayerArt.h"
+#include "player/PlayerNames.h"
 #include "player/PlayerScenes.h"
 #include "services/StringExtensions.h"
 #include "shell/ParentialControl.h"
@@ -14,6 +15,30 @@ namespace player {
 using namespace vp;
 
 namespace {
+
+// Layout, in canvas units (the photo box's size is the player art's).
+constexpr Vec2 kFullScreen{1920, 1080};
+constexpr Vec2 kBoxSize{kBoxWidth, kBoxHeight};
+constexpr Vec2 kFrameSize{1660, 960};  // the frame overlaps the box's edges
+constexpr Vec2 kCaptionPos{0, -372};   // on the photo's lower edge
+constexpr Vec2 kCaptionSize{720, 118};
+constexpr float kCaptionFont = 72;
+constexpr Vec2 kNupiZonePos{-770, -335};
+constexpr Vec2 kNupiZoneSize{300, 300};
+constexpr Vec2 kBackPos{-860, 445};
+constexpr float kBackSize = 130;
+constexpr Vec2 kPrevPos{-858, 0};
+constexpr Vec2 kNextPos{858, 0};
+constexpr float kArrowSize = 170;
+constexpr Vec2 kCreateNewPos{795, -385};
+constexpr Vec2 kCreateNewSize{210, 210};
+constexpr Vec2 kGuideStepSize{560, 240};
+constexpr Vec2 kCardPos{0, 20};
+constexpr Vec2 kCardSize{1100, 720};
+constexpr Vec2 kOkPos{130, -345};
+constexpr Vec2 kOkSize{300, 138};
+constexpr Vec2 kPanelHomePos{-150, -345};
+constexpr Vec2 kPanelHomeSize{150, 150};
 
 // Shows the caption's pill only while the caption has a text.
 class CaptionPill : public Component {
@@ -37,15 +62,15 @@ struct Slot {
 // rounds its corners, so both stay undrawn: a full-size fill under every
 // picture would cost a frame's worth of blending for nothing.
 Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slotName, float x) {
-    GameObject* root = ui::Node(row, slotName, {x, 0}, {kBoxWidth, kBoxHeight});
-    ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, 0}, {kBoxWidth, kBoxHeight},
+    GameObject* root = ui::Node(row, slotName, {x, 0}, kBoxSize);
+    ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, 0}, kBoxSize,
                                   Color::Hex(0x3B2F5C, 0.25f), 0);
     shadow->raycastTarget = false;
     shadow->enabled = false;
-    ImageView* mat = ui::Panel(root, prefix + "CanvasMask", {0, 0}, {kBoxWidth, kBoxHeight}, ui::kCream, 0);
+    ImageView* mat = ui::Panel(root, prefix + "CanvasMask", {0, 0}, kBoxSize, ui::kCream, 0);
     mat->raycastTarget = false;
     mat->enabled = false;
-    GameObject* zoneObj = ui::Node(root, prefix + "PhotoZone", {0, 0}, {kBoxWidth, kBoxHeight});
+    GameObject* zoneObj = ui::Node(root, prefix + "PhotoZone", {0, 0}, kBoxSize);
     auto* zone = zoneObj->AddComponent<ImageView>();
     zone->raycastTarget = false;
     return {root, shadow, mat, zone};
@@ -53,12 +78,12 @@ Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slo
 
 // The photo's caption: a big label on a warm pill at the bottom of the photo.
 void MakeCaption(ImageView* zone) {
-    GameObject* text = ui::Node(zone->gameObject(), "Text", {0, -372}, {720, 118});
+    GameObject* text = ui::Node(zone->gameObject(), names::kCaption, kCaptionPos, kCaptionSize);
     auto* pill = text->AddComponent<ImageView>();
     pill->color = Color::Hex(0xFF9F1C, 0.92f);
     pill->cornerRadius = 59;
     pill->raycastTarget = false;
-    auto* t = text->AddComponent<Text>("", 72.f, ui::kWhite);
+    auto* t = text->AddComponent<Text>("", kCaptionFont, ui::kWhite);
     t->bold = true;
     t->shadow = true;
     t->shadowColor = Color::Hex(0x7A3E00, 0.45f);
@@ -75,7 +100,7 @@ Button* RoundButton(GameObject* parent, const std::string& name, const std::stri
 }
 
 GameObject* MakeGuide(GameObject* canvas) {
-    GameObject* guide = ui::Node(canvas, "UserDirection", {0, 0}, {1920, 1080});
+    GameObject* guide = ui::Node(canvas, "UserDirection", {0, 0}, kFullScreen);
     struct StepPlace {
         Vec2 pos;
         bool flip;
@@ -83,8 +108,8 @@ GameObject* MakeGuide(GameObject* canvas) {
     const StepPlace places[3] = {{{-420, -215}, false}, {{-420, -215}, false}, {{420, -215}, true}};
     for (int i = 1; i <= 3; ++i) {
         const StepPlace& p = places[i - 1];
-        GameObject* step = ui::Node(guide, "Step" + std::to_string(i), p.pos, {560, 240});
-        ImageView* bubble = ui::Picture(step, "Bubble", "ui/guide_bubble", {0, 0}, {560, 240});
+        GameObject* step = ui::Node(guide, "Step" + std::to_string(i), p.pos, kGuideStepSize);
+        ImageView* bubble = ui::Picture(step, "Bubble", "ui/guide_bubble", {0, 0}, kGuideStepSize);
         bubble->flipX = p.flip;
         bubble->raycastTarget = false;
         ui::Label(step, "Text", StringExtensions::Localize("inGame_" + std::to_string(i)), {0, 14}, {480, 170},
@@ -108,9 +133,9 @@ ControllerPtr ConfettiController(float delay, float fall, float sway) {
 }
 
 GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
-    GameObject* panel = ui::Node(canvas, "CompletedPanel", {0, 0}, {1920, 1080});
+    GameObject* panel = ui::Node(canvas, "CompletedPanel", {0, 0}, kFullScreen);
     // The dimmer takes every stray tap so nothing behind the panel reacts.
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    ui::Panel(panel, "Dimmer", {0, 0}, kFullScreen, ui::kDim, 0);
     for (int i = 0; i < 14; ++i) {
         float x = -880.f + float(i) * 136.f;
         float y = 560.f + float((i * 37) % 5) * 40.f;
@@ -119,7 +144,7 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
         bit->gameObject()->AddComponent<Animator>(
             ConfettiController(float((i * 53) % 7) * 0.3f, 1250.f, (i % 2 ? 60.f : -60.f)));
     }
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", {0, 20}, {1100, 720})->gameObject();
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", kCardPos, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
     auto* title = ui::Label(card, "Title", StringExtensions::Localize("congrats_title"), {0, -188}, {900, 110}, 84,
                             Color::Hex(0xFF7A1A));
@@ -127,7 +152,7 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
     ui::Outline(title, ui::Darker(title->color, 0.6f));
 
-    Button* ok = ui::PictureButton(card, "OkButton", "ui/btn_ok", {130, -345}, {300, 138});
+    Button* ok = ui::PictureButton(card, "OkButton", "ui/btn_ok", kOkPos, kOkSize);
     ui::Label(ok->gameObject(), "Label", StringExtensions::Localize("ok"), {0, 6}, {280, 120}, 64, ui::kWhite)->shadow =
         true;
     ok->gameObject()->AddComponent<Animator>(ui::PopController());
@@ -136,7 +161,7 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
         loader->ComplatedPanelOK();
         loader->LoadScene("Category");
     });
-    Button* home = ui::PictureButton(card, "HomeButton", "ui/btn_home", {-150, -345}, {150, 150});
+    Button* home = ui::PictureButton(card, "HomeButton", "ui/btn_home", kPanelHomePos, kPanelHomeSize);
     home->gameObject()->AddComponent<Animator>(ui::PopController());
     home->onClick.AddListener([loader, home] {
         ui::Pop(home);
@@ -154,20 +179,20 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
 void BuildGameScene() {
     GameObject* canvas = ui::MakeCanvas("ui/bg_game");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
-    auto* gc = ui::Node(canvas, "GameController", {0, 0}, {1920, 1080})->AddComponent<GameController>();
+    auto* gc = ui::Node(canvas, "GameController", {0, 0}, kFullScreen)->AddComponent<GameController>();
 
     // The photo box: a mask that shows only the middle slot of the sliding
     // row, under a frame that rounds off the photo's edges.
-    ImageView* box = ui::Panel(canvas, "PhotoBox", {0, 0}, {kBoxWidth, kBoxHeight}, ui::kCream, 0);
+    ImageView* box = ui::Panel(canvas, "PhotoBox", {0, 0}, kBoxSize, ui::kCream, 0);
     box->raycastTarget = false;
     box->gameObject()->AddComponent<RectMask>();
-    GameObject* row = ui::Node(box->gameObject(), "Slots", {0, 0}, {kBoxWidth, kBoxHeight});
+    GameObject* row = ui::Node(box->gameObject(), "Slots", {0, 0}, kBoxSize);
     gc->SlideAnimator = row->AddComponent<Animator>(SlideController());
     Slot prew = MakeSlot(row, "Prew", "PrewSlot", -kSlotStep);
     Slot cur = MakeSlot(row, "", "CurrentSlot", 0);
     Slot next = MakeSlot(row, "Next", "NextSlot", kSlotStep);
     MakeCaption(cur.zone);
-    ui::Picture(canvas, "PhotoFrame", "ui/photo_frame", {0, 0}, {1660, 960})->raycastTarget = false;
+    ui::Picture(canvas, "PhotoFrame", "ui/photo_frame", {0, 0}, kFrameSize)->raycastTarget = false;
     gc->PrewSlot = prew.root;
     gc->PrewCanvas = prew.canvas;
     gc->PrewCanvasMask = prew.mask;
@@ -181,20 +206,20 @@ void BuildGameScene() {
     gc->NextCanvasMask = next.mask;
     gc->NextPhotoZone = next.zone;
 
-    gc->Nupi_Parent = ui::Node(canvas, "Nupi_Parent", {0, 0}, {1920, 1080});
-    gc->NupiZone = ui::Node(canvas, "NupiZone", {-770, -335}, {300, 300});
+    gc->Nupi_Parent = ui::Node(canvas, "Nupi_Parent", {0, 0}, kFullScreen);
+    gc->NupiZone = ui::Node(canvas, "NupiZone", kNupiZonePos, kNupiZoneSize);
     gc->Highlight_Template = MakeHighlight;
     gc->Hint_Template = MakeHint;
     gc->Boy_Category_Template = MakeMascot;
 
-    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-860, 445}, 130);
+    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", kBackPos, kBackSize);
     back->onClick.AddListener([loader, back] {
         ui::Pop(back);
         loader->LoadScene("Category");
     });
     ui::MarkBack(back);
 
-    Button* prev = RoundButton(canvas, "PrewButton", "ui/btn_prev", {-858, 0}, 170);
+    Button* prev = RoundButton(canvas, "PrewButton", "ui/btn_prev", kPrevPos, kArrowSize);
     prev->onClick.AddListener([gc, prev] {
         ui::Pop(prev);
         gc->PrewButton();
@@ -202,14 +227,14 @@ void BuildGameScene() {
     prev->gameObject()->SetActive(false);
     gc->PrewButton_Button = prev;
 
-    Button* nextB = RoundButton(canvas, "NextButton", "ui/btn_next", {858, 0}, 170);
+    Button* nextB = RoundButton(canvas, "NextButton", "ui/btn_next", kNextPos, kArrowSize);
     nextB->onClick.AddListener([gc, nextB] {
         ui::Pop(nextB);
         gc->NextButton();
     });
     gc->NextButton_Button = nextB;
 
-    Button* create = ui::PictureButton(canvas, "CreateNewButton", "ui/btn_create_new", {795, -385}, {210, 210});
+    Button* create = ui::PictureButton(canvas, "CreateNewButton", "ui/btn_create_new", kCreateNewPos, kCreateNewSize);
     create->gameObject()->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
     create->gameObject()->SetActive(false);
     ui::ClickSoundOnEnter(create);
@@ -219,6 +244,10 @@ void BuildGameScene() {
     gc->CompletedPanel = MakeCompletedPanel(canvas, loader);
 
     ParentialControl* gate = shell::BuildParentalGate(canvas);
+    // Over the player a request counts as a tap, so a hint on screen leaves.
+    gate->OnRequest = [player = MakeRef(gc)] {
+        if (auto* g = player.get()) g->ActivateButton();
+    };
     create->onClick.AddListener([gc, gate, create] {
         ui::Pop(create);
         gc->CreateNewButton();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kit/UiKit.h"
+#include "player/PlayerNames.h"
 #include "core/Static_Val.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -251,12 +252,12 @@ GameObject* MakeMascot(GameObject* parent) {
         auto* talk = ui::Picture(body, "TalkFace", "ui/mascot_talk", {0, 0}, {300, 300});
         talk->gameObject()->SetActive(false);
     }
-    GameObject* tag = ui::Node(root, "NameTag", {0, -142}, {280, 64});
+    GameObject* tag = ui::Node(root, names::kNameTag, {0, -142}, {280, 64});
     auto* pill = tag->AddComponent<ImageView>();
     pill->color = Color::Hex(0xFF9F1C);
     pill->cornerRadius = 32;
     pill->raycastTarget = false;
-    auto* label = ui::Label(tag, "Text", "", {0, 2}, {270, 60}, 40, ui::kWhite);
+    auto* label = ui::Label(tag, names::kNameTagText, "", {0, 2}, {270, 60}, 40, ui::kWhite);
     label->shadow = true;
     tag->SetActive(false);
     root->AddComponent<Button>();

@@ -1,8 +1,9 @@
 // Builds the scene "MainMenu": the profile component that loads the library,
 // the play and edit buttons, the mascots, the age path, the parents' buttons
 // (settings, introduction, slide-to-quit), and the first-start screens.
-#include "browse/HideEditButton.h"
+#include "family/FamilyPanel.h"
 #include "kit/ButtonCode.h"
+#include "kit/HideEditButton.h"
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
@@ -15,50 +16,86 @@
 namespace shell {
 using namespace vp;
 
+namespace {
+// Layout, in canvas units.
+constexpr Vec2 kFullScreen{1920, 1080};
+constexpr Vec2 kTitlePos{0, 410};
+constexpr Vec2 kTitleSize{1100, 150};
+constexpr float kTitleFont = 104;
+constexpr Vec2 kPlayPos{0, 120};
+constexpr Vec2 kPlaySize{340, 340};
+constexpr Vec2 kPlayLabelPos{0, -90};
+constexpr Vec2 kPlayLabelSize{500, 90};
+constexpr float kPlayLabelFont = 64;
+constexpr Vec2 kEditPos{640, 110};
+constexpr Vec2 kEditSize{220, 220};
+constexpr Vec2 kEditLabelPos{640, -35};
+constexpr Vec2 kEditLabelSize{420, 70};
+constexpr float kEditLabelFont = 48;
+constexpr Vec2 kFoodPos{-640, 120};
+constexpr Vec2 kFoodSize{280, 280};
+constexpr Vec2 kFoodTextPos{0, -160};
+constexpr Vec2 kFoodTextSize{300, 60};
+constexpr float kFoodTextFont = 40;
+// The parents' corner along the top.
+constexpr Vec2 kCornerButtonSize{140, 140};
+constexpr Vec2 kSettingsPos{-830, 430};
+constexpr Vec2 kParentsIntroPos{650, 430};
+constexpr Vec2 kQuitSliderPos{830, 430};
+}  // namespace
+
 void BuildMainMenuScene() {
     GameObject* canvas = ui::MakeCanvas("ui/bg_menu");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
 
-    GameObject* parent = ui::Node(canvas, "Parent", {0, 0}, {1920, 1080});
+    GameObject* parent = ui::Node(canvas, "Parent", {0, 0}, kFullScreen);
     parent->SetActive(false);
     GameObject* menu = BuildAgePath(canvas);
 
-    auto* title = ui::Label(parent, "Title", StringExtensions::Localize("app_title"), {0, 410}, {1100, 150}, 104, ui::kInk);
+    auto* title = ui::Label(parent, "Title", StringExtensions::Localize("app_title"), kTitlePos, kTitleSize, kTitleFont,
+                            ui::kInk);
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.8f);
 
     // The one big button a child presses.
-    auto* play = ui::PictureButton(parent, "PlayButton", "ui/btn_play", {0, 120}, {340, 340});
+    auto* play = ui::PictureButton(parent, "PlayButton", "ui/btn_play", kPlayPos, kPlaySize);
     play->gameObject()->AddComponent<Animator>(ui::PulseController());
-    play->onClick.AddListener([loader, play] {
+    // The double-tap guard keeps a second tap from starting a second load.
+    ButtonCode* playCode = ui::PlaySoundOnEnter(play);
+    play->onClick.AddListener([loader, play, playCode] {
+        playCode->DisableButton();
         ui::Pop(play);
         loader->PlayButton();
     });
-    ui::PlaySoundOnEnter(play);
-    ui::Label(parent, "PlayLabel", StringExtensions::Localize("play"), {0, -90}, {500, 90}, 64, ui::kWhite)->shadow = true;
+    ui::Label(parent, "PlayLabel", StringExtensions::Localize("play"), kPlayLabelPos, kPlayLabelSize, kPlayLabelFont,
+              ui::kWhite)->shadow = true;
 
-    auto* edit = ui::PictureButton(parent, "EditButton", "ui/btn_edit", {640, 110}, {220, 220});
-    edit->onClick.AddListener([loader] { loader->EditButton(); });
-    ui::ClickSoundOnEnter(edit);
+    auto* edit = ui::PictureButton(parent, "EditButton", "ui/btn_edit", kEditPos, kEditSize);
+    ButtonCode* editCode = ui::ClickSoundOnEnter(edit);
+    edit->onClick.AddListener([loader, editCode] {
+        editCode->DisableButton();
+        loader->EditButton();
+    });
     edit->gameObject()->AddComponent<Animator>(ui::PopController());
     edit->gameObject()->AddComponent<HideEditButton>();
-    ui::Label(parent, "EditLabel", StringExtensions::Localize("edit"), {640, -35}, {420, 70}, 48, ui::kWhite)->shadow = true;
+    ui::Label(parent, "EditLabel", StringExtensions::Localize("edit"), kEditLabelPos, kEditLabelSize, kEditLabelFont,
+              ui::kWhite)->shadow = true;
 
-    GameObject* food = ui::Node(parent, "FoodNupi", {-640, 120}, {280, 280});
-    auto* foodButton = ui::PictureButton(food, "FoodMascot", "ui/mascot_food", {0, 0}, {280, 280});
-    ui::Label(food, "Text", "", {0, -160}, {300, 60}, 40);
+    GameObject* food = ui::Node(parent, "FoodNupi", kFoodPos, kFoodSize);
+    auto* foodButton = ui::PictureButton(food, "FoodMascot", "ui/mascot_food", {0, 0}, kFoodSize);
+    ui::Label(food, "Text", "", kFoodTextPos, kFoodTextSize, kFoodTextFont);
     food->AddComponent<Animator>(ui::PopController());
     ButtonCode* foodCode = ui::ClickSoundOnEnter(foodButton);
     foodButton->onClick.AddListener([foodCode] { foodCode->FoodNupiClick(); });
 
     // Parents' corner along the top: settings, the introduction again, quit.
-    auto* settingsButton = ui::PictureButton(parent, "SettingsButton", "ui/btn_settings", {-830, 430}, {140, 140});
+    auto* settingsButton = ui::PictureButton(parent, "SettingsButton", "ui/btn_settings", kSettingsPos, kCornerButtonSize);
     settingsButton->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(settingsButton);
-    auto* intro = ui::PictureButton(parent, "ParentsIntroButton", "ui/btn_intro", {650, 430}, {140, 140});
+    auto* intro = ui::PictureButton(parent, "ParentsIntroButton", "ui/btn_intro", kParentsIntroPos, kCornerButtonSize);
     intro->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(intro);
-    BuildQuitSlider(parent, {830, 430});
+    BuildQuitSlider(parent, kQuitSliderPos);
 
     auto* user = ui::Node(canvas, "UserInfo")->AddComponent<UserInfo>();
     user->Parent = parent;
@@ -78,7 +115,17 @@ void BuildMainMenuScene() {
     BuildProfileForm(canvas, user);
     BuildConsent(canvas, user, loader);
     BuildTutorial(canvas, user);
-    BuildParentalGate(canvas);
+    ParentialControl* gate = BuildParentalGate(canvas);
+    // Family sharing: behind the gate, over the settings panel.
+    family::BuildFamilyPanel(canvas);
+    if (auto* link = settings->FindChild("FamilyButton"))
+        if (auto* b = link->GetComponent<Button>())
+            b->onClick.AddListener([gate, settings] {
+                gate->AskQuestion("Family", [settings] {
+                    settings->SetActive(false);
+                    if (auto* f = FamilyPanel::Instance()) f->ShowMenu();
+                });
+            });
 }
 
 }  // namespace shell

@@ -1,6 +1,5 @@
 #include "shell/ParentialControl.h"
 
-#include "player/GameController.h"
 #include "shell/UserInfo.h"
 
 #include <algorithm>
@@ -34,19 +33,26 @@ std::vector<int> ParentialControl::AllAnswers() {
 void ParentialControl::Awake() { instance_ = vp::MakeRef(this); }
 
 void ParentialControl::AskQuestion(const std::string& _SceneName) {
-    // Over the player: counts as a tap, so a hint on screen leaves.
-    if (auto* player = GameController::Instance()) player->ActivateButton();
+    if (OnRequest) OnRequest();
     if (Static_Val::EditMode) {
         Static_Val::EditMode = false;
         vp::World::Get().LoadScene(_SceneName);
         return;
     }
     SceneName = _SceneName;
+    onPass_ = nullptr;
     if (SceneName == "Record") Static_Val::LogEvent("parent_button");
     ShowQuestion();
 }
 
+void ParentialControl::AskQuestion(const std::string& request, std::function<void()> onPass) {
+    SceneName = request;
+    onPass_ = std::move(onPass);
+    ShowQuestion();
+}
+
 void ParentialControl::AskQuestion() {
+    onPass_ = nullptr;
     SceneName = "AgeLine";
     ShowQuestion();
 }
@@ -73,6 +79,13 @@ void ParentialControl::ShowQuestion() {
 }
 
 void ParentialControl::AnsverQuestion(int _result) {
+    if (onPass_) {
+        auto pass = std::move(onPass_);
+        onPass_ = nullptr;
+        if (QuestionPanel) QuestionPanel->SetActive(false);
+        if (_result == Ansver) pass();
+        return;
+    }
     if (_result == Ansver) {
         if (SceneName != "AgeLine") {
             vp::World::Get().LoadScene(SceneName);
@@ -87,7 +100,7 @@ namespace shell {
 using namespace vp;
 
 ParentialControl* BuildParentalGate(GameObject* canvas) {
-    GameObject* root = ui::Node(canvas, "ParentialControl", {0, 0}, {1920, 1080});
+    GameObject* root = ui::Node(canvas, kGateName, {0, 0}, {1920, 1080});
     auto* gate = root->AddComponent<ParentialControl>();
 
     GameObject* panel = ui::Node(root, "QuestionPanel", {0, 0}, {1920, 1080});
@@ -115,7 +128,10 @@ ParentialControl* BuildParentalGate(GameObject* canvas) {
         ui::ClickSoundOnEnter(b);
     }
     auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", {500, 310}, {110, 110});
-    close->onClick.AddListener([panel] { panel->SetActive(false); });
+    close->onClick.AddListener([panel, gate] {
+        gate->Forget();
+        panel->SetActive(false);
+    });
     ui::ClickSoundOnEnter(close);
     ui::MarkBack(close);
     panel->SetActive(false);

@@ -2,6 +2,7 @@
 // The parental gate: before a parents' function opens it asks a simple
 // arithmetic question and lets the request through only on the right answer.
 // The scene names its object "ParentialControl".
+#include <functional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -15,6 +16,9 @@ public:
     vp::GameObject* QuestionPanel = nullptr;
     int Ansver = 0;
     std::string SceneName;
+    // Called as a request comes in, before anything is asked; the player's
+    // scene sets it so that the request counts as a tap there.
+    std::function<void()> OnRequest;
 
     // Row r (1..9) of the question table: the question text and its answer.
     struct Question {
@@ -29,15 +33,22 @@ public:
     void AskQuestion(const std::string& _SceneName);
     void AskQuestion();
     void AskQuestion(int Age);
+    // A parents' function that is not a scene (an album export, a web page):
+    // `onPass` runs on the right answer; a wrong answer or closing drops it.
+    void AskQuestion(const std::string& request, std::function<void()> onPass);
+    void Forget() { onPass_ = nullptr; }
     void AnsverQuestion(int _result);
     bool IsAsking() const { return QuestionPanel && QuestionPanel->activeSelf(); }
 
 private:
     void ShowQuestion();
+    std::function<void()> onPass_;
     static inline vp::Ref<ParentialControl> instance_;
 };
 
 namespace shell {
+// The gate's object name, found by the screens that ask it and by scripts.
+inline constexpr const char* kGateName = "ParentialControl";
 // Builds the gate's object "ParentialControl" (hidden panel, answer buttons)
 // under `canvas`, on top of everything else, and returns its component.
 ParentialControl* BuildParentalGate(vp::GameObject* canvas);

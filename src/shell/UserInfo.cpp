@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/LibraryLoader.h"
+#include "kit/ButtonCode.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/backend/AnalyticsClient.h"
@@ -54,6 +55,7 @@ size_t UserInfo::Utf16Length(const std::string& s) {
 
 void UserInfo::Awake() {
     instance_ = vp::MakeRef(this);
+    ButtonCode::Menu = {vp::MakeRef(TutorialAnim), FoodNupi ? FoodNupi->ref() : nullptr};
     SwipeLenght = vp::Screen::width() / 2;
     vp::AnalyticsClient::Instance().SetCollectionEnabled(true);
     if (FoodNupi)

@@ -119,6 +119,16 @@ TEST_F(EngineTest, DestroyAnywhereInAStepFreesTheObjectOnlyAtTheFrameEnd) {
              World::Get().RegisterScene("Doomed", [=] { makeVictim(nullptr, When::Awake, a, d); });
              World::Get().LoadScene("Doomed");
          }},
+        {"a scene builder",
+         [&](bool* a, int* d) {
+             World::Get().RegisterScene("Builds", [=] {
+                 GameObject* v = makeVictim(nullptr, When::Click, a, d);  // no destroy of its own
+                 Ref<GameObject> self = v->ref();
+                 GameObject::Destroy(v);
+                 *a = bool(self) && v->name == "Victim";
+             });
+             World::Get().LoadScene("Builds");
+         }},
         {"Awake of an object made in Update",
          [&](bool* a, int* d) {
              struct Spawner : Component {

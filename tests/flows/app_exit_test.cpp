@@ -57,4 +57,26 @@ TEST(AppExit, EveryStartWithACollectorExitsCleanlyAndSendsItsEventsOnce) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "app_open"), kStarts);
 }
 
+TEST(AppExit, WithoutADisplayTheWindowAndMakeRunSaySoAndFail) {
+    TempDir dir;
+    const std::string log = dir / "run.log";
+    auto run = [&](const std::string& what) {
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + what + " --data-dir '" +
+                          (dir / "data") + "' > '" + log + "' 2>&1";
+        int rc = std::system(cmd.c_str());
+        std::ifstream in(log);
+        return std::make_pair(rc, std::string((std::istreambuf_iterator<char>(in)), {}));
+    };
+    auto [rc, text] = run(std::string("'") + VP_BINARY + "'");
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    // Only the app's own lines: no display or sound library chatter.
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+    EXPECT_EQ(text.find("XDG_RUNTIME_DIR"), std::string::npos) << text;
+
+    auto [runRc, runText] = run(std::string("sh '") + VP_TEST_DIR + "/../scripts/run.sh' '" + VP_BINARY + "'");
+    EXPECT_NE(runRc, 0) << "make run without a display must not report success";
+    EXPECT_NE(runText.find("No display found"), std::string::npos) << runText;
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // with playback following app time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -79,6 +82,47 @@ TEST(SdlAudioDeviceTest, RefusesAFormatOtherThanTheMixers) {
     EXPECT_FALSE(device.Open(22050, 2, mixer));
     EXPECT_FALSE(device.IsOpen());
     Log::SetEcho(true);
+}
+
+// Collects what is written to the process's stderr while it lives.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = ::dup(2);
+        ::dup2(::fileno(file_), 2);
+    }
+    std::string Stop() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        std::string text;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;) text += char(c);
+        std::fclose(file_);
+        return text;
+    }
+
+private:
+    FILE* file_;
+    int saved_;
+};
+
+TEST(SdlAudioDeviceTest, TheSoundLibrarysOwnErrorsStayOutOfTheConsole) {
+    // ALSA at a device that does not exist, as on a machine without a card.
+    AudioDriverOverride driver("alsa");
+    setenv("AUDIODEV", "vp_no_such_device", 1);
+    Log::SetEcho(true);
+    AudioMixer mixer;
+    SdlAudioDevice device;
+    StderrCapture err;
+    ASSERT_TRUE(device.Open(AudioMixer::kFrequency, AudioMixer::kChannels, mixer));
+    std::string text = err.Stop();
+    unsetenv("AUDIODEV");
+    device.Close();
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+    EXPECT_NE(text.find("Audio output unavailable"), std::string::npos) << "the app's own warning stays";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The object tree. An object has a name, an active flag, a parent, ordered
 // children, a local position/size/scale relative to its parent's centre, and
 // components. Objects are created under a parent (or as a scene root) and
-// destroyed at the end of the frame in which Destroy is called.
+// destroyed at the end of the frame in which Destroy is called (between
+// frames: the next frame's end); only World::Clear frees at once.
 #include <functional>
 #include <memory>
 #include <string>

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -216,9 +217,23 @@ TransferResult TransferFile(const std::string& url, const TransferOptions& optio
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_curlReady{false};
+std::thread::id g_curlThread;
+}  // namespace
+
 void EnsureCurlGlobalInit() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        g_curlThread = std::this_thread::get_id();
+        g_curlReady = true;
+    });
+}
+
+std::optional<std::thread::id> CurlGlobalInitThread() {
+    if (!g_curlReady) return std::nullopt;
+    return g_curlThread;
 }
 
 TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks) {

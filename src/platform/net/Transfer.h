@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace vp {
 
@@ -52,6 +54,10 @@ TransferResult HttpPut(const std::string& url, const std::string& body, const st
                        const TransferOptions& options, TransferHooks& hooks);
 
 // libcurl's global set-up, done once per process before the first handle.
+// It is not safe beside other threads: the app calls it on the main thread
+// at start, before any worker can start a transfer.
 void EnsureCurlGlobalInit();
+// The thread that did the set-up; empty before it.
+std::optional<std::thread::id> CurlGlobalInitThread();
 
 }  // namespace vp

@@ -4,6 +4,7 @@
 #include "platform/sdl/SdlAudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <string>
 
@@ -11,6 +12,24 @@
 #include "platform/log/Log.h"
 
 namespace vp {
+namespace {
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints a screenful of its own errors to stderr
+// while SDL probes it; SDL's error string already says why, in our warning.
+// The handler is set in the library SDL loads itself (same soname, loaded
+// once), so the build needs no ALSA headers.
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!lib) return;  // no ALSA: nothing to quieten; kept open for SDL
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+}
+}  // namespace
 
 void SdlAudioDevice::Callback(void* user, uint8_t* stream, int len) {
     auto* self = static_cast<SdlAudioDevice*>(user);
@@ -27,6 +46,7 @@ bool SdlAudioDevice::Open(int frequency, int channels, AudioMixer& mixer) {
     }
     mixer_ = &mixer;
     std::string why;
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
     } else {

@@ -39,6 +39,16 @@ bool SoftwareGl(SDL_Renderer* r) {
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char* title) {
+    // Probing X11 and Wayland without either prints the display libraries'
+    // own errors to the console; an explicit SDL_VIDEODRIVER is still tried.
+    auto unset = [](const char* var) {
+        const char* v = SDL_getenv(var);
+        return !v || !*v;
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        Log::Error("No display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("No display: ") + SDL_GetError());
         return nullptr;
