@@ -11,8 +11,6 @@
 #include "platform/permissions/Permission.h"
 #include "platform/picker/PickerAndroid.h"
 #include "platform/engine/Time.h"
-#include "recorder/AudioController.h"
-#include "recorder/PhotoController.h"
 #include "services/SoundController.h"
 #include "sources/DeviceCameraController.h"
 
@@ -203,15 +201,15 @@ void MediaPicker::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageV
     const Vec2 now = photoZone->gameObject()->size;
     if (canvas) canvas->gameObject()->size = now;
     if (canvasMask) canvasMask->gameObject()->size = now;
-    auto* pc = PhotoController::Instance();
-    if (!pc || pc->Highlights.empty()) return;
-    for (auto& h : pc->Highlights)
+    auto* spots = Highlights ? Highlights() : nullptr;
+    if (!spots || spots->empty()) return;
+    for (auto& h : *spots)
         if (h) h->localPosition = TurnPoint(h->localPosition, old.x, old.y, now.x, now.y);
-    pc->ResetAudioPositions();
+    if (HighlightsMoved) HighlightsMoved();
 }
 
 void MediaPicker::CancelButton() {
-    if (auto* pc = PhotoController::Instance()) pc->ResetScreen();
+    if (ResetRecorder) ResetRecorder();
     if (Open) Open->SetActive(false);
     if (Close) Close->SetActive(true);
     if (auto* s = SoundController::Instance()) s->Resume();

@@ -4,6 +4,7 @@
 // the picture a quarter (with the highlights already on it) and offers the
 // cancel back to the source choice. The object it sits on is named
 // "MediaPicker", the picker plugin's answers arrive there by name.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,6 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/ImageView.h"
 
-class AudioController;
 
 class MediaPicker : public vp::Component, public vp::MessageReceiver {
 public:
@@ -28,7 +28,14 @@ public:
     vp::ImageView* CanvasMask = nullptr;
     vp::GameObject* Gallery_Nupi = nullptr;
     vp::GameObject* Camera_Nupi = nullptr;
-    AudioController* audioController = nullptr;
+    // The recorder's microphone component, woken once a picture is there.
+    vp::Component* audioController = nullptr;
+    // The recorder's side, wired by its scene (the sources sit below it):
+    // the spots to carry along when the picture turns, and what a turn or a
+    // cancel must tell it.
+    std::function<std::vector<vp::Ref<vp::GameObject>>*()> Highlights;
+    std::function<void()> HighlightsMoved;
+    std::function<void()> ResetRecorder;
     vp::GameObject* Close = nullptr;
     vp::GameObject* Open = nullptr;
     vp::GameObject* LoadingPanel = nullptr;
