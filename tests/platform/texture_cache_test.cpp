@@ -164,6 +164,10 @@ TEST_F(ScenePreparerTest, FollowingScenesAreDecodedInTheBackground) {
     prep.Follows("PrepScene", {"PrepNext"});
     World::Get().LoadScene("PrepScene");
     World::Get().EndFrame();
+    for (uint64_t i = 0; i <= ScenePreparer::kWarmAfterFrames; ++i) {
+        Time::BeginFrame(1.f / 60.f);
+        prep.Tick();
+    }
     TexturePreloader::Get().WaitIdle(5);
     EXPECT_TRUE(TextureCache::Get().Contains("ui/confetti"));
 }

@@ -67,6 +67,7 @@ void Engine::Step(float dt) {
     }
     // Pictures decoded on workers since the last frame join the cache.
     TexturePreloader::Get().Poll();
+    ScenePreparer::Get().Tick();
     Time::BeginFrame(dt);
     Devices::Step(dt);
     Input::DispatchFrame();
