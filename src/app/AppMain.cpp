@@ -27,6 +27,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
 #include "services/ServiceObjects.h"
+#include "services/SoundController.h"
 #include "shell/Scenes.h"
 #include "app/SceneRegistry.h"
 
@@ -228,6 +229,8 @@ int AppMain(int argc, char** argv) {
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     RegisterScenes();
     StartServices(o, exeDir);
+    // The intro's tune decodes while the databases open.
+    PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
         FinishServices();
         int rc = RunFamilyCommand(o.family);
