@@ -33,7 +33,7 @@ ROOT = os.path.dirname(HERE)
 ASSETS = os.path.join(ROOT, "assets")
 sys.path.insert(0, HERE)
 
-from vpart import catalogue, output, photos, shell_art, ui  # noqa: E402
+from vpart import catalogue, output, photos, recorder, shell_art, ui  # noqa: E402
 
 CATEGORIES = ["animals", "toys", "clothes", "food", "colors", "body", "transport", "nature", "hygiene"]
 THUMB = (440, 248)
@@ -71,6 +71,7 @@ def _ui_makers():
         m["mascot_%s.png" % cat] = (lambda c=cat: ui.mascot_with(c))
     for name in ui.BUTTONS:
         m[name + ".png"] = (lambda n=name: ui.button(n))
+    m.update(recorder.makers())
     m.update(shell_art.MAKERS)
     return m
 
@@ -90,6 +91,7 @@ UI_SIZES = {
     "logo_icon": (320, 320), "bg_": (1920, 1080), "bar_track": (620, 84), "bar_fill": (620, 84),
     "pack_download": (380, 380), "pack_offline": (380, 380),
 }
+UI_SIZES.update(recorder.SIZES)
 UI_SIZES.update(shell_art.SIZES)
 
 

@@ -5,6 +5,7 @@
 #include "browse/BrowseScenes.h"
 #include "platform/engine/World.h"
 #include "player/PlayerScenes.h"
+#include "recorder/RecorderScenes.h"
 #include "shell/Scenes.h"
 
 namespace app {
@@ -16,6 +17,7 @@ void RegisterScenes() {
     w.RegisterScene("GameScene", player::BuildGameScene);
     w.RegisterScene("Nupis", browse::BuildNupisScene);
     w.RegisterScene("Category", browse::BuildCategoryScene);
+    w.RegisterScene("Record", recorder::BuildRecordScene);
     DeclareSceneAssets();
 }
 

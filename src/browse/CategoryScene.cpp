@@ -30,7 +30,8 @@ constexpr float kGridPadTop = 20;
 // The rest of the screen.
 constexpr Vec2 kCornerButtonSize{150, 150};
 constexpr Vec2 kBackPos{-820, 420};
-constexpr Vec2 kEditPos{820, 420};
+constexpr Vec2 kEditPos{852, 462};
+constexpr Vec2 kEditSize{136, 136};
 constexpr Vec2 kLeadingPos{-655, -60};
 constexpr Vec2 kLeadingSize{440, 700};
 constexpr Vec2 kFullScreen{1920, 1080};
@@ -44,6 +45,57 @@ constexpr Vec2 kCaptionPos{0, -290};
 constexpr Vec2 kCaptionSize{460, 80};
 constexpr float kCaptionFont = 54;
 
+// A delete badge pops in with a wobble, then wiggles now and then so the
+// parent sees what can go; "Click" squashes it.
+ControllerPtr BadgeController() {
+    static ControllerPtr c = [] {
+        auto ctl = std::make_shared<AnimatorController>();
+        ctl->AddState("In", 0.4f).Track(AnimProp::Scale, {{0, 0}, {0.28f, 1.18f}, {0.4f, 1}}, {}, Ease::Out);
+        ctl->AddState("Wiggle", 2.4f, true)
+            .Track(AnimProp::Rotation, {{0, 0}, {1.8f, 0}, {1.9f, -12}, {2.05f, 10}, {2.2f, -5}, {2.4f, 0}})
+            .Track(AnimProp::Scale, {{0, 1}});
+        ctl->AddState("Click", 0.35f).Track(AnimProp::Scale, {{0, 1}, {0.1f, 0.8f}, {0.35f, 1}});
+        ctl->AfterEnd("In", "Wiggle");
+        ctl->OnTrigger("*", "Click", "Click");
+        ctl->AfterEnd("Click", "Wiggle");
+        return ctl;
+    }();
+    return c;
+}
+
+// The confirmation card of a deletion: a dimmer that takes stray taps, the
+// question with the trash can, and the two answers.
+GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
+    GameObject* panel = ui::Node(canvas, "DeletePanel", {0, 0}, kFullScreen);
+    ui::Panel(panel, "Dimmer", {0, 0}, kFullScreen, ui::kDim, 0);
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1000, 655})->gameObject();
+    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
+    ui::Picture(card, "Trash", "ui/trash_can", {0, 120}, {220, 220})->raycastTarget = false;
+    ui::Label(card, "Question", StringExtensions::Localize("delete_question"), {0, -60}, {860, 110}, 62, ui::kInk);
+    Button* yes = ui::PictureButton(card, "DeleteYes", "ui/btn_cancel", {180, -215}, {300, 138});
+    ui::Label(yes->gameObject(), "Label", StringExtensions::Localize("delete_yes"), {0, 6}, {280, 120}, 56,
+              ui::kWhite)
+        ->shadow = true;
+    yes->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(yes);
+    yes->onClick.AddListener([view, yes] {
+        ui::Pop(yes);
+        view->DeleteButton();
+    });
+    Button* no = ui::PictureButton(card, "DeleteNo", "ui/btn_ok", {-180, -215}, {300, 138});
+    ui::Label(no->gameObject(), "Label", StringExtensions::Localize("delete_no"), {0, 6}, {280, 120}, 56,
+              ui::kWhite)
+        ->shadow = true;
+    no->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(no);
+    no->onClick.AddListener([panel] {
+        Static_Val::LogEvent("delete_dialogue_no");
+        panel->SetActive(false);
+    });
+    panel->SetActive(false);
+    return panel;
+}
+
 // One slot: the tile (its button), the frame, the mask with the empty-photo
 // art until the thumbnail arrives, the picture inside the mask, and the
 // delete badge used in edit mode.
@@ -55,7 +107,8 @@ void MakeSlot(GameObject* row, RowController* rc, const std::string& name, float
     mask->gameObject()->AddComponent<RectMask>();
     ImageView* picture = ui::Picture(mask->gameObject(), "Photo", "", {0, 0}, kPictureSize);
     picture->gameObject()->SetActive(false);
-    GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_close", {178, 104}, {96, 96})->gameObject();
+    GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_delete", {178, 104}, {104, 104})->gameObject();
+    badge->AddComponent<Animator>(BadgeController());
     badge->SetActive(false);
     rc->AddSlot(tile, frame, mask, picture);
 }
@@ -177,12 +230,17 @@ void BuildCategoryScene() {
     view->paddingTop = kGridPadTop;
     view->UserDirection = MakeUserDirection(canvas);
 
-    GameObject* edit = ui::PictureButton(canvas, "EditButton", "ui/btn_edit", kEditPos, kCornerButtonSize)->gameObject();
-    edit->SetActive(false);
-    view->EditButton = edit;
-    GameObject* del = ui::Node(canvas, "DeletePanel", {0, 0}, kFullScreen);
-    del->SetActive(false);
-    view->DeletePanel = del;
+    // In edit mode: the way on to the recorder, for a new photo.
+    Button* edit = ui::PictureButton(canvas, "EditButton", "ui/btn_create_new", kEditPos, kEditSize);
+    edit->gameObject()->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
+    ui::ClickSoundOnEnter(edit);
+    edit->onClick.AddListener([view, edit] {
+        ui::Pop(edit);
+        view->EnableEdit(false);
+    });
+    edit->gameObject()->SetActive(false);
+    view->EditButton = edit->gameObject();
+    view->DeletePanel = MakeDeletePanel(canvas, view);
 
     shell::BuildParentalGate(canvas);
 }

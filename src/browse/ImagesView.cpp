@@ -6,6 +6,8 @@
 
 #include "browse/CategoryNames.h"
 #include "browse/CategoryPhotos.h"
+#include "browse/DefaultPhotos.h"
+#include "core/LibraryLoader.h"
 #include "browse/RowController.h"
 #include "core/MediaFiles.h"
 #include "core/PrefKeys.h"
@@ -125,9 +127,63 @@ void ImagesView::LoadAllImages() {
 }
 
 void ImagesView::ApplyEditMode() {
-    // Edit mode only takes the opening handlers away so far: the delete
-    // badges, and leaving edit mode when no own photo is left, come with
-    // deletion.
+    if (!Static_Val::EditMode) return;
+    if (!Images.empty()) {
+        EnableEdit(true);
+        return;
+    }
+    // The last own photo is gone: the grid opens photos again.
+    Static_Val::EditMode = false;
+    if (EditButton) EditButton->SetActive(false);
+    LoadAllImages();
+}
+
+void ImagesView::EnableEdit(bool _EditMode) {
+    if (EditButton) EditButton->SetActive(_EditMode);
+    Static_Val::EditMode = _EditMode;
+    if (!_EditMode) {
+        World::Get().LoadScene("Record");
+        return;
+    }
+    for (auto& ref : Images) {
+        GameObject* tile = ref.get();
+        GameObject* badge = tile ? tile->FindChild("Delete") : nullptr;
+        if (!badge) continue;
+        badge->SetActive(true);
+        if (auto* b = badge->GetComponent<Button>()) {
+            // A rebuild makes new tiles, but the same tile may get here twice.
+            b->onClick.RemoveAllListeners();
+            std::string id = tile->name;
+            b->onClick.AddListener([this, b, id] {
+                if (auto* a = b->gameObject()->GetComponent<Animator>()) a->SetTrigger("Click");
+                ShowConfirmationPanel(id);
+            });
+        }
+    }
+}
+
+void ImagesView::ShowConfirmationPanel(const std::string& PhotoID) {
+    if (DeletePanel) DeletePanel->SetActive(true);
+    DeletePhotoID = PhotoID;
+    Static_Val::LogEvent("delete_photo");
+}
+
+void ImagesView::DeleteButton() {
+    Static_Val::LogEvent("delete_dialogue_yes");
+    if (Static_Val::DB) {
+        auto& photos = Static_Val::DB->PhotoIDs;
+        for (size_t i = 0; i < photos.size(); ++i) {
+            if (!photos[i] || photos[i]->PhotoID != DeletePhotoID) continue;
+            photos.erase(photos.begin() + long(i));
+            if (PhotoInfoPtr builtin = browse::BuiltinRecord(int(i)))
+                photos.insert(photos.begin() + long(i), std::move(builtin));
+            break;
+        }
+        LibraryLoader::Store(*Static_Val::DB);
+    }
+    Prefs::DeleteKey(DeletePhotoID);
+    if (DeletePanel) DeletePanel->SetActive(false);
+    LoadAllImages();
 }
 
 Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasMask, Ref<ImageView> photoZone,

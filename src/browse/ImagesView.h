@@ -39,10 +39,18 @@ public:
                               const vp::Texture& texture);
     void ButtonClicked(int PhotoIndex);
 
-    // The end of a grid build while edit mode is on (delete badges, or
-    // leaving edit mode when no own photo is left); the build itself already
-    // leaves out the opening handlers.
+    // The end of a grid build while edit mode is on: delete badges on the
+    // own photos, or leaving edit mode when none is left. The build itself
+    // already leaves out the opening handlers.
     void ApplyEditMode();
+
+    // Edit mode on: badges on every own photo. Off: opens the recorder.
+    void EnableEdit(bool _EditMode);
+    // A badge was tapped.
+    void ShowConfirmationPanel(const std::string& PhotoID);
+    // The confirmation: the photo leaves the library; a built-in photo comes
+    // back to a place 0 to 4 that it had taken.
+    void DeleteButton();
 
     // Layout of the rows inside Content (the scene sets them to its art).
     float rowHeight = 290;

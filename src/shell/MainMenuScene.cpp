@@ -6,6 +6,7 @@
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
+#include "shell/HideEditButton.h"
 #include "shell/MainMenuParts.h"
 #include "shell/ParentialControl.h"
 #include "shell/Scenes.h"
@@ -70,6 +71,7 @@ void BuildMainMenuScene() {
     edit->onClick.AddListener([loader] { loader->EditButton(); });
     ui::ClickSoundOnEnter(edit);
     edit->gameObject()->AddComponent<Animator>(ui::PopController());
+    edit->gameObject()->AddComponent<HideEditButton>();
     ui::Label(parent, "EditLabel", StringExtensions::Localize("edit"), kEditLabelPos, kEditLabelSize, kEditLabelFont,
               ui::kWhite)->shadow = true;
 

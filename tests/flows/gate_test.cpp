@@ -80,7 +80,7 @@ TEST_F(GateFlow, TheRightAnswerOpensTheSceneAndAWrongOneClosesTheGate) {
     Step(0.4f);  // the card pops in
     Tap("Answer_" + std::to_string(Gate()->Ansver));
     Frames(2);
-    EXPECT_TRUE(LogHas("Scene 'Record' couldn't be loaded")) << "the recorder was asked for";
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Record") << "the recorder opens";
 
     Load("GateHost");
     Frames(2);
@@ -118,11 +118,12 @@ TEST_F(GateFlow, TheAgePathSendsItsStopsEventAndAsksForTheProfileForm) {
 TEST_F(GateFlow, InEditModeTheRecorderOpensWithoutAQuestion) {
     Static_Val::EditMode = true;
     Gate()->AskQuestion("Record");
-    EXPECT_FALSE(Gate()->IsAsking());
+    // Outside a frame the scene changes at once and takes the gate with it.
+    EXPECT_TRUE(!Gate() || !Gate()->IsAsking());
     EXPECT_FALSE(Static_Val::EditMode);
     EXPECT_EQ(Count("parent_button"), 0);
     Frames(2);
-    EXPECT_TRUE(LogHas("Scene 'Record' couldn't be loaded"));
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Record");
 }
 
 }  // namespace

@@ -619,8 +619,9 @@ TEST_F(PlayerFlow, TheCreateButtonOpensTheRecorderThroughTheGate) {
     ASSERT_TRUE(gate->IsAsking());
     Step(0.4f);
     Tap("Answer_" + std::to_string(gate->Ansver));
-    EXPECT_TRUE(LogHas("Scene 'Record' couldn't be loaded")) << "the load was requested";
     EXPECT_TRUE(Static_Val::EnableRecodBackButton);
+    Frames(2);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Record");
 }
 
 TEST_F(PlayerFlow, AskingTheGateOverThePlayerSendsAHintAway) {
@@ -639,10 +640,11 @@ TEST_F(PlayerFlow, InEditModeTheCreateButtonOpensTheRecorderWithoutAQuestion) {
     TapHighlight(0);
     Static_Val::EditMode = true;
     Tap("CreateNewButton");
-    EXPECT_FALSE(ParentialControl::Instance()->IsAsking());
+    EXPECT_TRUE(!ParentialControl::Instance() || !ParentialControl::Instance()->IsAsking());
     EXPECT_FALSE(Static_Val::EditMode);
     EXPECT_EQ(Count("parent_button"), 0);
-    EXPECT_TRUE(LogHas("Scene 'Record' couldn't be loaded"));
+    Frames(2);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Record");
 }
 
 // ---------------------------------------------------------------- damaged media

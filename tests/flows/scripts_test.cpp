@@ -26,7 +26,14 @@ std::string ExtraArgs(const std::string& path) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("# args:", 0) == 0) return line.substr(7);
+        if (line.rfind("# args:", 0) == 0) {
+            // "$SOURCE" names the source tree, for fixtures such as --pick FILE.
+            std::string args = line.substr(7);
+            const std::string key = "$SOURCE";
+            const std::string root = fs::path(VP_TEST_DIR).parent_path().string();
+            for (size_t at; (at = args.find(key)) != std::string::npos;) args.replace(at, key.size(), root);
+            return args;
+        }
     return {};
 }
 

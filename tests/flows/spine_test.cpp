@@ -246,6 +246,8 @@ TEST_F(SpineFlow, PlayButtonLogsTheAgeAndAMissingSceneLeavesTheMenu) {
 }
 
 TEST_F(SpineFlow, EditButtonOpensTheOwnCategoryInEditMode) {
+    // The button works once the library holds an own photo.
+    vp::Prefs::SetString("DB", R"({"PhotoIDs":[{"PhotoID":"PI1","PhotoCategory":1,"MadebyUser":true,"PhotoAge":0,"AudioInfos":[]}]})");
     vp::Prefs::SetString("Done", "Mia");
     Load("MainMenu");
     Frames(2);

@@ -23,7 +23,9 @@ void ImageView::Draw(Renderer& r, const Rect& rect, float alpha) {
         r.DrawTextureFill(*texture, dst, c, fillMethod, fillAmount);
         return;
     }
-    r.DrawTexture(*texture, dst, c, gameObject()->rotation, flipX, flipY);
+    // A negative scale mirrors the picture (the camera preview relies on it).
+    const Vec2 ws = gameObject()->WorldScale();
+    r.DrawTexture(*texture, dst, c, gameObject()->rotation, flipX != (ws.x < 0), flipY != (ws.y < 0));
 }
 
 }  // namespace vp

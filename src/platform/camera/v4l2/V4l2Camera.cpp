@@ -7,7 +7,8 @@
 // Facing comes from the camera-orientation control where the driver has it;
 // cameras that do not say, and external ones, face the user (a desktop's
 // webcam does). "Vertically mirrored" is the camera's vertical-flip control.
-// Not supported: choosing among several formats, hot-plugging while listed.
+// Not supported: choosing among several formats, multi-planar-only devices,
+// hot-plugging while listed.
 #include "platform/camera/v4l2/V4l2Camera.h"
 
 #include <fcntl.h>
@@ -71,6 +72,8 @@ public:
         h_ = int(fmt.fmt.pix.height);
         stride_ = std::max<int>(int(fmt.fmt.pix.bytesperline), w_ * 3);
         frameBytes_ = size_t(stride_) * size_t(h_);
+        // A driver may pad the image; read whole frames, use the rows.
+        readBytes_ = std::max<size_t>(frameBytes_, fmt.fmt.pix.sizeimage);
         if (fps_ > 0) {
             v4l2_streamparm parm{};
             parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -78,8 +81,8 @@ public:
             if (Xioctl(fd_, VIDIOC_S_PARM, &parm) < 0) Log::Info("Camera " + name_ + ": keeps its own frame rate");
         }
         mirrored_ = Control(fd_, V4L2_CID_VFLIP).value_or(0) != 0;
-        back_.assign(frameBytes_, 0);
-        ready_.assign(frameBytes_, 0);
+        back_.assign(readBytes_, 0);
+        ready_.assign(readBytes_, 0);
         fresh_ = false;
         stop_ = false;
         failed_ = false;
@@ -145,7 +148,7 @@ private:
                 continue;
             }
             errors = 0;
-            if (size_t(n) < back_.size()) continue;  // a short frame is dropped
+            if (size_t(n) < frameBytes_) continue;  // a short frame is dropped
             std::lock_guard lock(mutex_);
             back_.swap(ready_);
             fresh_ = true;
@@ -156,7 +159,7 @@ private:
     int reqW_, reqH_, fps_;
     int fd_ = -1;
     int w_ = 0, h_ = 0, stride_ = 0;
-    size_t frameBytes_ = 0;
+    size_t frameBytes_ = 0, readBytes_ = 0;
     bool mirrored_ = false;
     bool playing_ = false;
     std::atomic<bool> stop_{false}, failed_{false};

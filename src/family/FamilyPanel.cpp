@@ -1,0 +1,195 @@
+#include "family/FamilyPanel.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/DataBase.h"
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "family/Album.h"
+#include "family/WebPage.h"
+#include "kit/UiKit.h"
+#include "platform/engine/Animator.h"
+#include "platform/files/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/settings/Settings.h"
+#include "services/StringExtensions.h"
+
+namespace {
+
+// The card of the other parents' panels: art on the left, words on the right.
+constexpr vp::Vec2 kCardSize{1100, 720};
+constexpr vp::Vec2 kArtPos{-300, 10}, kArtSize{380, 380};
+constexpr vp::Vec2 kBarSize{620, 84};
+constexpr float kTextX = 170, kTitleY = 200, kMessageY = 50, kBarY = -70, kOkY = -200;
+
+std::string Words(const std::string& key, const std::string& fallback) {
+    std::string s = StringExtensions::Localize(key);
+    return s.empty() || s == key ? fallback : s;
+}
+
+}  // namespace
+
+void FamilyPanel::Awake() { instance_ = vp::MakeRef(this); }
+
+std::string FamilyPanel::FamilyDir() {
+    std::string dir = vp::Settings::Get("family_dir");
+    if (!dir.empty()) return dir;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : vp::Paths::DataDir().c_str()) + "/Documents/Voiced Photos";
+}
+
+std::string FamilyPanel::FreeName(const std::string& dir, const std::string& stem, const std::string& ext) {
+    std::string path = dir + "/" + stem + ext;
+    for (int n = 2; std::filesystem::exists(path) && n < 10000; ++n)
+        path = dir + "/" + stem + "-" + std::to_string(n) + ext;
+    return path;
+}
+
+void FamilyPanel::Show(const std::string& title) {
+    if (Panel) Panel->SetActive(true);
+    if (Title) Title->text = title;
+    if (Message) Message->text = Words("family_wait", "One moment...");
+    if (BarTrack) BarTrack->SetActive(true);
+    if (Bar) Bar->fillAmount = 0;
+    if (OkButton) OkButton->SetActive(false);
+}
+
+void FamilyPanel::ExportAlbum() {
+    if (Busy() || !Static_Val::DB) return;
+    std::string file = vp::Settings::Get("album_file");
+    if (file.empty()) {
+        vp::EnsureDir(FamilyDir());
+        file = FreeName(FamilyDir(), "family-album", ".vpalbum");
+    }
+    Show(Words("family_export_title", "Saving your family album"));
+    // The worker reads a copy of the list; the records are not changed.
+    auto db = std::make_shared<DataBase>(*Static_Val::DB);
+    progress_ = std::make_shared<std::atomic<float>>(0.f);
+    auto progress = progress_;
+    job_ = vp::BackgroundJob<family::JobResult>::Start([db, file, progress](const std::atomic<bool>&) {
+        family::AlbumResult r = family::ExportAlbum(*db, file, [progress](float f) { progress->store(f); });
+        family::JobResult out;
+        out.ok = r.ok;
+        out.photos = r.photos;
+        // The folder is in the log; the panel names just the file.
+        out.line = r.ok ? r.Line() + " to " + std::filesystem::path(file).filename().string() : r.Line();
+        if (r.ok) vp::Log::Info("Album written to " + file);
+        return out;
+    });
+    Static_Val::LogEvent("album_export");
+}
+
+void FamilyPanel::ImportAlbum(const std::string& file) {
+    if (Busy() || !Static_Val::DB) return;
+    Show(Words("family_import_title", "Bringing in a family album"));
+    auto db = std::make_shared<DataBase>(*Static_Val::DB);
+    progress_ = std::make_shared<std::atomic<float>>(0.f);
+    auto progress = progress_;
+    job_ = vp::BackgroundJob<family::JobResult>::Start([db, file, progress](const std::atomic<bool>&) {
+        family::AlbumResult r = family::ImportAlbum(*db, file, [progress](float f) { progress->store(f); });
+        family::JobResult out;
+        out.ok = r.ok;
+        out.photos = r.photos;
+        out.line = r.Line();
+        if (r.ok) out.library = db;
+        return out;
+    });
+    Static_Val::LogEvent("album_import");
+}
+
+void FamilyPanel::SharePhoto(const PhotoInfoPtr& photo) {
+    if (Busy() || !photo) return;
+    std::string file = vp::Settings::Get("share_file");
+    if (file.empty()) {
+        vp::EnsureDir(FamilyDir());
+        file = FreeName(FamilyDir(), photo->PhotoID, ".html");
+    }
+    Show(Words("family_share_title", "Making a web page"));
+    auto copy = std::make_shared<PhotoInfo>(*photo);
+    progress_ = std::make_shared<std::atomic<float>>(0.f);
+    job_ = vp::BackgroundJob<family::JobResult>::Start([copy, file](const std::atomic<bool>&) {
+        family::PageResult r = family::WritePhotoPage(*copy, file);
+        family::JobResult out;
+        out.ok = r.ok;
+        out.line = r.ok ? "Web page saved as " + std::filesystem::path(file).filename().string()
+                        : "share failed: " + r.error;
+        if (r.ok) vp::Log::Info("Web page written to " + file);
+        return out;
+    });
+    Static_Val::LogEvent("share_web_page");
+}
+
+void FamilyPanel::Update() {
+    if (!job_) return;
+    if (Bar && progress_) Bar->fillAmount = progress_->load();
+    if (!job_->IsDone()) return;
+    family::JobResult r = job_->Result();
+    job_.reset();
+    Finish(r);
+}
+
+void FamilyPanel::Finish(const family::JobResult& r) {
+    if (r.ok && r.library && Static_Val::DB) {
+        // Files are in place; now the records, their own copies, the library.
+        Static_Val::DB->PhotoIDs = r.library->PhotoIDs;
+        for (auto& p : Static_Val::DB->PhotoIDs)
+            if (p && p->MadebyUser && !vp::Prefs::HasKey(p->PhotoID)) vp::Prefs::SetString(p->PhotoID, p->ToJson());
+        if (!vp::Prefs::SetString(PrefKeys::DB, Static_Val::DB->ToJson()))
+            vp::Log::Error("The library could not be stored; the imported photos are kept for this run only");
+    }
+    if (r.ok)
+        vp::Log::Info(r.line);
+    else
+        vp::Log::Warning(r.line);
+    if (Bar) Bar->fillAmount = 1;
+    if (BarTrack) BarTrack->SetActive(false);
+    if (Title) Title->text = r.ok ? Words("family_done", "All done!") : Words("family_oops", "Oh dear");
+    if (Message) Message->text = r.ok ? r.line : Words("family_failed", "That did not work: ") + r.line;
+    if (OkButton) OkButton->SetActive(true);
+}
+
+void FamilyPanel::Ok() {
+    if (Busy()) return;
+    if (Panel) Panel->SetActive(false);
+}
+
+namespace family {
+using namespace vp;
+
+FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
+    GameObject* root = ui::Node(canvas, "FamilyPanel", {0, 0}, {1920, 1080});
+    auto* panel = root->AddComponent<FamilyPanel>();
+    GameObject* modal = ui::Node(root, "FamilyModal", {0, 0}, {1920, 1080});
+    // The dimmer catches stray taps while the work runs.
+    ui::Panel(modal, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    GameObject* card = ui::Picture(modal, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
+    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
+    GameObject* holder = ui::Node(card, "FamilyArt", kArtPos, kArtSize);
+    holder->AddComponent<Animator>(ui::FloatController(12, 2.4f));
+    ui::Picture(holder, "Picture", "ui/mascot_happy", {0, 0}, kArtSize)->raycastTarget = false;
+    panel->Title = ui::Label(card, "FamilyTitle", "", {kTextX, kTitleY}, {620, 130}, 56, ui::kInk);
+    panel->Message = ui::Label(card, "FamilyMessage", "", {kTextX, kMessageY}, {620, 170}, 36, ui::kInk, false);
+    GameObject* track = ui::Picture(card, "FamilyBarTrack", "ui/bar_track", {kTextX, kBarY}, kBarSize)->gameObject();
+    ImageView* bar = ui::Picture(track, "FamilyBar", "ui/bar_fill", {0, 0}, kBarSize);
+    bar->raycastTarget = false;
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->fillAmount = 0;
+    auto* ok = ui::PictureButton(card, "FamilyOkButton", "ui/btn_ok", {kTextX, kOkY}, {300, 138});
+    ui::Label(ok->gameObject(), "Label", Words("ok", "OK"), {0, 6}, {270, 120}, 56, ui::kWhite)->shadow = true;
+    ok->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(ok);
+    ok->onClick.AddListener([panel, ok] {
+        ui::Pop(ok);
+        panel->Ok();
+    });
+    panel->Panel = modal;
+    panel->Bar = bar;
+    panel->BarTrack = track;
+    panel->OkButton = ok->gameObject();
+    modal->SetActive(false);
+    return panel;
+}
+
+}  // namespace family

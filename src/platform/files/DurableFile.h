@@ -1,0 +1,43 @@
+#pragma once
+// Files that must survive a crash: written under a temporary name, flushed
+// to the disk, and only then renamed into place (with the directory flushed
+// too), so a reader sees the old state or the whole new file, never a part.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vp {
+
+// Writes `data` to `path` and flushes it to the disk (no rename). False with
+// the reason in `error`; a half-written file is removed.
+bool WriteAndSync(const std::string& path, std::string_view data, std::string* error);
+// Flushes a directory entry list (after a rename or a create).
+bool SyncDir(const std::string& dir, std::string* error);
+
+// A group of new files (fresh names) written as one step: each is staged under
+// "<path>.part", then Commit renames them all into place. A group that is
+// dropped before Commit, or whose Commit fails, removes what it wrote.
+class FileBatch {
+public:
+    FileBatch() = default;
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+    ~FileBatch();
+
+    // The temporary name to write `finalPath` under; the caller writes and
+    // syncs it (or calls Stage).
+    std::string Add(const std::string& finalPath);
+    bool Stage(const std::string& finalPath, std::string_view data, std::string* error);
+    bool Commit(std::string* error);
+    // Removes the group's staged files and those it already renamed.
+    void Discard();
+
+    const std::vector<std::string>& paths() const { return finals_; }
+
+private:
+    std::vector<std::string> finals_;
+    size_t renamed_ = 0;
+    bool committed_ = false;
+};
+
+}  // namespace vp

@@ -1,0 +1,261 @@
+// Recording: presses, the circle and trash can, the limits, highlight
+// placement and deletion. Saving is in PhotoSaving.cpp.
+#include "recorder/PhotoController.h"
+
+#include <algorithm>
+
+#include "core/Static_Val.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "platform/log/Log.h"
+#include "platform/permissions/Permission.h"
+#include "player/HighlightCode.h"
+#include "recorder/AudioController.h"
+#include "services/SoundController.h"
+
+using namespace vp;
+
+namespace {
+
+void DestroyTagged(GameObject* o, const std::string& tag) {
+    for (auto& ch : o->children()) {
+        if (ch->tag == tag)
+            GameObject::Destroy(ch.get());
+        else
+            DestroyTagged(ch.get(), tag);
+    }
+}
+
+Animator* AnimatorOf(const Ref<GameObject>& o) { return o ? o->GetComponent<Animator>() : nullptr; }
+
+}  // namespace
+
+void PhotoController::Awake() {
+    if (!instance_) instance_ = MakeRef(this);
+}
+
+void PhotoController::OnDestroy() {
+    // A capture must not outlive the screen that started it.
+    if (isRecording)
+        if (auto* mic = AudioController::Instance()) mic->CancelRec();
+}
+
+void PhotoController::Start() { ResetScreen(); }
+
+void PhotoController::ResetScreen() {
+    if (auto* s = SoundController::Instance()) s->Pause();
+    RecordCount = 0;
+    for (auto& root : World::Get().roots()) {
+        if (root->tag == "Instance") GameObject::Destroy(root.get());
+        DestroyTagged(root.get(), "Instance");
+    }
+    if (HintHand) HintHand->SetActive(true);
+    Saved = false;
+    Highlights.clear();
+    CurrentPhoto = std::make_shared<PhotoInfo>();
+    CurrentPhoto->MadebyUser = true;
+    VerticalMultiplayer = ReferanceScreenWith / float(Screen::width());
+    HorizontalMultiplayer = ReferanceScreenHeight / float(Screen::height());
+    // A cancel during a recording or a pending placement starts clean.
+    if (isRecording)
+        if (auto* mic = AudioController::Instance()) mic->CancelRec();
+    isRecording = false;
+    recordingPointer_ = -1;
+    Circle.reset();
+    Trash.reset();
+    StopCoroutine("InstantiateHighlight");
+    pendingPlacements_ = 0;
+    HighlightLoading = false;
+    SetButtons(true);
+    ShowMicNotice();
+}
+
+Vec2 PhotoController::ScreenToLocal(Vec2 s) const {
+    return {s.x * VerticalMultiplayer - ReferanceScreenWith / 2, s.y * HorizontalMultiplayer - ReferanceScreenHeight / 2};
+}
+
+Vec2 PhotoController::PointerPosition() const {
+    return Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition();
+}
+
+void PhotoController::SetButtons(bool on) {
+    if (TurnButton) TurnButton->interactable = on;
+    if (SaveButton) SaveButton->interactable = on;
+}
+
+bool PhotoController::MayEnableButtons() const { return !Circle && !isRecording && pendingPlacements_ == 0; }
+
+void PhotoController::ShowMicNotice() {
+    if (MicNotice) MicNotice->SetActive(!AudioController::HasMicrophone());
+}
+
+void PhotoController::onButtonDown(int pointerId) {
+    if (HintHand) HintHand->SetActive(false);
+    if (Input::touchCount() > 1 || ClickHolder > 0 || saving_) return;
+    ClickHolder = ClickFreq;
+    if (!AudioController::HasMicrophone()) {
+        if (!Permission::HasUserAuthorizedPermission(Permission::Microphone))
+            Permission::RequestUserPermission(Permission::Microphone);
+        ShowMicNotice();
+        return;
+    }
+    if (RecordCount >= MaxRecordCount) return;
+
+    if (Circle_Template) {
+        GameObject* circle = Instantiate(Circle_Template, gameObject());
+        circle->tag = "Instance";
+        Circle = circle->ref();
+        Trash = circle->childCount() > 1 ? circle->GetChild(1)->ref() : Ref<GameObject>();
+        StartPoz = PointerPosition();
+        circle->localPosition = ScreenToLocal(StartPoz);
+    } else {
+        StartPoz = PointerPosition();
+    }
+    auto* mic = AudioController::Instance();
+    if (mic) mic->StartRec();
+    if (!mic || !mic->recording) {
+        // The device would not start: nothing to track, nothing kept.
+        if (auto* a = AnimatorOf(Circle)) a->SetTrigger("Cancel");
+        Circle.reset();
+        return;
+    }
+    isRecording = true;
+    recordingPointer_ = pointerId;
+    SetButtons(false);
+}
+
+void PhotoController::Update() {
+    if (isRecording) {
+        RecordTimer += Time::deltaTime();
+        if (RecordTimer >= MaxRecordLenght) onButtonUp(recordingPointer_);
+    }
+    if (isRecording) {
+        float d = (PointerPosition() - StartPoz).Length();
+        if (d > CancelToSlideMax) {
+            if (auto* a = AnimatorOf(Trash)) a->SetBool("Delete", true);
+            CancelRec();
+        } else if (d > CancelToSlideMin) {
+            if (auto* a = AnimatorOf(Trash)) {
+                a->SetTrigger("Open");
+                a->SetFloat("Time", 1 - Static_Val::Map(d, CancelToSlideMin, CancelToSlideMax, 0, 1));
+            }
+        }
+    } else if (RecordTimer != 0) {
+        RecordTimer = 0;
+    }
+    if (ClickHolder >= 0) ClickHolder -= Time::deltaTime();
+
+    // Leftover highlight copies of a saved photo go, one a frame.
+    if (Saved && !saving_) {
+        for (auto& ch : gameObject()->children())
+            if (ch->tag == "Instance" && ch->GetComponent<HighlightCode>() && !ch->destroyed()) {
+                GameObject::Destroy(ch.get());
+                break;
+            }
+    }
+    if (saving_) {
+        saveElapsed_ += Time::deltaTime();
+    }
+}
+
+void PhotoController::onButtonUp(int pointerId) {
+    // Only the finger that started a recording ends it; a second finger's
+    // release leaves the recording running.
+    if (isRecording && pointerId != recordingPointer_) return;
+    if (RecordTimer < MinRecTime) {
+        if (auto* a = AnimatorOf(Trash)) {
+            a->SetTrigger("Cancel");
+            a->SetFloat("Time", 1);
+        }
+        if (pendingPlacements_ == 0) SetButtons(true);
+        CancelRec();
+        return;
+    }
+    if (RecordCount < MaxRecordCount && Circle) {
+        auto* mic = AudioController::Instance();
+        AudioInfoPtr record = mic ? mic->StopRec(StartPoz) : nullptr;
+        if (!record) {
+            // The microphone went away during the press: nothing is kept and
+            // the screen is ready for the next press.
+            if (auto* a = AnimatorOf(Circle)) a->SetTrigger("Cancel");
+            Circle.reset();
+            isRecording = false;
+            recordingPointer_ = -1;
+            if (MayEnableButtons()) SetButtons(true);
+            ShowMicNotice();
+            return;
+        }
+        ++RecordCount;
+        record->AudioLenght = RecordTimer;
+        CurrentPhoto->AudioInfos.push_back(record);
+        if (auto* a = AnimatorOf(Circle)) a->SetTrigger("Close");
+        Circle.reset();
+        Static_Val::LogEvent("record_voice");
+        if (!Saved) {
+            if (auto* s = SoundController::Instance()) s->PlayBlop();
+            StartCoroutine(InstantiateHighlight(StartPoz, record), "InstantiateHighlight");
+        }
+    } else if (RecordCount < MaxRecordCount) {
+        if (MayEnableButtons()) SetButtons(true);
+    } else {
+        CancelRec();
+    }
+    isRecording = false;
+    recordingPointer_ = -1;
+    if (MayEnableButtons()) SetButtons(true);
+}
+
+void PhotoController::CancelRec() {
+    isRecording = false;
+    recordingPointer_ = -1;
+    if (auto* a = AnimatorOf(Circle)) a->SetTrigger("Cancel");
+    Circle.reset();
+    if (auto* mic = AudioController::Instance()) mic->CancelRec();
+    if (MayEnableButtons()) SetButtons(true);
+}
+
+Routine PhotoController::InstantiateHighlight(Vec2 InstatiatePos, AudioInfoPtr audioInfo) {
+    ++pendingPlacements_;
+    HighlightLoading = true;
+    co_await Wait{1.5f};
+    --pendingPlacements_;
+    HighlightLoading = pendingPlacements_ > 0;
+    if (Saved || !Highlight_Template) co_return;
+    GameObject* h = Instantiate(Highlight_Template, gameObject());
+    h->tag = "Instance";
+    h->SetSiblingIndex(4);
+    h->localPosition = ScreenToLocal(InstatiatePos);
+    if (auto* code = h->GetComponent<HighlightCode>()) {
+        code->audioInfo = audioInfo;
+        code->ActiveDeleteButton(this);
+    }
+    audioInfo->AudioPosition = {h->localPosition.x, h->localPosition.y};
+    Highlights.push_back(h->ref());
+    if (MayEnableButtons()) SetButtons(true);
+}
+
+void PhotoController::DeleteHighlight(GameObject* highlight, const AudioInfoPtr& audioInfo) {
+    if (saving_) return;
+    --RecordCount;
+    Highlights.erase(std::remove_if(Highlights.begin(), Highlights.end(),
+                                    [&](const Ref<GameObject>& r) { return !r || r.get() == highlight; }),
+                     Highlights.end());
+    auto& clips = CurrentPhoto->AudioInfos;
+    clips.erase(std::remove(clips.begin(), clips.end(), audioInfo), clips.end());
+    if (highlight) GameObject::Destroy(highlight);
+}
+
+void PhotoController::DeleteHighlight(HighlightCode& highlight) {
+    DeleteHighlight(highlight.gameObject(), highlight.audioInfo);
+}
+
+void PhotoController::ResetAudioPositions() {
+    for (auto& r : Highlights) {
+        GameObject* h = r.get();
+        if (!h) continue;
+        if (auto* code = h->GetComponent<HighlightCode>())
+            if (code->audioInfo) code->audioInfo->AudioPosition = {h->localPosition.x, h->localPosition.y};
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The recording screen's controller. A press and hold on the photo records a
+// clip while a circle grows under the finger; sliding away opens a trash can
+// in the circle and, far enough, drops the recording; a release keeps the
+// clip, and 1.5 s later its highlight appears at the press point. At most 10
+// clips of at most 10 s each. Saving writes the clips, the picture and its
+// thumbnail, then the library (PhotoSaving.cpp).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AudioInfo.h"
+#include "core/PhotoInfo.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Text.h"
+#include "player/HighlightDeleter.h"
+
+struct SaveJob;
+
+class PhotoController : public vp::Component, public HighlightDeleter {
+public:
+    static PhotoController* Instance() { return instance_.get(); }
+
+    // Wired in the scene.
+    vp::GameObject* DonePanel = nullptr;
+    vp::GameObject* SavingPanel = nullptr;
+    vp::GameObject* HintHand = nullptr;
+    vp::Button* TurnButton = nullptr;
+    vp::Button* SaveButton = nullptr;
+    vp::Prefab Circle_Template;
+    vp::Prefab Highlight_Template;
+    vp::ImageView* PhotoZone = nullptr;
+    // The saving panel's progress bar and its message line.
+    vp::ImageView* SaveProgress = nullptr;
+    vp::Text* SaveMessage = nullptr;
+    // Tells the parent that a save failed and the photo is still here.
+    vp::GameObject* SaveFailedNotice = nullptr;
+    // Shown in the recording view while the platform lists no microphone.
+    vp::GameObject* MicNotice = nullptr;
+
+    // Working state.
+    PhotoInfoPtr CurrentPhoto;
+    std::vector<vp::Ref<vp::GameObject>> Highlights;
+    vp::Ref<vp::GameObject> Circle;
+    vp::Ref<vp::GameObject> Trash;
+    bool isRecording = false;
+    float RecordTimer = 0;
+    float ClickHolder = 0;
+    int RecordCount = 0;
+    int MaxRecordCount = 10;
+    float VerticalMultiplayer = 1;
+    float HorizontalMultiplayer = 1;
+    vp::Vec2 StartPoz;
+    bool Saved = false;
+    bool HighlightLoading = false;
+
+    static constexpr float MaxRecordLenght = 10.0f;
+    static constexpr float ClickFreq = 0.5f;
+    static constexpr float MinRecTime = 0.5f;
+    static constexpr float CancelToSlideMin = 100;
+    static constexpr float CancelToSlideMax = 250;
+    static constexpr float ReferanceScreenWith = 1920;
+    static constexpr float ReferanceScreenHeight = 1080;
+    // The longest the saving panel shows before the done panel.
+    static constexpr float kDonePanelAfter = 1.2f;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // The screen start, also run by the media picker's cancel.
+    void ResetScreen();
+    void onButtonDown(int pointerId = 0);
+    void onButtonUp(int pointerId = 0);
+    void CancelRec();
+    vp::Routine InstantiateHighlight(vp::Vec2 InstatiatePos, AudioInfoPtr audioInfo);
+    void DeleteHighlight(vp::GameObject* highlight, const AudioInfoPtr& audioInfo);
+    void DeleteHighlight(HighlightCode& highlight) override;
+    void ResetAudioPositions();
+
+    // Saving.
+    void SaveImage();
+    static vp::AudioClipPtr MakeSubclip(const vp::AudioClip& clip, float start);
+    void ActiveButtons();
+    bool saving() const { return saving_; }
+    // Highlight placements still waiting for their 1.5 s.
+    int pendingPlacements() const { return pendingPlacements_; }
+
+    // Screen pixels (bottom-left origin) to the controller's local canvas point.
+    vp::Vec2 ScreenToLocal(vp::Vec2 screen) const;
+
+private:
+    vp::Vec2 PointerPosition() const;
+    void SetButtons(bool on);
+    bool MayEnableButtons() const;
+    void ShowMicNotice();
+    vp::Routine SaveRoutine();
+    void FinishSave(SaveJob& job);
+    void FailSave(const std::string& why);
+    bool PutIntoLibrary();
+
+    int recordingPointer_ = -1;
+    int pendingPlacements_ = 0;
+    bool saving_ = false;
+    float saveElapsed_ = 0;
+    std::shared_ptr<SaveJob> job_;
+    static inline vp::Ref<PhotoController> instance_;
+};

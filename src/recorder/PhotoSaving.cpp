@@ -1,0 +1,144 @@
+// Saving a voiced photo: the files first (on a worker, under temporary
+// names), then the library and the photo's own key, then the done panel.
+// A failed write leaves the library as it was and the photo on screen.
+#include <algorithm>
+#include <cmath>
+
+#include "core/LibraryLoader.h"
+#include "core/Static_Val.h"
+#include "platform/engine/Animator.h"
+#include "platform/files/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "recorder/PhotoController.h"
+#include "recorder/SaveJob.h"
+#include "services/SoundController.h"
+#include "services/StringExtensions.h"
+#include "sources/MediaPicker.h"
+
+using namespace vp;
+
+AudioClipPtr PhotoController::MakeSubclip(const AudioClip& clip, float start) {
+    const int f = clip.frequency();
+    const float L = clip.length();
+    const float span = (L - start) * float(f);
+    const size_t n = span > 0 ? size_t(span) : 0;
+    const size_t from = size_t(std::max(0.f, float(f) * start));
+    std::vector<float> samples(n, 0.f);
+    // Only the first channel: the files are mono.
+    const int ch = std::max(clip.channels(), 1);
+    const std::vector<float>& src = clip.data();
+    for (size_t i = 0; i < n && (from + i) < clip.samples(); ++i) samples[i] = src[(from + i) * size_t(ch)];
+    return std::make_shared<AudioClip>(clip.name() + "-sub", f, 1, std::move(samples));
+}
+
+void PhotoController::SaveImage() {
+    if (isRecording) return;
+    // A second press while saving, or after the photo was saved, must not
+    // store the photo a second time.
+    if (saving_ || Saved) return;
+    if (!CurrentPhoto || CurrentPhoto->AudioInfos.empty()) {
+        if (HintHand) {
+            HintHand->SetActive(true);
+            if (auto* a = HintHand->GetComponent<Animator>()) a->SetTrigger("Show");
+        }
+        return;
+    }
+    saving_ = true;
+    saveElapsed_ = 0;
+    if (SaveFailedNotice) SaveFailedNotice->SetActive(false);
+    if (SavingPanel) SavingPanel->SetActive(true);
+    if (SaveProgress) SaveProgress->fillAmount = 0;
+    if (SaveMessage) SaveMessage->text = StringExtensions::Localize("saving");
+    StartCoroutine(SaveRoutine(), "SavePhoto");
+}
+
+Routine PhotoController::SaveRoutine() {
+    // A clip whose highlight is still due is saved only once it has its
+    // canvas position.
+    co_await WaitUntil{[this] { return pendingPlacements_ == 0; }};
+    // The highlights hide while the files are written; they go for good
+    // once the photo is in the library, and come back if the write fails.
+    for (auto& h : Highlights)
+        if (h) h->SetActive(false);
+    Saved = true;
+
+    auto job = std::make_shared<SaveJob>();
+    for (const auto& clip : CurrentPhoto->AudioInfos)
+        if (clip) job->clips.push_back({clip->AudioID, clip->audioClip});
+    job->picture = PhotoZone ? PhotoZone->texture : nullptr;
+    job->photoId = CurrentPhoto->PhotoID;
+    job->dataDir = Paths::DataDir();
+    job_ = job;
+    SaveJob::Start(job);
+    while (!job->done) {
+        if (SaveProgress) SaveProgress->fillAmount = std::min(job->progress.load(), saveElapsed_ / kDonePanelAfter);
+        co_await NextFrame{};
+    }
+    if (!job->ok) {
+        FailSave(job->error);
+        co_return;
+    }
+    FinishSave(*job);
+    while (saveElapsed_ < kDonePanelAfter) {
+        if (SaveProgress) SaveProgress->fillAmount = std::min(1.f, saveElapsed_ / kDonePanelAfter);
+        co_await NextFrame{};
+    }
+    if (SaveProgress) SaveProgress->fillAmount = 1;
+    ActiveButtons();
+}
+
+bool PhotoController::PutIntoLibrary() {
+    if (!Static_Val::DB) Static_Val::DB = std::make_shared<DataBase>();
+    auto& photos = Static_Val::DB->PhotoIDs;
+    if (Static_Val::SelectedDefPhoto) {
+        Static_Val::LogEvent("add_photo_from_samples");
+        auto it = std::find(photos.begin(), photos.end(), Static_Val::SelectedDefPhoto);
+        if (it == photos.end())
+            it = std::find_if(photos.begin(), photos.end(), [](const PhotoInfoPtr& p) {
+                return p && p->PhotoID == Static_Val::SelectedDefPhoto->PhotoID;
+            });
+        Static_Val::SelectedDefPhoto = nullptr;
+        if (it != photos.end()) {
+            Static_Val::LastImage = int(it - photos.begin());
+            *it = CurrentPhoto;
+            return true;
+        }
+        Log::Warning("The built-in photo to record over is not in the library; the new photo goes behind the built-in ones");
+    }
+    photos.insert(photos.begin() + long(std::min<size_t>(5, photos.size())), CurrentPhoto);
+    return true;
+}
+
+void PhotoController::FinishSave(SaveJob& job) {
+    for (const auto& line : job.logLines)
+        if (line.rfind("Image Saved", 0) != 0) Log::Info(line);
+    PutIntoLibrary();
+    LibraryLoader::Store(*Static_Val::DB);
+    if (!Prefs::SetString(CurrentPhoto->PhotoID, CurrentPhoto->ToJson()))
+        Log::Error("The photo's own record could not be stored: " + CurrentPhoto->PhotoID);
+    if (auto* s = SoundController::Instance()) s->Resume();
+    Static_Val::LogEvent(MediaPicker::isFromCamera ? "take_photo_successfully_saved"
+                                                   : "choose_from_gallery_successfully_saved");
+    Log::Info("Image Saved : " + job.photoPath);
+    for (auto& h : Highlights)
+        if (h) GameObject::Destroy(h.get());
+    Highlights.clear();
+}
+
+void PhotoController::FailSave(const std::string& why) {
+    Log::Error("The photo could not be saved: " + why + "; the library is unchanged");
+    saving_ = false;
+    Saved = false;
+    for (auto& h : Highlights)
+        if (h) h->SetActive(true);
+    if (SavingPanel) SavingPanel->SetActive(false);
+    if (SaveFailedNotice) SaveFailedNotice->SetActive(true);
+    SetButtons(true);
+}
+
+void PhotoController::ActiveButtons() {
+    saving_ = false;
+    if (SavingPanel) SavingPanel->SetActive(false);
+    if (DonePanel) DonePanel->SetActive(true);
+}

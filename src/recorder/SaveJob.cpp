@@ -1,0 +1,80 @@
+#include "recorder/SaveJob.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/files/DurableFile.h"
+#include "platform/image/Image.h"
+#include "platform/task/BackgroundJob.h"
+#include "recorder/PhotoController.h"
+#include "recorder/SaveWaw.h"
+#include "sources/TextureScaler.h"
+
+namespace fs = std::filesystem;
+
+void SaveJob::Run() {
+    vp::FileBatch batch;
+    auto fail = [this](std::string why) {
+        error = std::move(why);
+        ok = false;
+        done = true;
+    };
+    std::error_code ec;
+    const std::string sounds = dataDir + "/Sounds";
+    const std::string photos = dataDir + "/Photos";
+    fs::create_directories(sounds, ec);
+    if (!fs::is_directory(sounds, ec)) return fail("cannot create the folder " + sounds);
+    fs::create_directories(photos, ec);
+    if (!fs::is_directory(photos, ec)) return fail("cannot create the folder " + photos);
+
+    // Clips weigh about 2.6 MB each and the pictures about as much as two;
+    // the bar moves by that share per file.
+    const float steps = float(clips.size()) + 2.f;
+    float step = 0;
+    for (const Clip& c : clips) {
+        if (!c.capture) return fail("clip " + c.id + " has no sound");
+        vp::AudioClipPtr cut = PhotoController::MakeSubclip(*c.capture, cutStart);
+        const std::string path = sounds + "/" + SaveWaw::WithExtension(c.id);
+        std::string why;
+        if (!SaveWaw::WriteFile(batch.Add(path), *cut, &why)) return fail(why);
+        logLines.push_back("Saved : " + c.id);
+        progress = ++step / steps;
+    }
+
+    const vp::Image* full = picture ? &picture->image() : nullptr;
+    if (!full || full->empty()) return fail("there is no picture to save");
+    vp::Image thumbImage = TextureScaler::ScaleImage(*full, 400, 400, FilterMode::Trilinear);
+    std::vector<uint8_t> thumb = vp::EncodeJpeg(thumbImage, 75);
+    if (thumb.empty()) return fail("the thumbnail could not be encoded");
+    std::string why;
+    const std::string thumbPath = photos + "/" + photoId + "_thumb.jpg";
+    if (!batch.Stage(thumbPath, {reinterpret_cast<const char*>(thumb.data()), thumb.size()}, &why)) return fail(why);
+    progress = ++step / steps;
+
+    std::vector<uint8_t> jpeg = vp::EncodeJpeg(*full, 75);
+    if (jpeg.empty()) return fail("the picture could not be encoded");
+    photoPath = photos + "/" + photoId + ".jpg";
+    if (!batch.Stage(photoPath, {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}, &why)) return fail(why);
+    if (!batch.Commit(&why)) return fail(why);
+    logLines.push_back("Image Saved : " + photoPath);
+    progress = 1.f;
+    ok = true;
+    done = true;
+}
+
+bool SaveJob::WaitDone(double seconds) const {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done;
+}
+
+void SaveJob::Start(const std::shared_ptr<SaveJob>& job) {
+    // Counted with the other background jobs, which fixed-step frames wait
+    // for: headless runs see the same order of effects whatever the disk.
+    vp::BackgroundJobs::Begin();
+    std::thread([job] {
+        job->Run();
+        vp::BackgroundJobs::End();
+    }).detach();
+}

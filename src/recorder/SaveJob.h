@@ -1,0 +1,42 @@
+#pragma once
+// The file half of a save, run on a worker thread so no frame waits for the
+// disk: cut each clip, write the WAVs, scale and encode the picture and its
+// thumbnail, all under temporary names, then rename them into place. The
+// main thread stores the library only once this has succeeded.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/image/Image.h"
+#include "platform/render/Texture.h"
+
+struct SaveJob {
+    struct Clip {
+        std::string id;
+        vp::AudioClipPtr capture;  // the whole capture clip
+    };
+    std::vector<Clip> clips;
+    vp::TexturePtr picture;  // what the photo area shows, turns included
+    std::string photoId;
+    std::string dataDir;
+    float cutStart = 0.3f;
+
+    // Read by the main thread while the worker runs.
+    std::atomic<float> progress{0};
+    std::atomic<bool> done{false};
+    // Valid once `done` is set.
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> logLines;  // in the order the files were written
+    std::string photoPath;
+
+    // Does the work on the calling thread.
+    void Run();
+    // Starts Run on a detached worker that keeps the job alive.
+    static void Start(const std::shared_ptr<SaveJob>& job);
+    // Blocks until the worker is done or `seconds` have passed (headless
+    // runs, whose fixed frames run far ahead of the wall clock).
+    bool WaitDone(double seconds) const;
+};

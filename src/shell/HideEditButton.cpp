@@ -1,0 +1,26 @@
+#include "shell/HideEditButton.h"
+
+#include "core/Static_Val.h"
+#include "kit/ButtonCode.h"
+#include "platform/ui/Button.h"
+
+bool HideEditButton::HasOwnPhoto(const DataBase* db) {
+    if (!db) return false;
+    for (const auto& p : db->PhotoIDs)
+        if (p && p->PhotoCategory == PhotoCategory::User) return true;
+    return false;
+}
+
+void HideEditButton::Apply() {
+    seen_ = Static_Val::DB.get();
+    const bool on = HasOwnPhoto(seen_);
+    if (auto* b = GetComponent<vp::Button>()) b->interactable = on;
+    if (auto* code = GetComponent<ButtonCode>()) code->ActiveSound = on;
+    gameObject()->alpha = on ? 1.f : 0.5f;
+}
+
+void HideEditButton::Start() { Apply(); }
+
+void HideEditButton::Update() {
+    if (Static_Val::DB.get() != seen_) Apply();
+}

@@ -1,0 +1,147 @@
+#include "sources/DeviceCameraController.h"
+
+#include "core/Static_Val.h"
+#include "platform/engine/Input.h"
+#include "platform/log/Log.h"
+#include "platform/permissions/Permission.h"
+#include "sources/MediaPicker.h"
+
+using namespace vp;
+
+void DeviceCameraController::RequestedSize(int qualityLevel, int& w, int& h) {
+    if (qualityLevel >= 0 && qualityLevel <= 3) {
+        w = 1280;
+        h = 720;
+    } else if (qualityLevel == 4 || qualityLevel == 5) {
+        w = 1920;
+        h = 1080;
+    }
+}
+
+void DeviceCameraController::Start() {
+    // The media picker runs the start procedure when it opens the panel;
+    // the first start of the component only does it when nobody has.
+    if (!WebCam) StartCamera();
+}
+
+void DeviceCameraController::OnDestroy() {
+    if (WebCam) WebCam->Stop();
+}
+
+void DeviceCameraController::BeginLoading() {
+    if (Capture_Button) Capture_Button->interactable = false;
+    if (ChangeCamera_Button) ChangeCamera_Button->interactable = false;
+    if (LoadingPanel) LoadingPanel->SetActive(true);
+    CancelInvoke("DisableLoadingPanel");
+    Invoke("DisableLoadingPanel", kLoadingTime, [this] { DisableLoadingPanel(); });
+}
+
+void DeviceCameraController::Open(const WebCamDevice& device) {
+    isFrontFacing = device.isFrontFacing;
+    if (WebCam) WebCam->Stop();
+    WebCam = std::make_unique<WebCamTexture>(device.name, resWidth, resHeight, kFps);
+    WebCam->Play();
+}
+
+void DeviceCameraController::StartCamera() {
+    BeginLoading();
+    RequestedSize(GraphicsQualityLevel(), resWidth, resHeight);
+    auto cams = WebCamTexture::devices();
+    if (cams.empty()) {
+        Log::Warning("No Available Camera !");
+        CameraAvailable = false;
+        PermissionState state = Permission::Check(Permission::Camera);
+        if (state != PermissionState::Granted) {
+            Permission::RequestUserPermission(Permission::Camera);
+            Log::Info(std::string("Permission result: ") + PermissionStateName(state));
+        }
+        enabled = false;
+        gameObject()->SetActive(false);
+        return;
+    }
+    bool anyFront = false, anyBack = false;
+    for (auto& c : cams) {
+        Log::Info(c.name + " : " + (c.isFrontFacing ? "True" : "False"));
+        (c.isFrontFacing ? anyFront : anyBack) = true;
+    }
+    if (ChangeCamera_Button) ChangeCamera_Button->gameObject()->SetActive(anyFront && anyBack);
+    // The camera that faces the parent comes first; a device with only
+    // back cameras starts its first one.
+    const WebCamDevice* pick = &cams.front();
+    for (auto& c : cams)
+        if (c.isFrontFacing) {
+            pick = &c;
+            break;
+        }
+    Open(*pick);
+    CameraAvailable = true;
+    enabled = true;
+    instance_ = MakeRef(this);
+}
+
+bool DeviceCameraController::PreviewScale(const std::string& orientation, bool frontFacing, bool verticallyMirrored,
+                                          Vec2& scale) {
+    float a;
+    if (orientation == "LandscapeLeft")
+        a = 1;
+    else if (orientation == "LandscapeRight")
+        a = -1;
+    else
+        return false;
+    scale = {frontFacing ? -a : a, verticallyMirrored ? -a : a};
+    return true;
+}
+
+void DeviceCameraController::Update() {
+    if (!CameraAvailable || !WebCam) return;
+    if (WebCam->isPlaying() && PhotoZone && WebCam->width() > 0) {
+        PhotoTexture = Static_Val::ToTexture2D(*WebCam);
+        PhotoZone->texture = PhotoTexture;
+        PhotoZone->gameObject()->size =
+            MediaPicker::Fit(float(WebCam->width()), float(WebCam->height()), PreviewBox.x, PreviewBox.y);
+    }
+    Vec2 scale;
+    if (PhotoZone && PreviewScale(Screen::orientation(), isFrontFacing, WebCam->videoVerticallyMirrored(), scale))
+        PhotoZone->gameObject()->localScale = scale;
+}
+
+void DeviceCameraController::ChangeCameraButton() {
+    BeginLoading();
+    auto cams = WebCamTexture::devices();
+    const bool wantFront = !isFrontFacing;
+    for (auto& c : cams)
+        if (c.isFrontFacing == wantFront) {
+            Open(c);
+            return;
+        }
+}
+
+Image DeviceCameraController::CapturedPixels(const Image& frame, Vec2 s) {
+    const bool mirrorX = s.x == -1, mirrorY = s.y == -1;
+    if (!mirrorX && !mirrorY) return frame;
+    std::vector<Color> colors;
+    if (mirrorY) colors = Static_Val::FlipTextureVerticaltoColor(frame);
+    if (mirrorX) colors = Static_Val::FlipTextureHorizontaltoColor(mirrorY ? Static_Val::ColorsToImage(colors, frame.width, frame.height) : frame);
+    return Static_Val::ColorsToImage(colors, frame.width, frame.height);
+}
+
+void DeviceCameraController::CaptureButton() {
+    if (!WebCam || WebCam->width() <= 0) {
+        Log::Warning("The camera has no picture yet");
+        return;
+    }
+    Image frame = WebCam->GetPixels();
+    Vec2 s = PhotoZone ? PhotoZone->gameObject()->localScale : Vec2{1, 1};
+    Static_Val::CapturedImage = Texture::FromImage(CapturedPixels(frame, s), "captured");
+    if (MediaPicker::imagePicker) MediaPicker::imagePicker->ImageCaptured();
+    WebCam->Stop();
+    WebCam.reset();
+    enabled = false;
+    gameObject()->SetActive(false);
+}
+
+void DeviceCameraController::DisableLoadingPanel() {
+    if (Capture_Button) Capture_Button->interactable = true;
+    if (ChangeCamera_Button) ChangeCamera_Button->interactable = true;
+    if (LoadingPanel) LoadingPanel->SetActive(false);
+}

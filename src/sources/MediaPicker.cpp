@@ -1,0 +1,211 @@
+#include "sources/MediaPicker.h"
+
+#include <filesystem>
+
+#include "core/Static_Val.h"
+#include "platform/engine/Animator.h"
+#include "platform/image/PictureOps.h"
+#include "platform/log/Log.h"
+#include "platform/net/UrlLoader.h"
+#include "platform/permissions/Permission.h"
+#include "platform/picker/PickerAndroid.h"
+#include "platform/engine/Time.h"
+#include "services/SoundController.h"
+#include "sources/DeviceCameraController.h"
+
+using namespace vp;
+
+MediaPicker::MediaPicker() : picker(std::make_unique<PickerAndroid>()) {}
+
+void MediaPicker::Awake() {
+    imagePicker = this;
+    if (PhotoZone) {
+        ImageRectWidth = PhotoZone->gameObject()->size.x;
+        ImageRectHeight = PhotoZone->gameObject()->size.y;
+    }
+    Completed.AddListener([this](const std::string& path) { StartCoroutine(LoadPicture(path), "LoadPicture"); });
+    Failed.AddListener([this](const std::string& message) {
+        Log::Warning(message);
+        Invoke("DisableLoadingPanel", 1.f, [this] { DisableLoadingPanel(); });
+    });
+}
+
+void MediaPicker::OnDestroy() {
+    if (imagePicker == this) imagePicker = nullptr;
+}
+
+bool MediaPicker::OnNativeMessage(const std::string& method, const std::string& arg) {
+    if (method == "OnComplete") {
+        OnComplete(arg);
+        return true;
+    }
+    if (method == "OnFailure") {
+        OnFailure(arg);
+        return true;
+    }
+    return false;
+}
+
+void MediaPicker::Update() {
+    if (disableTimer > 0) {
+        disableTimer -= Time::deltaTime();
+        if (disableTimer < 0) Invoke("DisableLoadingPanel", 1.f, [this] { DisableLoadingPanel(); });
+    }
+}
+
+void MediaPicker::OnPressShowPicker() {
+    Static_Val::LogEvent("choose_from_gallery");
+    isFromCamera = false;
+    if (auto* s = SoundController::Instance()) s->CameraClick();
+    if (Gallery_Nupi)
+        if (auto* a = Gallery_Nupi->GetComponent<Animator>()) a->SetTrigger("Click");
+    Invoke("ShowAfter", 1.f, [this] { ShowAfter(); });
+    Invoke("ActiveLoadingPanel", 0.8f, [this] { ActiveLoadingPanel(); });
+}
+
+void MediaPicker::ShowAfter() {
+    Show("Choose a Photo ...", PickerAndroid::OutputFileName, MaxImageSizeByte);
+    disableTimer = 1;
+}
+
+void MediaPicker::ActiveLoadingPanel() {
+    if (LoadingPanel) LoadingPanel->SetActive(true);
+}
+
+void MediaPicker::DisableLoadingPanel() {
+    if (LoadingPanel) LoadingPanel->SetActive(false);
+}
+
+void MediaPicker::Show(const std::string& title, const std::string& outputFileName, int maxSize) {
+    try {
+        picker->Show(title, outputFileName, maxSize);
+    } catch (const NativeCallError& e) {
+        // No picker on this device: the parent still has the camera.
+        OnFailure(std::string("The gallery picker cannot open: ") + e.what());
+    }
+}
+
+void MediaPicker::OnPressShowCapture() {
+    Static_Val::LogEvent("take_photo");
+    isFromCamera = true;
+    if (auto* s = SoundController::Instance()) s->CameraClick();
+    if (Camera_Nupi)
+        if (auto* a = Camera_Nupi->GetComponent<Animator>()) a->SetTrigger("Click");
+    Invoke("CaptureAfter", 1.5f, [this] { CaptureAfter(); });
+}
+
+void MediaPicker::CaptureAfter() { Capture(); }
+
+void MediaPicker::Capture() {
+    if (!Permission::HasUserAuthorizedPermission(Permission::Camera)) {
+        Permission::RequestUserPermission(Permission::Camera);
+        return;
+    }
+    if (!CameraPanel) return;
+    CameraPanel->SetActive(true);
+    if (auto* cam = CameraPanel->GetComponent<DeviceCameraController>()) {
+        cam->enabled = true;
+        cam->StartCamera();
+    }
+}
+
+void MediaPicker::OnComplete(const std::string& path) {
+    // A picture dropped onto the window while a photo is being voiced is not
+    // wanted: it would throw away the clips.
+    if (Open && Open->activeSelf()) {
+        Log::Info("A picture arrived while a photo is being voiced; it is ignored: " + path);
+        return;
+    }
+    Completed.Invoke(path);
+}
+
+void MediaPicker::OnFailure(const std::string& message) { Failed.Invoke(message); }
+
+Routine MediaPicker::LoadPicture(std::string path) {
+    const std::string url = "file://" + path;
+    UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture);
+    co_await request;
+    if (!request->Error().empty() || !request->Picture()) {
+        Log::Error("Failed to load texture url:" + url);
+        co_return;
+    }
+    std::error_code ec;
+    auto bytes = std::filesystem::file_size(path, ec);
+    Log::Info("Finished Getting Image -> SIZE: " + std::to_string(ec ? 0 : bytes) + ", From : " + url);
+    ShowPicture(Texture::FromImage(*request->Picture(), "picked"));
+    DisableLoadingPanel();
+    EnterRecordingView();
+}
+
+Vec2 MediaPicker::Fit(float tw, float th, float Bw, float Bh) {
+    const float rx = tw / Bw, ry = th / Bh;
+    const float k = rx >= ry ? rx : ry;
+    return {tw / k, th / k};
+}
+
+void MediaPicker::ShowPicture(TexturePtr texture) {
+    if (!PhotoZone || !texture) return;
+    PhotoZone->texture = std::move(texture);
+    PhotoZone->preserveAspect = false;
+    GameObject* zone = PhotoZone->gameObject();
+    zone->size = Fit(float(PhotoZone->texture->width()), float(PhotoZone->texture->height()), ImageRectWidth,
+                     ImageRectHeight);
+    if (Canvas) Canvas->gameObject()->size = zone->size;
+    if (CanvasMask) CanvasMask->gameObject()->size = zone->size;
+}
+
+void MediaPicker::EnterRecordingView() {
+    if (Open) Open->SetActive(true);
+    if (Close) Close->SetActive(false);
+    if (audioController) {
+        audioController->gameObject()->SetActive(true);
+        audioController->enabled = true;
+    }
+    if (auto* s = SoundController::Instance()) s->Pause();
+}
+
+void MediaPicker::ImageCaptured() {
+    auto* cam = DeviceCameraController::Instance();
+    if (cam && cam->WebCam && cam->WebCam->isPlaying()) {
+        // Fitted like a gallery picture, so a spot lands on the same part of
+        // the photo in the player, whatever size an earlier picture had set.
+        ShowPicture(Static_Val::CapturedImage);
+    }
+    EnterRecordingView();
+}
+
+TexturePtr MediaPicker::rotateTexture(const Texture& originalTexture, bool clockwise) {
+    Image turned = RotateQuarter(originalTexture.image(), clockwise ? Turn::Clockwise : Turn::CounterClockwise);
+    if (turned.empty()) return nullptr;
+    return Texture::FromImage(std::move(turned), originalTexture.name());
+}
+
+Vec2 MediaPicker::TurnPoint(Vec2 p, float Wo, float Ho, float Wn, float Hn) {
+    return {p.y / (Wo / 2) * Hn / 2, -p.x / (Ho / 2) * Wn / 2};
+}
+
+void MediaPicker::TurnPhoto() {
+    Static_Val::LogEvent("photo_rotate_button");
+    if (!PhotoZone || !PhotoZone->texture) return;
+    TexturePtr turned = rotateTexture(*PhotoZone->texture, true);
+    if (!turned) return;
+    SetCanvasSize(Canvas, CanvasMask, PhotoZone, turned);
+}
+
+void MediaPicker::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageView* photoZone,
+                                const TexturePtr& texture) {
+    if (!photoZone || !texture) return;
+    const Vec2 old = photoZone->gameObject()->size;
+    ShowPicture(texture);
+    const Vec2 now = photoZone->gameObject()->size;
+    if (canvas) canvas->gameObject()->size = now;
+    if (canvasMask) canvasMask->gameObject()->size = now;
+    if (OnPictureResized) OnPictureResized(old, now);
+}
+
+void MediaPicker::CancelButton() {
+    if (OnCancel) OnCancel();
+    if (Open) Open->SetActive(false);
+    if (Close) Close->SetActive(true);
+    if (auto* s = SoundController::Instance()) s->Resume();
+}

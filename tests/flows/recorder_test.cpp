@@ -1,0 +1,458 @@
+// The recording screen in the headless app with the fake microphone: presses,
+// the limits, slide-to-cancel, placements, deletion, the screen mapping, and
+// saving (positions, files, keys, events, a failing write, a second press).
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "browse/DefaultPhotos.h"
+#include "core/LibraryLoader.h"
+#include "core/PrefKeys.h"
+#include "core/Static_Val.h"
+#include "flows/FlowFixture.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/devices/Devices.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Input.h"
+#include "platform/image/Image.h"
+#include "platform/log/Log.h"
+#include "platform/mic/Microphone.h"
+#include "platform/net/UrlLoader.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/settings/Settings.h"
+#include "player/HighlightCode.h"
+#include "recorder/AudioController.h"
+#include "recorder/PhotoController.h"
+#include "sources/MediaPicker.h"
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+namespace {
+
+class RecorderFlow : public FlowFixture {
+protected:
+    // A library of seven: the five built-in photos and two own ones.
+    void SetUp() override {
+        FlowFixture::SetUp();
+        auto db = std::make_shared<DataBase>();
+        for (int i = 0; i < browse::kBuiltinPlaces; ++i) db->PhotoIDs.push_back(browse::BuiltinRecord(i));
+        for (const char* id : {"PI100", "PI200"}) {
+            auto p = std::make_shared<PhotoInfo>(id, PhotoCategory::User, 0, std::vector<AudioInfoPtr>{});
+            p->MadebyUser = true;
+            db->PhotoIDs.push_back(p);
+        }
+        Static_Val::DB = db;
+    }
+
+    // The recorder with a gallery picture of w x h on screen.
+    void OpenWithPicture(int w = 1600, int h = 900) {
+        Load("Record");
+        Frames(2);
+        const std::string path = dataDir_ + "/picked.jpg";
+        MakeJpeg(path, w, h);
+        MediaPicker::imagePicker->OnComplete(path);
+        for (int i = 0; i < 120 && !Active("Open"); ++i) {
+            vp::UrlLoader::WaitIdle(1.0);
+            Frames(1);
+        }
+        ASSERT_TRUE(Active("Open"));
+        Frames(2);
+        ASSERT_TRUE(PC());
+    }
+    PhotoController* PC() { return PhotoController::Instance(); }
+    // Viewport pixels, top-left origin (as the script driver takes them).
+    void Press(int x, int y) { Run("press " + std::to_string(x) + " " + std::to_string(y)); }
+    void Move(int x, int y) { Run("move " + std::to_string(x) + " " + std::to_string(y)); }
+    void Release() { Run("release"); }
+    // One kept clip at (x, y) held for `hold` seconds, then the press spacing.
+    void Record(int x, int y, float hold = 0.8f) {
+        Press(x, y);
+        Step(hold);
+        Release();
+        Step(0.6f);
+    }
+    size_t Clips() { return PC()->CurrentPhoto->AudioInfos.size(); }
+    vp::Animator* TrashAnim() { return PC()->Trash ? PC()->Trash->GetComponent<vp::Animator>() : nullptr; }
+    std::string Sounds(const std::string& id) { return dataDir_ + "/Sounds/" + id + ".wav"; }
+    void SaveAndWait(float seconds = 2.f) {
+        PC()->SaveImage();
+        Step(seconds);
+    }
+    int IndexOf(const std::string& id) {
+        auto& v = Static_Val::DB->PhotoIDs;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i]->PhotoID == id) return int(i);
+        return -1;
+    }
+};
+
+TEST_F(RecorderFlow, ShortPressKeepsNothing) {
+    OpenWithPicture();
+    Press(900, 500);
+    Step(0.3f);
+    ASSERT_TRUE(PC()->isRecording);
+    EXPECT_FALSE(PC()->SaveButton->interactable);
+    vp::Animator* trash = TrashAnim();
+    vp::Animator* circle = PC()->Circle->GetComponent<vp::Animator>();
+    Release();
+    Frames(1);
+    EXPECT_EQ(Clips(), 0u);
+    EXPECT_EQ(PC()->RecordCount, 0);
+    EXPECT_FALSE(PC()->isRecording);
+    EXPECT_FLOAT_EQ(trash->GetFloat("Time"), 1.f);
+    EXPECT_EQ(circle->CurrentStateName(), "Cancel");
+    EXPECT_TRUE(PC()->SaveButton->interactable);
+    EXPECT_TRUE(PC()->TurnButton->interactable);
+    EXPECT_FALSE(vp::Microphone::IsRecording(""));
+}
+
+TEST_F(RecorderFlow, HoldPastTenSecondsKeepsOneClipAndTheReleaseNothingMore) {
+    OpenWithPicture();
+    Press(900, 500);
+    Step(12.f);
+    ASSERT_EQ(Clips(), 1u);
+    float len = PC()->CurrentPhoto->AudioInfos[0]->AudioLenght;
+    EXPECT_GE(len, 10.f);
+    EXPECT_LT(len, 10.02f);
+    EXPECT_FALSE(PC()->Circle) << "the circle closes while the finger is still down";
+    Release();
+    Step(2.f);
+    EXPECT_EQ(Clips(), 1u);
+    EXPECT_EQ(PC()->RecordCount, 1);
+    EXPECT_TRUE(LogHas("Microphone isn't Recording !"));
+}
+
+TEST_F(RecorderFlow, SlideOpensTheTrashAndFarEnoughDrops) {
+    OpenWithPicture();
+    Press(900, 500);
+    Step(0.6f);
+    Move(1075, 500);
+    Frames(1);
+    ASSERT_TRUE(TrashAnim());
+    EXPECT_NEAR(TrashAnim()->GetFloat("Time"), 0.5f, 1e-4);
+    EXPECT_TRUE(PC()->isRecording);
+    // The finger coming back leaves the can as it was.
+    Move(950, 500);
+    Frames(1);
+    EXPECT_NEAR(TrashAnim()->GetFloat("Time"), 0.5f, 1e-4);
+    vp::Animator* trash = TrashAnim();
+    vp::Animator* circle = PC()->Circle->GetComponent<vp::Animator>();
+    Move(1160, 500);
+    Frames(1);
+    EXPECT_TRUE(trash->GetBool("Delete"));
+    EXPECT_EQ(circle->CurrentStateName(), "Cancel");
+    EXPECT_FALSE(PC()->isRecording);
+    EXPECT_FALSE(vp::Microphone::IsRecording(""));
+    Release();
+    Step(2.f);
+    EXPECT_EQ(Clips(), 0u);
+    // No second clearing of the flag is left behind to spoil the next press.
+    Press(500, 500);
+    Step(1.2f);
+    EXPECT_TRUE(PC()->isRecording);
+    Release();
+    Step(0.1f);
+    EXPECT_EQ(Clips(), 1u);
+}
+
+TEST_F(RecorderFlow, TenClipsAtMostUntilOneIsDeleted) {
+    OpenWithPicture();
+    for (int i = 0; i < 10; ++i) Record(300 + i * 120, 400);
+    Step(1.6f);
+    ASSERT_EQ(Clips(), 10u);
+    ASSERT_EQ(PC()->Highlights.size(), 10u);
+    Press(500, 800);
+    Frames(1);
+    EXPECT_FALSE(PC()->Circle);
+    EXPECT_FALSE(PC()->isRecording);
+    Step(1.f);
+    Release();
+    Step(0.6f);
+    EXPECT_EQ(Clips(), 10u);
+    auto* first = PC()->Highlights[0]->GetComponent<HighlightCode>();
+    first->DeleteThis();
+    Frames(1);
+    EXPECT_EQ(Clips(), 9u);
+    EXPECT_EQ(PC()->RecordCount, 9);
+    Record(500, 800);
+    EXPECT_EQ(Clips(), 10u);
+}
+
+TEST_F(RecorderFlow, SecondFingerAndQuickPressesStartNothing) {
+    OpenWithPicture();
+    Press(900, 500);
+    Step(0.3f);
+    Run("touch2 300 300");
+    Frames(1);
+    EXPECT_TRUE(PC()->isRecording);
+    Run("untouch2");
+    Step(0.5f);
+    EXPECT_TRUE(PC()->isRecording) << "the second finger's release must not end the first one's recording";
+    Release();
+    Step(0.1f);
+    EXPECT_EQ(Clips(), 1u);
+    // A press within 0.5 s of the last accepted press is ignored.
+    Step(0.6f);
+    Press(400, 400);
+    Step(0.2f);
+    Release();
+    Frames(1);
+    Press(450, 450);
+    Frames(1);
+    EXPECT_FALSE(PC()->isRecording);
+    Release();
+    Step(0.4f);
+    Press(400, 400);
+    Frames(1);
+    EXPECT_TRUE(PC()->isRecording);
+    Release();
+}
+
+TEST_F(RecorderFlow, ScreenToCanvasOnAWideScreen) {
+    OpenWithPicture();
+    vp::Screen::SetSize(2400, 1080);
+    PC()->ResetScreen();
+    EXPECT_EQ(PC()->ScreenToLocal({1200, 540}), vp::Vec2(0, 0));
+    EXPECT_EQ(PC()->ScreenToLocal({0, 0}), vp::Vec2(-960, -540));
+    vp::Screen::SetSize(1920, 1080);
+    PC()->ResetScreen();
+}
+
+TEST_F(RecorderFlow, HighlightAppearsAfterTheWaitAndPinsTheClipInCanvasUnits) {
+    OpenWithPicture();
+    Record(1440, 270);  // screen point (1440, 810) from the bottom left
+    AudioInfoPtr clip = PC()->CurrentPhoto->AudioInfos.at(0);
+    EXPECT_EQ(clip->AudioPosition, (Vector2{1440, 810})) << "screen pixels until placed";
+    EXPECT_FALSE(PC()->SaveButton->interactable) << "off while the placement is due";
+    Step(1.f);
+    ASSERT_EQ(PC()->Highlights.size(), 1u);
+    EXPECT_EQ(clip->AudioPosition, (Vector2{480, 270}));
+    EXPECT_TRUE(PC()->SaveButton->interactable);
+}
+
+TEST_F(RecorderFlow, SaveWaitsForEveryPendingPlacement) {
+    OpenWithPicture();
+    Record(600, 400, 0.7f);
+    Record(1200, 400, 0.7f);  // released ~1.3 s after the first
+    Step(0.3f);               // the first highlight is placed, the second still due
+    ASSERT_EQ(PC()->Highlights.size(), 1u);
+    ASSERT_EQ(PC()->pendingPlacements(), 1);
+    PC()->SaveImage();
+    Frames(1);
+    EXPECT_TRUE(Active("SavingPanel"));
+    EXPECT_FALSE(fs::exists(dataDir_ + "/Sounds")) << "nothing written before the placement";
+    Step(2.5f);
+    ASSERT_EQ(IndexOf(PC()->CurrentPhoto->PhotoID), 5);
+    for (auto& c : PC()->CurrentPhoto->AudioInfos) {
+        EXPECT_GE(c->AudioPosition.y, -540.f);
+        EXPECT_LE(c->AudioPosition.y, 540.f) << "a clip was stored with its screen point";
+        EXPECT_TRUE(fs::exists(Sounds(c->AudioID)));
+    }
+}
+
+TEST_F(RecorderFlow, SaveStoresFilesLibraryKeyAndEventsInOrder) {
+    OpenWithPicture(1000, 750);
+    for (int x : {500, 900, 1300}) Record(x, 500);
+    Step(1.6f);
+    const std::string id = PC()->CurrentPhoto->PhotoID;
+    PC()->SaveImage();
+    Step(1.f);
+    EXPECT_TRUE(Active("SavingPanel"));
+    EXPECT_FALSE(Active("DonePanel"));
+    Step(0.4f);
+    EXPECT_FALSE(Active("SavingPanel"));
+    EXPECT_TRUE(Active("DonePanel"));
+
+    ASSERT_EQ(Static_Val::DB->PhotoIDs.size(), 8u);
+    EXPECT_EQ(IndexOf(id), 5);
+    EXPECT_EQ(IndexOf("PI100"), 6);
+    auto stored = DataBase::FromJson(vp::Prefs::GetString(PrefKeys::DB));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->PhotoIDs.at(5)->PhotoID, id);
+    EXPECT_EQ(stored->PhotoIDs.at(5)->AudioInfos.size(), 3u);
+    EXPECT_EQ(vp::Prefs::GetString(id), Static_Val::DB->PhotoIDs[5]->ToJson());
+    for (auto& c : PC()->CurrentPhoto->AudioInfos) EXPECT_EQ(fs::file_size(Sounds(c->AudioID)), 2619584u);
+    auto thumb = vp::LoadImageFile(dataDir_ + "/Photos/" + id + "_thumb.jpg");
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width, 400);
+    EXPECT_EQ(thumb->height, 300);
+    auto full = vp::LoadImageFile(dataDir_ + "/Photos/" + id + ".jpg");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->width, 1000);
+    for (auto& e : fs::recursive_directory_iterator(dataDir_))
+        EXPECT_NE(e.path().extension(), ".part") << e.path();
+
+    auto ev = Events();
+    auto at = [&](const std::string& name) { return std::find(ev.begin(), ev.end(), name) - ev.begin(); };
+    EXPECT_LT(at("record_voice"), at("choose_from_gallery_successfully_saved"));
+    EXPECT_LT(at("choose_from_gallery_successfully_saved"), long(ev.size()));
+    auto lines = vp::Log::Lines();
+    long firstSaved = -1, imageSaved = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (firstSaved < 0 && lines[i].text.rfind("Saved : AU", 0) == 0) firstSaved = long(i);
+        if (lines[i].text.rfind("Image Saved : ", 0) == 0) imageSaved = long(i);
+    }
+    EXPECT_GE(firstSaved, 0);
+    EXPECT_GT(imageSaved, firstSaved);
+}
+
+TEST_F(RecorderFlow, RecordingOverABuiltinPhotoTakesItsPlace) {
+    Static_Val::SelectedDefPhoto = Static_Val::DB->PhotoIDs[2];
+    OpenWithPicture();
+    Record(900, 500);
+    Step(1.6f);
+    SaveAndWait();
+    EXPECT_EQ(IndexOf(PC()->CurrentPhoto->PhotoID), 2);
+    EXPECT_EQ(IndexOf("Def_Cat_Pets"), -1);
+    EXPECT_EQ(Static_Val::LastImage, 2);
+    EXPECT_FALSE(Static_Val::SelectedDefPhoto);
+    EXPECT_EQ(Static_Val::DB->PhotoIDs.size(), 7u);
+    auto ev = Events();
+    auto a = std::find(ev.begin(), ev.end(), "add_photo_from_samples");
+    auto b = std::find(ev.begin(), ev.end(), "choose_from_gallery_successfully_saved");
+    ASSERT_NE(a, ev.end());
+    EXPECT_LT(a, b);
+}
+
+TEST_F(RecorderFlow, ACameraPhotoNamesItsSource) {
+    OpenWithPicture();
+    MediaPicker::isFromCamera = true;
+    Record(900, 500);
+    Step(1.6f);
+    SaveAndWait();
+    EXPECT_THAT(Events(), ::testing::Contains("take_photo_successfully_saved"));
+    MediaPicker::isFromCamera = false;
+}
+
+TEST_F(RecorderFlow, ASecondSavePressStoresThePhotoOnce) {
+    OpenWithPicture();
+    Record(900, 500);
+    Step(1.6f);
+    PC()->SaveImage();
+    Frames(2);
+    PC()->SaveImage();
+    Step(2.f);
+    PC()->SaveImage();
+    Step(2.f);
+    EXPECT_EQ(Static_Val::DB->PhotoIDs.size(), 8u);
+    auto ev = Events();
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "choose_from_gallery_successfully_saved"), 1);
+}
+
+TEST_F(RecorderFlow, AFailedWriteStoresNothingAndKeepsThePhoto) {
+    OpenWithPicture();
+    Record(700, 500);
+    Record(1100, 500);
+    Step(1.6f);
+    const std::string before = vp::Prefs::GetString(PrefKeys::DB);
+    // A file where the pictures' folder should be: the write fails even as root.
+    std::ofstream(dataDir_ + "/Photos") << "in the way";
+    SaveAndWait();
+    const std::string id = PC()->CurrentPhoto->PhotoID;
+    EXPECT_EQ(vp::Prefs::GetString(PrefKeys::DB), before);
+    EXPECT_FALSE(vp::Prefs::HasKey(id));
+    EXPECT_EQ(IndexOf(id), -1);
+    EXPECT_FALSE(fs::exists(dataDir_ + "/Sounds") && !fs::is_empty(dataDir_ + "/Sounds"));
+    EXPECT_TRUE(LogHas("The photo could not be saved"));
+    EXPECT_TRUE(Active("SaveFailedNotice"));
+    EXPECT_FALSE(Active("SavingPanel"));
+    EXPECT_FALSE(Active("DonePanel"));
+    EXPECT_EQ(PC()->Highlights.size(), 2u);
+    EXPECT_TRUE(Active("Highlight"));
+    EXPECT_TRUE(PC()->SaveButton->interactable);
+    // Once the way is clear the same photo saves.
+    fs::remove(dataDir_ + "/Photos");
+    SaveAndWait();
+    EXPECT_EQ(IndexOf(id), 5);
+    EXPECT_TRUE(fs::exists(dataDir_ + "/Photos/" + id + ".jpg"));
+}
+
+TEST_F(RecorderFlow, SaveWithoutClipsShowsTheHintHand) {
+    OpenWithPicture();
+    Press(900, 500);
+    Step(0.1f);
+    Release();
+    ASSERT_FALSE(Active("HintHand"));
+    PC()->SaveImage();
+    Frames(1);
+    EXPECT_TRUE(Active("HintHand"));
+    EXPECT_FALSE(Active("SavingPanel"));
+}
+
+TEST_F(RecorderFlow, AThreeSecondClipIsCutAndWritten) {
+    OpenWithPicture();
+    Record(900, 500, 3.f);
+    Step(1.6f);
+    AudioInfoPtr clip = PC()->CurrentPhoto->AudioInfos.at(0);
+    SaveAndWait();
+    EXPECT_NEAR(clip->AudioLenght, 3.f, 0.02f);
+    auto wav = vp::LoadSoundFile(Sounds(clip->AudioID));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->samples(), 1309770u);
+    EXPECT_EQ(wav->frequency(), 44100);
+    auto peak = [&](float from, float to) {
+        float m = 0;
+        for (size_t i = size_t(from * 44100); i < size_t(to * 44100); ++i) m = std::max(m, std::abs(wav->data()[i]));
+        return m;
+    };
+    EXPECT_GT(peak(0.f, 2.6f), 0.3f) << "the voice comes first";
+    EXPECT_EQ(peak(2.8f, 29.f), 0.f) << "silence follows";
+    for (const char* tool : {"soxi", "djpeg"})
+        if (std::system((std::string("command -v ") + tool + " > /dev/null").c_str()) != 0)
+            GTEST_SKIP() << tool << " is not installed";
+    EXPECT_EQ(std::system(("soxi '" + Sounds(clip->AudioID) + "' > /dev/null").c_str()), 0);
+    const std::string id = PC()->CurrentPhoto->PhotoID;
+    for (const std::string& f : {id + ".jpg", id + "_thumb.jpg"})
+        EXPECT_EQ(std::system(("djpeg '" + dataDir_ + "/Photos/" + f + "' > /dev/null").c_str()), 0) << f;
+}
+
+TEST_F(RecorderFlow, NoMicrophoneSaysSoAndRecordsNothing) {
+    vp::Settings::Set("fake_mic", "none");
+    vp::Devices::Install(true);
+    OpenWithPicture();
+    EXPECT_TRUE(LogHas("Microphone not connected!"));
+    EXPECT_TRUE(Active("MicNotice"));
+    Press(900, 500);
+    Step(1.f);
+    Release();
+    Step(2.f);
+    EXPECT_EQ(Clips(), 0u);
+    EXPECT_FALSE(PC()->isRecording);
+    EXPECT_TRUE(PC()->TurnButton->interactable) << "the picture can still be turned";
+}
+
+TEST_F(RecorderFlow, AMicrophoneLostDuringThePressLeavesTheStateClean) {
+    OpenWithPicture();
+    Press(900, 500);
+    Step(1.f);
+    vp::Microphone::SetBackend(vp::MakeFakeMic("none"));
+    Release();
+    Frames(1);
+    EXPECT_EQ(Clips(), 0u);
+    EXPECT_EQ(PC()->RecordCount, 0);
+    EXPECT_FALSE(PC()->isRecording);
+    EXPECT_TRUE(PC()->SaveButton->interactable);
+    vp::Microphone::SetBackend(vp::MakeFakeMic("sine:440"));
+    Step(0.6f);
+    Record(900, 500);
+    EXPECT_EQ(Clips(), 1u);
+}
+
+TEST_F(RecorderFlow, CancelStartsAFreshPhoto) {
+    OpenWithPicture();
+    Record(900, 500);
+    Step(1.6f);
+    const std::string first = PC()->CurrentPhoto->PhotoID;
+    Tap("CancelButton");
+    Frames(2);
+    EXPECT_TRUE(Active("Close"));
+    EXPECT_FALSE(Active("Open"));
+    EXPECT_FALSE(Active("Highlight"));
+    EXPECT_NE(PC()->CurrentPhoto->PhotoID, first);
+    EXPECT_EQ(Clips(), 0u);
+    EXPECT_THAT(Events(), ::testing::Contains("choose_from_gallery_cancel"));
+}
+
+}  // namespace
