@@ -2,10 +2,12 @@
 # packages first (needs root or sudo).
 BUILD ?= build
 BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(CURDIR)/demo-out
 
-.PHONY: all deps build run test test-asan demo bench assets content clean
+.PHONY: all deps build run test test-asan fuzz demo bench assets content clean
 
 all: build
 
@@ -37,6 +39,12 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# libFuzzer targets (fuzz/), built with clang; each runs FUZZ_SECONDS.
+fuzz: deps
+	CXX=clang++-14 cmake -S fuzz -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run.sh $(BUILD_FUZZ)
+
 demo: build
 	@./scripts/demo.sh $(BUILD)/voicedphotos $(DEMO_DIR)
 
@@ -53,4 +61,4 @@ content: deps $(BUILD)/Makefile
 	python3 tools/make_content.py --out $(BUILD)/bucket $(CONTENT_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(DEMO_DIR)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(DEMO_DIR)

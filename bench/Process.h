@@ -118,6 +118,25 @@ inline Child Spawn(std::vector<std::string> args) {
     return c;
 }
 
+// Fills `dataDir` with a family that went through the first start (the
+// tutorial, the consent step and the profile form), so that the app opens on
+// the main menu. Runs the app headless with a script; false when it failed.
+inline bool ReturningFamily(const std::string& appBinary, const std::string& dataDir) {
+    std::filesystem::create_directories(dataDir);
+    const std::string script = dataDir + "/../first_start_" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(script) << "wait 5\ntap @TutorialNextButton\nwait 1.3\ntap @TutorialNextButton\nwait 1.4\n"
+                             "tap @LetsStartButton\nwait 0.5\ntap @AcceptToggle\ntap @ConfirmButton\nwait 0.3\n"
+                             "tap @NameField\ntype Mia\ntap @SaveButton\nwait 1\nexpect-active @PlayButton\n";
+    Child c = Spawn({appBinary, "--headless", "--network", "offline", "--set", "random_seed=7", "--data-dir", dataDir,
+                     "--script", script});
+    int status = -1;
+    if (c.pid > 0) ::waitpid(c.pid, &status, 0);
+    c.pid = -1;
+    c.Kill();
+    std::filesystem::remove(script);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 inline double Median(std::vector<double> v) {
     v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
     if (v.empty()) return -1;

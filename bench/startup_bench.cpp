@@ -67,10 +67,18 @@ void BM_ColdStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(9);
 
+// One frame of the main menu: a returning family's menu with the age path,
+// or (range 1) a first start's tutorial carousel over it.
 void BM_MainMenuFrame(benchmark::State& state) {
     std::string dir = TempDir("menu");
     bench::StartHeadlessApp(dir, std::make_unique<vp::HeadlessBackend>(1920, 1080));
     auto& engine = vp::Engine::Get();
+    if (state.range(0) == 0) {
+        vp::Prefs::SetString("Done", "Mia");
+        vp::Prefs::SetString("Username", "Mia");
+        vp::Prefs::SetInt("Age", 3);
+    }
+    state.SetLabel(state.range(0) == 0 ? "menu" : "tutorial");
     vp::World::Get().LoadScene("MainMenu");
     for (int i = 0; i < 180; ++i) engine.Step(vp::Engine::kFixedStep);  // past the entry animations
     for (auto _ : state) {
@@ -81,7 +89,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
     vp::Prefs::Close();
     fs::remove_all(dir);
 }
-BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainMenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

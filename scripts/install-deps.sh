@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs every Debian package the build, the tests and the window need.
+# Installs every Debian package the build, the tests, the fuzzers (clang's
+# libFuzzer) and the window need.
 # Idempotent: packages already present are skipped, and the package lists are
 # refreshed at most once per run.
 set -eu
@@ -9,7 +10,8 @@ libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-sil-andika fonts-dejavu-core
 libturbojpeg0-dev libpng-dev libvorbis-dev libebur128-dev libcurl4-openssl-dev libzip-dev libv4l-dev libdbus-1-dev
 nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev libssl-dev openssl
 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth chromium dbus-daemon
-nginx-light unzip libjpeg-turbo-progs curl sox"
+nginx-light unzip libjpeg-turbo-progs curl sox
+clang-14 libclang-rt-14-dev"
 
 if [ "${WITH_TOOLS:-0}" = 1 ]; then
     # Only the asset generators need these; the app and its tests do not.

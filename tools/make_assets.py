@@ -33,7 +33,7 @@ ROOT = os.path.dirname(HERE)
 ASSETS = os.path.join(ROOT, "assets")
 sys.path.insert(0, HERE)
 
-from vpart import catalogue, output, photos, recorder, shell_art, ui  # noqa: E402
+from vpart import catalogue, family_art, output, photos, recorder, shell_art, ui  # noqa: E402
 
 CATEGORIES = ["animals", "toys", "clothes", "food", "colors", "body", "transport", "nature", "hygiene"]
 THUMB = (440, 248)
@@ -73,6 +73,7 @@ def _ui_makers():
         m[name + ".png"] = (lambda n=name: ui.button(n))
     m.update(recorder.makers())
     m.update(shell_art.MAKERS)
+    m.update(family_art.MAKERS)
     return m
 
 
@@ -93,6 +94,7 @@ UI_SIZES = {
 }
 UI_SIZES.update(recorder.SIZES)
 UI_SIZES.update(shell_art.SIZES)
+UI_SIZES.update(family_art.SIZES)
 
 
 def expected_size(name):

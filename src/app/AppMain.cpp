@@ -25,6 +25,7 @@
 #include "platform/script/ScriptDriver.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
+#include "platform/task/BackgroundJob.h"
 #include "services/ServiceObjects.h"
 #include "shell/Scenes.h"
 #include "app/SceneRegistry.h"
@@ -119,7 +120,23 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+namespace {
+// The preference and analytics databases open on their own threads while
+// start-up goes on (each mostly waits for its file syncs).
+std::thread g_prefsOpening, g_analyticsOpening;
+}  // namespace
+
 void InitServices(const Options& o, const std::string& exeDir) {
+    StartServices(o, exeDir);
+    FinishServices();
+}
+
+void FinishServices() {
+    if (g_prefsOpening.joinable()) g_prefsOpening.join();
+    if (g_analyticsOpening.joinable()) g_analyticsOpening.join();
+}
+
+void StartServices(const Options& o, const std::string& exeDir) {
     // Defaults first (written next to the executable by the build), then the
     // settings file named on the command line, then single overrides.
     if (fs::exists(exeDir + "/settings.json")) vp::Settings::LoadFile(exeDir + "/settings.json");
@@ -135,7 +152,8 @@ void InitServices(const Options& o, const std::string& exeDir) {
     // Downloads cut off by a crash or a kill leave their partial files.
     vp::RemoveInterruptedDownloads(vp::Paths::DataDir());
     vp::RemoveInterruptedDownloads(vp::Paths::CacheDir());
-    vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db");
+    FinishServices();
+    g_prefsOpening = std::thread([] { vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db"); });
 
     // libcurl's global set-up is not safe beside other threads: once, here,
     // before any worker (the analytics sender, loads) can start a transfer.
@@ -143,16 +161,11 @@ void InitServices(const Options& o, const std::string& exeDir) {
     auto& analytics = vp::AnalyticsClient::Instance();
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
-    analytics.Open(vp::Paths::DataDir() + "/analytics.db");
+    g_analyticsOpening = std::thread([&analytics] { analytics.Open(vp::Paths::DataDir() + "/analytics.db"); });
 
     vp::RealtimeDatabase::Instance().Configure(vp::Settings::Get("database_url"), vp::Settings::Get("database_auth"));
 
-    // The system's random source, so that the gate's questions differ from
-    // run to run; "random_seed" fixes them for scripted runs.
-    if (vp::Settings::Has("random_seed"))
-        vp::Random::Seed(std::stoull("0" + vp::Settings::Get("random_seed")));
-    else
-        vp::Random::Seed((uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
+    SeedRandom();
 
     if (vp::Settings::Has("ca_file")) {
         auto t = vp::UrlLoader::Options();
@@ -162,6 +175,15 @@ void InitServices(const Options& o, const std::string& exeDir) {
     }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
+}
+
+void SeedRandom() {
+    // The system's random source, so that the gate's questions differ from
+    // run to run; "random_seed" fixes them for scripted runs.
+    if (vp::Settings::Has("random_seed"))
+        vp::Random::Seed(std::strtoull(vp::Settings::Get("random_seed").c_str(), nullptr, 10));
+    else
+        vp::Random::Seed((uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
 }
 
 nlohmann::json DumpState() {
@@ -204,8 +226,9 @@ int AppMain(int argc, char** argv) {
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     RegisterScenes();
-    InitServices(o, exeDir);
+    StartServices(o, exeDir);
     if (o.family.Any()) {
+        FinishServices();
         int rc = RunFamilyCommand(o.family);
         vp::Prefs::Close();
         return rc;
@@ -221,9 +244,12 @@ int AppMain(int argc, char** argv) {
         vp::Log::Warning("No display: running the script headless");
         engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
     } else {
+        FinishServices();
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
         return 1;
     }
+    // Nothing before this point reads preferences or logs events.
+    FinishServices();
     // Seconds without input before idle animations rest (0: never).
     if (vp::Settings::Has("idle_timeout"))
         vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
@@ -252,6 +278,9 @@ int AppMain(int argc, char** argv) {
     // Joined before exit: a sender still running while the process tears
     // down its statics crashes it. What is not sent stays in the outbox.
     vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
+    // A library being stored by a background job reaches the store before
+    // it closes (bounded, as above).
+    vp::BackgroundJobs::WaitIdle(5.0);
     vp::Prefs::Close();
     return rc;
 }

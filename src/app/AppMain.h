@@ -28,6 +28,12 @@ const char* Usage();
 
 // Platform services and scenes, without a backend (tests use this too).
 void InitServices(const Options& o, const std::string& exeDir);
+// The same in two halves: the databases open on threads until FinishServices,
+// so that the window can come up meanwhile.
+void StartServices(const Options& o, const std::string& exeDir);
+void FinishServices();
+// Seeds the random source from the system, or from the setting "random_seed".
+void SeedRandom();
 void RegisterScenes();
 
 // The dump's "state" object: the app-state fields.

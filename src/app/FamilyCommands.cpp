@@ -22,7 +22,14 @@ namespace {
 std::shared_ptr<DataBase> LoadLibrary(bool& stored, std::string& error) {
     stored = vp::Prefs::HasKey(PrefKeys::DB);
     if (stored) {
-        auto db = LibraryLoader::Parse(vp::Prefs::GetString(PrefKeys::DB), "the stored copy");
+        const std::string text = vp::Prefs::GetString(PrefKeys::DB);
+        bool damaged = false;
+        auto db = LibraryLoader::Parse(text, "the stored copy", &damaged);
+        // A write below would drop what did not read: keep the text first.
+        if (damaged && !LibraryLoader::KeepStoredCopy(text)) {
+            error = "the stored library does not read whole and cannot be kept aside; nothing was changed";
+            return nullptr;
+        }
         if (!db) error = "the stored library cannot be read; nothing was changed";
         return db;
     }
@@ -77,7 +84,7 @@ int RunFamilyCommand(const FamilyCommand& c) {
         // The per-photo copies, then the library, as a save writes them.
         for (auto& p : db->PhotoIDs)
             if (p && p->MadebyUser && !vp::Prefs::HasKey(p->PhotoID)) vp::Prefs::SetString(p->PhotoID, p->ToJson());
-        if (!vp::Prefs::SetString(PrefKeys::DB, db->ToJson())) {
+        if (!LibraryLoader::Store(*db)) {
             r.ok = false;
             r.error = "the library could not be stored";
         }

@@ -25,8 +25,10 @@ bool IsSample(PhotoCategory c) {
 }
 
 List Hub() {
-    List l{"ui/bg_hub", "ui/btn_home", "ui/btn_ok", "ui/btn_close", "ui/panel", "ui/mascot_talk",
-           "ui/tile_own_boy", "ui/tile_own_girl"};
+    // The content-pack patcher sits on the hub, hidden until it is needed.
+    List l{"ui/bg_hub",     "ui/btn_home",  "ui/btn_ok",   "ui/btn_close",     "ui/panel",
+           "ui/mascot_talk", "ui/mascot",   "ui/tile_own_boy", "ui/tile_own_girl", "ui/pack_download",
+           "ui/pack_offline", "ui/btn_cancel", "ui/bar_track", "ui/bar_fill"};
     for (PhotoCategory c : kSamples) l.push_back("ui/tile_" + browse::LowerName(c));
     return l;
 }
@@ -35,7 +37,9 @@ List Hub() {
 // of the built-in photos it lists (own photos load from the data dir).
 List Category() {
     List l{"ui/bg_category", "ui/btn_back", "ui/btn_close", "ui/btn_edit", "ui/btn_plus", "ui/guide_bubble",
-           "ui/hint_hand", "ui/thumb_empty", "ui/thumb_frame", "ui/tile_own_boy", "ui/tile_own_girl"};
+           "ui/hint_hand", "ui/thumb_empty", "ui/thumb_frame", "ui/tile_own_boy", "ui/tile_own_girl",
+           // The parental gate.
+           "ui/btn_answer", "ui/panel"};
     PhotoCategory c = Static_Val::SelectedCategory;
     if (IsSample(c)) l.push_back("ui/mascot_" + browse::LowerName(c));
     if (Static_Val::DB)

@@ -3,10 +3,12 @@
 #include "app/SceneAssets.h"
 
 #include "browse/BrowseScenes.h"
+#include "kit/ButtonCode.h"
 #include "platform/engine/World.h"
 #include "player/PlayerScenes.h"
 #include "recorder/RecorderScenes.h"
 #include "shell/Scenes.h"
+#include "sources/MediaPicker.h"
 
 namespace app {
 
@@ -19,6 +21,9 @@ void RegisterScenes() {
     w.RegisterScene("Category", browse::BuildCategoryScene);
     w.RegisterScene("Record", recorder::BuildRecordScene);
     DeclareSceneAssets();
+    // The kit's shared handlers sit below the screens; what they need of the
+    // photo sources is handed down here.
+    ButtonCode::PictureFromCamera = [] { return MediaPicker::isFromCamera; };
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // Builds the scene "Category": the leading tile on the left, the scrolled
 // photo grid on the right, the first-visit hint, the back button to the hub
 // and the parental gate.
+#include "kit/ButtonCode.h"
 #include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryController.h"
@@ -9,6 +10,7 @@
 #include "browse/ImagesView.h"
 #include "browse/RowController.h"
 #include "core/Static_Val.h"
+#include "family/FamilyPanel.h"
 #include "platform/engine/World.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/StringExtensions.h"
@@ -87,11 +89,12 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
               ui::kWhite)
         ->shadow = true;
     no->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(no);
-    no->onClick.AddListener([panel] {
-        Static_Val::LogEvent("delete_dialogue_no");
+    ButtonCode* noCode = ui::ClickSoundOnEnter(no);
+    no->onClick.AddListener([panel, noCode] {
+        noCode->DeleteCancelButton();
         panel->SetActive(false);
     });
+    ui::MarkBack(no);
     panel->SetActive(false);
     return panel;
 }
@@ -110,6 +113,10 @@ void MakeSlot(GameObject* row, RowController* rc, const std::string& name, float
     GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_delete", {178, 104}, {104, 104})->gameObject();
     badge->AddComponent<Animator>(BadgeController());
     badge->SetActive(false);
+    // Edit mode's other badge: the photo as a web page for the family.
+    GameObject* share = ui::PictureButton(tile, "Share", "ui/btn_share", {-178, 104}, {104, 104})->gameObject();
+    share->AddComponent<Animator>(BadgeController());
+    share->SetActive(false);
     rc->AddSlot(tile, frame, mask, picture);
 }
 
@@ -243,6 +250,7 @@ void BuildCategoryScene() {
     view->DeletePanel = MakeDeletePanel(canvas, view);
 
     shell::BuildParentalGate(canvas);
+    family::BuildFamilyPanel(canvas);
 }
 
 }  // namespace browse

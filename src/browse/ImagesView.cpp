@@ -12,6 +12,7 @@
 #include "core/MediaFiles.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
+#include "family/FamilyPanel.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
@@ -147,6 +148,19 @@ void ImagesView::EnableEdit(bool _EditMode) {
     }
     for (auto& ref : Images) {
         GameObject* tile = ref.get();
+        if (GameObject* share = tile ? tile->FindChild("Share") : nullptr) {
+            share->SetActive(true);
+            if (auto* b = share->GetComponent<Button>()) {
+                b->onClick.RemoveAllListeners();
+                std::string id = tile->name;
+                b->onClick.AddListener([b, id] {
+                    if (auto* a = b->gameObject()->GetComponent<Animator>()) a->SetTrigger("Click");
+                    if (!Static_Val::DB || !FamilyPanel::Instance()) return;
+                    for (auto& p : Static_Val::DB->PhotoIDs)
+                        if (p && p->PhotoID == id) FamilyPanel::Instance()->SharePhoto(p);
+                });
+            }
+        }
         GameObject* badge = tile ? tile->FindChild("Delete") : nullptr;
         if (!badge) continue;
         badge->SetActive(true);

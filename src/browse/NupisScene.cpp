@@ -2,6 +2,7 @@
 // the sample category tiles on a sideways scroll, the home button and the
 // content-pack patcher.
 #include "kit/ButtonCode.h"
+#include "kit/TutorialOverlay.h"
 #include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
 #include "browse/CategoryPhotos.h"
@@ -115,6 +116,7 @@ void BuildNupisScene() {
     hub->Content = content;
     hub->NupiScroll = scroll;
     hub->FirebasePatcher = content::Patcher();
+    ui::TutorialOverlay(canvas, "HubHint", {-490, -270}, {-300, 245}, StringExtensions::Localize("hub_hint"));
 }
 
 }  // namespace browse

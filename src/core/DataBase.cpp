@@ -154,8 +154,7 @@ public:
             photoEntry_ = 0;
             return Push(Ctx::PhotoList);
         }
-        if (top == Ctx::PhotoList) NotARecord("photo");
-        if (top == Ctx::ClipList) NotARecord("clip");
+        if (top == Ctx::PhotoList || top == Ctx::ClipList) NotARecord(top);
         if (top == Ctx::Photo && field == Field::AudioInfos) {
             photo_->AudioInfos.clear();
             return Push(Ctx::ClipList);
@@ -200,12 +199,14 @@ private:
         photo_->AudioInfos.pop_back();
         clip_ = nullptr;
     }
-    void NotARecord(const char* what) {
-        if (std::string_view(what) == "photo") ++photoEntry_;
-        problems_.push_back(std::string("an entry of the ") + what + " list" +
-                            (std::string_view(what) == "photo" ? " (entry " + std::to_string(photoEntry_) + ")"
-                                                               : " of photo " + std::to_string(photoEntry_)) +
-                            " is not a record; left out");
+    // A value in a list of records that is not an object (a number, a
+    // string, a list) has nothing to read.
+    void NotARecord(Ctx list) {
+        if (list == Ctx::PhotoList)
+            problems_.push_back("entry " + std::to_string(++photoEntry_) + " of the photo list is not a record; left out");
+        else
+            problems_.push_back("an entry of the clip list of photo " + std::to_string(photoEntry_) +
+                                " is not a record; left out");
     }
 
     bool Fail(std::string why) {
@@ -218,8 +219,7 @@ private:
     bool BeginScalar() {
         if (skip_) return true;
         if (depth_ == 0) return Fail("library text is not a JSON object");
-        if (Top() == Ctx::PhotoList) NotARecord("photo");
-        else if (Top() == Ctx::ClipList) NotARecord("clip");
+        if (Top() == Ctx::PhotoList || Top() == Ctx::ClipList) NotARecord(Top());
         return true;
     }
     bool EndScalar() {

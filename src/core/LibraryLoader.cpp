@@ -19,18 +19,18 @@ namespace {
 // stored text is then the only one, so nothing may replace it this run.
 std::atomic<bool> g_storeBlocked{false};
 
-// Keeps the stored text before anything can replace it. False when no copy
-// could be made.
-bool KeepStoredText(const std::string& text) {
+}  // namespace
+
+bool LibraryLoader::KeepStoredCopy(const std::string& text) {
     auto kept = vp::KeepNumberedCopy(vp::Paths::DataDir(), "DB.unreadable", ".txt", text);
     if (!kept) {
         vp::Log::Error("The stored library could not be kept aside; it will not be replaced this run");
+        g_storeBlocked = true;
         return false;
     }
     vp::Log::Warning("The stored library did not read whole; it was kept as " + *kept);
     return true;
 }
-}  // namespace
 
 std::shared_ptr<DataBase> LibraryLoader::Parse(const std::string& text, const std::string& source, bool* damaged) {
     std::string error;
@@ -80,7 +80,7 @@ void LibraryLoader::StartupLoad(vp::Component& owner) {
         auto db = Parse(stored, "the stored copy", &damaged);
         // A later write of the library would drop what did not read, so the
         // text is kept first, whether some or none of it could be read.
-        if (damaged && !KeepStoredText(stored)) g_storeBlocked = true;
+        if (damaged) KeepStoredCopy(stored);
         if (db) {
             Static_Val::DB = db;
             return;

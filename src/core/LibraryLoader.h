@@ -36,6 +36,10 @@ public:
     // anything of the text was left out or repaired.
     static std::shared_ptr<DataBase> Parse(const std::string& text, const std::string& source,
                                            bool* damaged = nullptr);
+    // Keeps a stored text that did not read whole as "DB.unreadable.N.txt"
+    // before anything may replace it. False (and, for the rest of the run,
+    // no Store) when no copy could be made.
+    static bool KeepStoredCopy(const std::string& text);
     // Every write of the whole library goes through here. False (and a log
     // line) when it could not be stored, or when an unreadable stored text
     // could not be kept aside first.

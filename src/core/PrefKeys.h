@@ -15,6 +15,8 @@ inline constexpr const char* Tutorial = "Tutorial";
 inline constexpr const char* GDPR = "GDPR";
 inline constexpr const char* UserDirectioninGame = "UserDirectioninGame";
 inline constexpr const char* UserDirectionCategory = "UserDirectionCategory";
+// The parents' "tidy recordings" switch (absent or 0: clips are saved as recorded).
+inline constexpr const char* TidyRecordings = "TidyRecordings";
 // Followed directly by the age band in decimal: "ResourcesDownloaded3".
 inline std::string ResourcesDownloaded(int age) { return "ResourcesDownloaded" + std::to_string(age); }
 }  // namespace PrefKeys

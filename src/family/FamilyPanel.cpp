@@ -4,13 +4,17 @@
 #include <filesystem>
 
 #include "core/DataBase.h"
+#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "family/Album.h"
 #include "family/WebPage.h"
 #include "kit/UiKit.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Backend.h"
+#include "platform/engine/Engine.h"
 #include "platform/files/Paths.h"
+#include "platform/picker/PickerPlugin.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
@@ -23,10 +27,18 @@ constexpr vp::Vec2 kCardSize{1100, 720};
 constexpr vp::Vec2 kArtPos{-300, 10}, kArtSize{380, 380};
 constexpr vp::Vec2 kBarSize{620, 84};
 constexpr float kTextX = 170, kTitleY = 200, kMessageY = 50, kBarY = -70, kOkY = -200;
+constexpr vp::Vec2 kMenuButton{520, 120};
 
 std::string Words(const std::string& key, const std::string& fallback) {
     std::string s = StringExtensions::Localize(key);
     return s.empty() || s == key ? fallback : s;
+}
+
+// The desktop's chooser in the window; scripted and headless runs name their
+// files in the settings or use the family folder.
+bool UseChooser() {
+    auto* backend = vp::Engine::Get().backend();
+    return backend && !backend->fixedStep() && vp::Settings::Get("family_chooser", "on") != "off";
 }
 
 }  // namespace
@@ -56,21 +68,43 @@ void FamilyPanel::Show(const std::string& title) {
     if (OkButton) OkButton->SetActive(false);
 }
 
+std::string FamilyPanel::ChooseAlbum(vp::ChooseRequest::Mode mode) {
+    const bool forSaving = mode == vp::ChooseRequest::Save;
+    std::string file = vp::Settings::Get(forSaving ? "album_export" : "album_import");
+    if (!file.empty()) return file;
+    if (UseChooser())
+        if (auto chooser = vp::PickerPlugin::FindChooser()) {
+            vp::ChooseRequest r;
+            r.mode = mode;
+            r.title = forSaving ? "Save the family album" : "Open a family album";
+            r.filterName = "Family albums";
+            r.patterns = {"*.vpalbum"};
+            r.suggestedName = "family-album.vpalbum";
+            vp::PickAnswer a = chooser->ChooseFile(r);
+            if (a.kind == vp::PickAnswer::Picked) return a.text;
+            if (a.kind == vp::PickAnswer::Cancelled) return {};
+            vp::Log::Warning("The file chooser did not answer (" + a.text + "); using the family folder");
+        }
+    vp::EnsureDir(FamilyDir());
+    return forSaving ? FreeName(FamilyDir(), "family-album", ".vpalbum") : FamilyDir() + "/family-album.vpalbum";
+}
+
 void FamilyPanel::ExportAlbum() {
     if (Busy() || !Static_Val::DB) return;
-    std::string file = vp::Settings::Get("album_file");
-    if (file.empty()) {
-        vp::EnsureDir(FamilyDir());
-        file = FreeName(FamilyDir(), "family-album", ".vpalbum");
-    }
+    CloseMenu();
     Show(Words("family_export_title", "Saving your family album"));
     // The worker reads a copy of the list; the records are not changed.
     auto db = std::make_shared<DataBase>(*Static_Val::DB);
     progress_ = std::make_shared<std::atomic<float>>(0.f);
     auto progress = progress_;
-    job_ = vp::BackgroundJob<family::JobResult>::Start([db, file, progress](const std::atomic<bool>&) {
-        family::AlbumResult r = family::ExportAlbum(*db, file, [progress](float f) { progress->store(f); });
+    job_ = vp::BackgroundJob<family::JobResult>::Start([db, progress](const std::atomic<bool>&) {
         family::JobResult out;
+        const std::string file = ChooseAlbum(vp::ChooseRequest::Save);
+        if (file.empty()) {
+            out.cancelled = true;
+            return out;
+        }
+        family::AlbumResult r = family::ExportAlbum(*db, file, [progress](float f) { progress->store(f); });
         out.ok = r.ok;
         out.photos = r.photos;
         // The folder is in the log; the panel names just the file.
@@ -81,15 +115,32 @@ void FamilyPanel::ExportAlbum() {
     Static_Val::LogEvent("album_export");
 }
 
+void FamilyPanel::ImportAlbum() {
+    if (Busy() || !Static_Val::DB) return;
+    CloseMenu();
+    Show(Words("family_import_title", "Bringing in a family album"));
+    StartImport({});
+}
+
 void FamilyPanel::ImportAlbum(const std::string& file) {
     if (Busy() || !Static_Val::DB) return;
+    CloseMenu();
     Show(Words("family_import_title", "Bringing in a family album"));
+    StartImport(file);
+}
+
+void FamilyPanel::StartImport(const std::string& given) {
     auto db = std::make_shared<DataBase>(*Static_Val::DB);
     progress_ = std::make_shared<std::atomic<float>>(0.f);
     auto progress = progress_;
-    job_ = vp::BackgroundJob<family::JobResult>::Start([db, file, progress](const std::atomic<bool>&) {
-        family::AlbumResult r = family::ImportAlbum(*db, file, [progress](float f) { progress->store(f); });
+    job_ = vp::BackgroundJob<family::JobResult>::Start([db, given, progress](const std::atomic<bool>&) {
         family::JobResult out;
+        const std::string file = given.empty() ? ChooseAlbum(vp::ChooseRequest::Open) : given;
+        if (file.empty()) {
+            out.cancelled = true;
+            return out;
+        }
+        family::AlbumResult r = family::ImportAlbum(*db, file, [progress](float f) { progress->store(f); });
         out.ok = r.ok;
         out.photos = r.photos;
         out.line = r.Line();
@@ -101,6 +152,7 @@ void FamilyPanel::ImportAlbum(const std::string& file) {
 
 void FamilyPanel::SharePhoto(const PhotoInfoPtr& photo) {
     if (Busy() || !photo) return;
+    backToMenu_ = false;
     std::string file = vp::Settings::Get("share_file");
     if (file.empty()) {
         vp::EnsureDir(FamilyDir());
@@ -131,12 +183,18 @@ void FamilyPanel::Update() {
 }
 
 void FamilyPanel::Finish(const family::JobResult& r) {
+    if (r.cancelled) {
+        if (Panel) Panel->SetActive(false);
+        if (backToMenu_ && Menu) Menu->SetActive(true);
+        backToMenu_ = false;
+        return;
+    }
     if (r.ok && r.library && Static_Val::DB) {
         // Files are in place; now the records, their own copies, the library.
         Static_Val::DB->PhotoIDs = r.library->PhotoIDs;
         for (auto& p : Static_Val::DB->PhotoIDs)
             if (p && p->MadebyUser && !vp::Prefs::HasKey(p->PhotoID)) vp::Prefs::SetString(p->PhotoID, p->ToJson());
-        if (!vp::Prefs::SetString(PrefKeys::DB, Static_Val::DB->ToJson()))
+        if (!LibraryLoader::Store(*Static_Val::DB))
             vp::Log::Error("The library could not be stored; the imported photos are kept for this run only");
     }
     if (r.ok)
@@ -150,13 +208,90 @@ void FamilyPanel::Finish(const family::JobResult& r) {
     if (OkButton) OkButton->SetActive(true);
 }
 
+void FamilyPanel::ShowMenu() {
+    if (Busy()) return;
+    if (TidyToggle) TidyToggle->SetIsOnWithoutNotify(vp::Prefs::GetInt(PrefKeys::TidyRecordings) == 1);
+    if (Menu) Menu->SetActive(true);
+    Static_Val::LogEvent("family_album_button");
+}
+
+void FamilyPanel::CloseMenu() {
+    // Work started from the menu comes back to it when the parent reads OK.
+    backToMenu_ = Menu && Menu->activeSelf();
+    if (Menu) Menu->SetActive(false);
+}
+
+void FamilyPanel::SetTidy(bool on) {
+    vp::Prefs::SetInt(PrefKeys::TidyRecordings, on ? 1 : 0);
+    vp::Log::Info(std::string("Tidy recordings ") + (on ? "on" : "off"));
+}
+
 void FamilyPanel::Ok() {
     if (Busy()) return;
     if (Panel) Panel->SetActive(false);
+    if (backToMenu_ && Menu) Menu->SetActive(true);
+    backToMenu_ = false;
 }
 
 namespace family {
 using namespace vp;
+
+namespace {
+
+Button* Pill(GameObject* parent, const std::string& name, const char* art, const std::string& label, Vec2 pos,
+             Vec2 size) {
+    auto* b = ui::PictureButton(parent, name, art, pos, size);
+    ui::Label(b->gameObject(), "Label", label, {0, 6}, {size.x - 40, size.y - 20}, 46, ui::kWhite)->shadow = true;
+    b->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(b);
+    return b;
+}
+
+// Save an album, bring one in, and the tidy-recordings switch.
+GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
+    GameObject* menu = ui::Node(root, "FamilyMenu", {0, 0}, {1920, 1080});
+    ui::Panel(menu, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    GameObject* card = ui::Picture(menu, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
+    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
+    GameObject* holder = ui::Node(card, "FamilyArt", kArtPos, kArtSize);
+    holder->AddComponent<Animator>(ui::FloatController(12, 2.4f));
+    ui::Picture(holder, "Picture", "ui/mascot_happy", {0, 0}, kArtSize)->raycastTarget = false;
+    ui::Label(card, "FamilyMenuTitle", Words("family_title", "Family album"), {kTextX, kTitleY}, {620, 110}, 60,
+              ui::kOrange)->shadow = true;
+    Button* save = Pill(card, "SaveAlbumButton", "ui/btn_ok", Words("family_save", "Save an album"),
+                        {kTextX, 80}, kMenuButton);
+    save->onClick.AddListener([panel, save] {
+        ui::Pop(save);
+        panel->ExportAlbum();
+    });
+    Button* open = Pill(card, "OpenAlbumButton", "ui/btn_ok", Words("family_open", "Bring in an album"),
+                        {kTextX, -50}, kMenuButton);
+    open->onClick.AddListener([panel, open] {
+        ui::Pop(open);
+        panel->ImportAlbum();
+    });
+    ui::Label(card, "TidyLabel", Words("family_tidy", "Tidy recordings"), {kTextX - 90, -175}, {420, 80}, 42,
+              ui::kInk, true, TextAlign::Left);
+    GameObject* sw = ui::Panel(card, "TidyToggle", {kTextX + 200, -175}, {180, 99}, Color::Hex(0xFFFFFF, 0.f), 0)
+                         ->gameObject();
+    auto* t = sw->AddComponent<Toggle>();
+    auto* on = ui::Picture(sw, "On", "ui/switch_on", {0, 0}, {180, 99});
+    auto* off = ui::Picture(sw, "Off", "ui/switch_off", {0, 0}, {180, 99});
+    on->raycastTarget = off->raycastTarget = false;
+    t->graphicOn = on->gameObject();
+    t->graphicOff = off->gameObject();
+    t->SetIsOnWithoutNotify(false);
+    t->onValueChanged.AddListener([panel](bool v) { panel->SetTidy(v); });
+    panel->TidyToggle = t;
+    auto* close = ui::PictureButton(card, "FamilyCloseButton", "ui/btn_close", {500, 310}, {110, 110});
+    ui::ClickSoundOnEnter(close);
+    close->onClick.AddListener([panel] { panel->CloseMenu(); });
+    ui::MarkBack(close);
+    menu->SetActive(false);
+    return menu;
+}
+
+}  // namespace
 
 FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
     GameObject* root = ui::Node(canvas, "FamilyPanel", {0, 0}, {1920, 1080});
@@ -185,6 +320,7 @@ FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
         panel->Ok();
     });
     panel->Panel = modal;
+    panel->Menu = BuildMenu(root, panel);
     panel->Bar = bar;
     panel->BarTrack = track;
     panel->OkButton = ok->gameObject();

@@ -11,9 +11,11 @@
 #include "core/PhotoInfo.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/picker/PickerPlugin.h"
 #include "platform/task/BackgroundJob.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 class DataBase;
 
@@ -23,6 +25,7 @@ struct JobResult {
     std::string line;                  // what the parent reads
     std::shared_ptr<DataBase> library; // an import's new library, to apply on the main thread
     int photos = 0;
+    bool cancelled = false;            // the parent closed the chooser
 };
 }  // namespace family
 
@@ -36,15 +39,24 @@ public:
     vp::ImageView* Bar = nullptr;
     vp::GameObject* BarTrack = nullptr;
     vp::GameObject* OkButton = nullptr;
+    vp::GameObject* Menu = nullptr;      // the parents' choices: save, bring in, tidy
+    vp::Toggle* TidyToggle = nullptr;
 
     void Awake() override;
     void Update() override;
 
-    // Each starts its work at once; the destination or source is the
-    // setting "album_file" / "share_file" when set, else a free name in the
-    // folder "family_dir" (default: ~/Documents/Voiced Photos).
+    // Each starts its work at once. In the window the desktop's chooser asks
+    // where; otherwise (and when no chooser answers) the settings
+    // "album_export", "album_import" and "share_file" name the files, else a
+    // free name in the folder "family_dir" (default ~/Documents/Voiced Photos).
     void ExportAlbum();
+    // From the chooser in the window, else the file the settings name.
+    void ImportAlbum();
     void ImportAlbum(const std::string& file);
+    // The menu of the settings panel's "Family album" (behind the gate).
+    void ShowMenu();
+    void CloseMenu();
+    void SetTidy(bool on);
     void SharePhoto(const PhotoInfoPtr& photo);
     void Ok();
     bool Busy() const { return job_ != nullptr; }
@@ -55,9 +67,15 @@ public:
 
 private:
     void Show(const std::string& title);
+    // Where an album goes or comes from: the chooser's answer in the window
+    // (empty when the parent cancelled), else the settings' file or a free
+    // name in the family folder. Runs on the job's thread.
+    static std::string ChooseAlbum(vp::ChooseRequest::Mode mode);
+    void StartImport(const std::string& given);
     void Finish(const family::JobResult& r);
 
     vp::BackgroundJobPtr<family::JobResult> job_;
+    bool backToMenu_ = false;
     std::shared_ptr<std::atomic<float>> progress_;
     static inline vp::Ref<FamilyPanel> instance_;
 };

@@ -31,8 +31,9 @@ void ButtonCode::DonePanelPlayButton() {
     vp::World::Get().LoadScene("Category");
 }
 
-void ButtonCode::CancelRecordButton(bool isFromCamera) {
-    Static_Val::LogEvent(isFromCamera ? "take_photo_cancel" : "choose_from_gallery_cancel");
+void ButtonCode::CancelRecordButton() {
+    const bool camera = PictureFromCamera && PictureFromCamera();
+    Static_Val::LogEvent(camera ? "take_photo_cancel" : "choose_from_gallery_cancel");
 }
 
 void ButtonCode::HomeRecordButton() { Static_Val::LogEvent("homepage_button_on_categories_page"); }

@@ -3,6 +3,8 @@
 // buttons, a short double-tap guard, the click sound when a finger reaches a
 // button, and the tutorial's voice and animation buttons. A control carries
 // one next to its real action; the handler adds the event, sound or guard.
+#include <functional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
@@ -25,13 +27,16 @@ public:
         vp::Ref<vp::GameObject> FoodNupi;
     };
     static inline MenuParts Menu;
+    // Whether the recorder's picture came from the camera; the photo sources
+    // register it.
+    static inline std::function<bool()> PictureFromCamera;
 
     void Awake() override;
 
     void DonePanelAddNewButton();
     void DonePanelPlayButton();
-    // The recorder's cancel; the scene passes its picker's isFromCamera.
-    void CancelRecordButton(bool isFromCamera);
+    // The recorder's cancel: which event depends on the picker's isFromCamera.
+    void CancelRecordButton();
     void HomeRecordButton();
     void PatcherBackButton();
     void SettingsOKButton();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/LibraryLoader.h"
+#include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
 #include "platform/files/Paths.h"
@@ -65,7 +66,8 @@ Routine PhotoController::SaveRoutine() {
 
     auto job = std::make_shared<SaveJob>();
     for (const auto& clip : CurrentPhoto->AudioInfos)
-        if (clip) job->clips.push_back({clip->AudioID, clip->audioClip});
+        if (clip) job->clips.push_back({clip->AudioID, clip->audioClip, clip->AudioLenght});
+    job->tidy = Prefs::GetInt(PrefKeys::TidyRecordings) == 1;
     job->picture = PhotoZone ? PhotoZone->texture : nullptr;
     job->photoId = CurrentPhoto->PhotoID;
     job->dataDir = Paths::DataDir();

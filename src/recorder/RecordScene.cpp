@@ -1,6 +1,7 @@
 // Builds the scene "Record".
 #include "browse/HideBackButton.h"
 #include "core/Static_Val.h"
+#include "kit/ButtonCode.h"
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
@@ -140,16 +141,16 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
 
     Button* play = RoundButton(card, "DonePlayButton", "ui/btn_play", {170, -340}, 190);
-    play->onClick.AddListener([play] {
+    ButtonCode* playCode = ui::PlaySoundOnEnter(play);
+    play->onClick.AddListener([play, playCode] {
         ui::Pop(play);
-        Static_Val::LogEvent("photo_created_dialogue_play");
-        Static_Val::SelectedCategory = PhotoCategory::User;
-        World::Get().LoadScene("Category");
+        playCode->DonePanelPlayButton();
     });
     Button* again = RoundButton(card, "DoneNewButton", "ui/btn_create_new", {-170, -340}, 170);
-    again->onClick.AddListener([again] {
+    ButtonCode* againCode = ui::ClickSoundOnEnter(again);
+    again->onClick.AddListener([again, againCode] {
         ui::Pop(again);
-        Static_Val::LogEvent("photo_created_dialogue_create_new");
+        againCode->DonePanelAddNewButton();
         World::Get().LoadScene("Record");
     });
     Button* home = RoundButton(card, "DoneHomeButton", "ui/btn_home", {-430, -340}, 130);
@@ -157,6 +158,7 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
+    ui::MarkBack(home);
     panel->SetActive(false);
     return panel;
 }
@@ -265,11 +267,13 @@ void BuildRecordScene() {
         pc->SaveImage();
     });
     Button* cancel = RoundButton(open, "CancelButton", "ui/btn_close", {862, 405}, 120);
-    cancel->onClick.AddListener([mp, cancel] {
+    ButtonCode* cancelCode = ui::ClickSoundOnEnter(cancel);
+    cancel->onClick.AddListener([mp, cancel, cancelCode] {
         ui::Pop(cancel);
-        Static_Val::LogEvent(MediaPicker::isFromCamera ? "take_photo_cancel" : "choose_from_gallery_cancel");
+        cancelCode->CancelRecordButton();
         mp->CancelButton();
     });
+    ui::MarkBack(cancel);
     pc->TurnButton = turn;
     pc->SaveButton = save;
     GameObject* failed = ui::Panel(open, "SaveFailedNotice", {0, -395}, {1180, 100}, Color::Hex(0xFF6B6B, 0.95f), 50)
@@ -289,11 +293,13 @@ void BuildRecordScene() {
     // Home (to the main menu) and back (to the own category, when the
     // recorder was reached from there), top left over both views.
     Button* home = RoundButton(canvas, "HomeButton", "ui/btn_home", {-862, 440}, 130);
-    home->onClick.AddListener([loader, home] {
+    ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
+    home->onClick.AddListener([loader, home, homeCode] {
         ui::Pop(home);
-        Static_Val::LogEvent("homepage_button_on_categories_page");
+        homeCode->HomeRecordButton();
         loader->LoadScene("MainMenu");
     });
+    ui::MarkBack(home);
     Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-862, 290}, 130);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();
@@ -301,6 +307,7 @@ void BuildRecordScene() {
         ui::Pop(back);
         hide->GoBacktoMyCategory();
     });
+    ui::MarkBack(back);
 
     mp->LoadingPanel = MakeLoadingPanel(canvas, "LoadingPanel", "loading_gallery");
     MakeCameraPanel(canvas, mp);

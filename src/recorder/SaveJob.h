@@ -16,12 +16,16 @@ struct SaveJob {
     struct Clip {
         std::string id;
         vp::AudioClipPtr capture;  // the whole capture clip
+        float hold = 0;            // how long the parent held (the record's length)
     };
     std::vector<Clip> clips;
     vp::TexturePtr picture;  // what the photo area shows, turns included
     std::string photoId;
     std::string dataDir;
     float cutStart = 0.3f;
+    // The parents' "tidy recordings" switch: each clip keeps only the voice
+    // and is evened to the common loudness.
+    bool tidy = false;
 
     // Read by the main thread while the worker runs.
     std::atomic<float> progress{0};

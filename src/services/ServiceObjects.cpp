@@ -23,9 +23,11 @@ void AddServiceObjects() {
     auto* soundObj = vp::GameObject::Create("SoundController");
     world.DontDestroyOnLoad(soundObj);
     auto* s = soundObj->AddComponent<SoundController>();
-    // The clips decode side by side, so start-up waits for the longest only.
+    // Only the intro's tune is decoded before the first frame; the others
+    // decode on workers meanwhile and join their slots once decoded.
+    s->IntroMusic = LoadBuiltinClip("Audio/IntroMusic");
     std::pair<vp::AudioClipPtr*, const char*> slots[] = {
-        {&s->IntroCheer, "Audio/IntroCheer"},       {&s->IntroMusic, "Audio/IntroMusic"},
+        {&s->IntroCheer, "Audio/IntroCheer"},
         {&s->CategoryButton, "Audio/CategoryButton"}, {&s->ClassicButton, "Audio/ClassicButton"},
         {&s->PlayButton, "Audio/PlayButton"},       {&s->ShutterButton, "Audio/ShutterButton"},
         {&s->SlideButton, "Audio/SlideButton"},     {&s->Blop, "Audio/Blop"},
@@ -35,8 +37,8 @@ void AddServiceObjects() {
     };
     std::vector<std::string> paths;
     for (auto& [slot, path] : slots) paths.emplace_back(path);
-    PreloadBuiltinClips(paths);
-    for (auto& [slot, path] : slots) *slot = LoadBuiltinClip(path);
+    PreloadBuiltinClipsInBackground(paths);
+    for (auto& [slot, path] : slots) s->FillWhenDecoded(slot, path);
     // The long tune decodes on a worker when it is first wanted.
 
     auto* social = vp::GameObject::Create("SocialController");

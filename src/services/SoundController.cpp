@@ -2,6 +2,8 @@
 
 #include <future>
 #include <map>
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "core/PrefKeys.h"
@@ -11,6 +13,7 @@
 #include "platform/net/FileUrl.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/task/BackgroundJob.h"
 
 namespace {
 std::mutex clipCacheMutex;
@@ -51,6 +54,40 @@ void PreloadBuiltinClips(const std::vector<std::string>& paths) {
     for (auto& j : jobs) j.wait();
 }
 
+void PreloadBuiltinClipsInBackground(const std::vector<std::string>& paths) {
+    // Made after the cache, so that at exit it ends (waiting for the decodes)
+    // while the cache still exists.
+    ClipCache();
+    static std::vector<std::future<void>> running;
+    static std::mutex runningMutex;
+    std::lock_guard hold(runningMutex);
+    running.erase(std::remove_if(running.begin(), running.end(),
+                                 [](auto& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }),
+                  running.end());
+    for (const auto& path : paths) {
+        {
+            std::lock_guard lock(clipCacheMutex);
+            if (ClipCache().count(path)) continue;
+        }
+        // Counted as a background job, so that fixed-step frames wait for it.
+        vp::BackgroundJobs::Begin();
+        running.push_back(std::async(std::launch::async, [path] {
+            LoadBuiltinClip(path);
+            vp::BackgroundJobs::End();
+        }));
+    }
+}
+
+vp::AudioClipPtr DecodedBuiltinClip(const std::string& path) {
+    std::lock_guard lock(clipCacheMutex);
+    auto it = ClipCache().find(path);
+    return it == ClipCache().end() ? nullptr : it->second;
+}
+
+void SoundController::FillWhenDecoded(vp::AudioClipPtr* slot, std::string path) {
+    lateClips_.emplace_back(slot, std::move(path));
+}
+
 void SoundController::Awake() {
     if (instance_ && instance_.get() != this) {
         vp::GameObject::Destroy(gameObject());
@@ -73,6 +110,14 @@ void SoundController::Start() {
 }
 
 void SoundController::Update() {
+    for (auto it = lateClips_.begin(); it != lateClips_.end();) {
+        if (auto clip = DecodedBuiltinClip(it->second)) {
+            *it->first = clip;
+            it = lateClips_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (startMusicWhenLoaded_ && TakeLoadedMusic()) {
         startMusicWhenLoaded_ = false;
         StartBackground();

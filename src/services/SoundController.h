@@ -26,6 +26,10 @@ public:
     vp::AudioSource* Music = nullptr;
     vp::AudioSource* Sound = nullptr;
 
+    // Slots whose clips decode in the background; each is filled by the first
+    // frame that finds its clip decoded (nothing waits for it).
+    void FillWhenDecoded(vp::AudioClipPtr* slot, std::string path);
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -57,6 +61,7 @@ private:
     bool TakeLoadedMusic();
 
     static inline vp::Ref<SoundController> instance_;
+    std::vector<std::pair<vp::AudioClipPtr*, std::string>> lateClips_;
     bool startMusicWhenLoaded_ = false;
     bool musicLoadTried_ = false;
 };
@@ -65,3 +70,7 @@ private:
 vp::AudioClipPtr LoadBuiltinClip(const std::string& path);
 // Decodes the given built-in sounds on parallel threads into the same cache.
 void PreloadBuiltinClips(const std::vector<std::string>& paths);
+// The same without waiting: the decodes run on while the app goes on.
+void PreloadBuiltinClipsInBackground(const std::vector<std::string>& paths);
+// The clip when it is already decoded, else null (never decodes).
+vp::AudioClipPtr DecodedBuiltinClip(const std::string& path);

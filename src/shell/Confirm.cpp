@@ -1,5 +1,7 @@
 #include "shell/Confirm.h"
 
+#include <vector>
+
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -7,9 +9,12 @@
 #include "platform/ui/Graphic.h"
 
 namespace {
+// The knob's picture may sit on a child of the dragged object.
 void SetTouchable(vp::GameObject* o, bool on) {
     if (!o) return;
-    if (auto* g = o->GetComponent<vp::Graphic>()) g->raycastTarget = on;
+    std::vector<vp::Graphic*> graphics;
+    o->GetComponentsInChildren(graphics, true);
+    for (auto* g : graphics) g->raycastTarget = on;
 }
 }  // namespace
 

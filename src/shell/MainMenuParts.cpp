@@ -95,7 +95,7 @@ Toggle* Switch(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size 
 // on the right, on a soft white card.
 GameObject* Page(GameObject* pages, int index, const std::string& key) {
     GameObject* page = ui::Node(pages, "Page" + std::to_string(index + 1), {1920.f * float(index), 0}, {1920, 1080});
-    ui::Panel(page, "Card", {0, 30}, {1700, 780}, Color::Hex(0xFFFFFF, 0.82f), 64)->raycastTarget = false;
+    ui::Panel(page, "Card", {0, 30}, {1700, 780}, Color::Hex(0xFBFAFF), 64)->raycastTarget = false;
     auto* title = ui::Label(page, "Title", Localize(key + "_title"), {470, 200}, {760, 120}, 74, ui::kOrange);
     title->shadow = true;
     title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
@@ -251,6 +251,13 @@ GameObject* BuildConsent(GameObject* canvas, UserInfo* user, SceneLoader* loader
               TextAlign::Left);
     ui::ClickSoundOnEnter(policy);
     policy->onClick.AddListener([loader] { loader->Policy(); });
+    // The family album (export, import, tidy recordings); the scene puts the
+    // parental gate in front of it.
+    Button* family = ui::Panel(card, "FamilyButton", {370, -222}, {420, 64}, Color::Hex(0xFFFFFF, 0.f), 0)
+                         ->gameObject()->AddComponent<Button>();
+    ui::Label(family->gameObject(), "Text", Localize("settings_family") + "  \u203A", {0, 0}, {420, 64}, 38, kLink,
+              true);
+    ui::ClickSoundOnEnter(family);
 
     Button* confirm = WideButton(card, "ConfirmButton", Localize("gdpr_confirm"), {0, -295});
     auto* look = confirm->gameObject()->AddComponent<DisabledLook>();
@@ -272,7 +279,11 @@ GameObject* BuildConsent(GameObject* canvas, UserInfo* user, SceneLoader* loader
 
 GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
     GameObject* panel = ui::Node(canvas, "ProfilPanel", {0, 0}, {1920, 1080});
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, Color::Hex(0x1E1633, 0.35f), 0);
+    // The form is a screen of its own over the menu: an opaque backdrop (it
+    // also takes the taps that miss the card) rather than a dimmer, since the
+    // form stays drawn under the tutorial at a first start, where a
+    // full-screen blend is costly.
+    ui::Picture(panel, "Dimmer", "ui/bg_menu", {0, 0}, {1920, 1080});
     GameObject* card = ui::Panel(panel, "Card", {0, -10}, {1660, 980}, Color::Hex(0xB8A6F0), 70)->gameObject();
     ui::Panel(card, "Face", {0, 0}, {1640, 960}, Color::Hex(0xFFFDF8), 62)->raycastTarget = false;
     panel->AddComponent<Animator>(FormController());
@@ -288,7 +299,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
     input->characterLimit = 24;
     input->textComponent = ui::Label(field, "Text", "", {50, 4}, {720, 100}, 54, ui::kInk, true, TextAlign::Left);
     auto* hint = ui::Label(field, "Placeholder", Localize("profile_name_hint"), {50, 4}, {720, 100}, 50,
-                           Color::Hex(0xA79BC6), false, TextAlign::Left);
+                           Color::Hex(0x7F72A6), false, TextAlign::Left);
     input->placeholder = hint->gameObject();
     user->NameInput = input;
     auto* warning = ui::Label(card, "Warning", Localize("profile_warning"), {0, 112}, {1200, 60}, 38, kWarn);
@@ -338,7 +349,9 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
     user->Age5 = age(5, {600, -200});
 
     Button* save = WideButton(card, "SaveButton", Localize("profile_save"), {0, -390});
-    save->onClick.AddListener([user, save] {
+    ButtonCode* saveCode = save->gameObject()->GetComponent<ButtonCode>();
+    save->onClick.AddListener([user, save, saveCode] {
+        saveCode->DisableButton();  // one save per tap, however fast the taps
         ui::Pop(save);
         user->SaveProfile();
     });
@@ -383,7 +396,18 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
     s->Sound_Toggle->onValueChanged.AddListener([s](bool on) { s->SetSound(on); });
 
     // The child's profile.
-    ui::Panel(card, "ProfileBox", {370, 40}, {420, 440}, Color::Hex(0xF1ECFF), 44)->raycastTarget = false;
+    // The summary is also the way to change the profile: through the gate.
+    Button* box = ui::Panel(card, "ProfileBox", {370, 40}, {420, 440}, Color::Hex(0xF1ECFF), 44)->gameObject()
+                      ->AddComponent<Button>();
+    box->pressFeedback = false;  // the summary's parts are drawn over it, not in it
+    ui::ClickSoundOnEnter(box);
+    box->onClick.AddListener([panel] {
+        if (auto* gate = ParentialControl::Instance()) {
+            panel->SetActive(false);
+            gate->AskQuestion();
+        }
+    });
+    ui::Picture(card, "EditProfile", "ui/btn_edit", {535, 210}, {76, 76})->raycastTarget = false;
     ui::Label(card, "ProfileTitle", Localize("settings_child"), {370, 220}, {400, 60}, 36, kSoftInk, false);
     s->Boy = LoadBuiltinTexture("ui/mascot_boy");
     s->Girl = LoadBuiltinTexture("ui/mascot_girl");
@@ -407,6 +431,13 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
               TextAlign::Left);
     ui::ClickSoundOnEnter(policy);
     policy->onClick.AddListener([loader] { loader->Policy(); });
+    // The family album (export, import, tidy recordings); the scene puts the
+    // parental gate in front of it.
+    Button* family = ui::Panel(card, "FamilyButton", {370, -222}, {420, 64}, Color::Hex(0xFFFFFF, 0.f), 0)
+                         ->gameObject()->AddComponent<Button>();
+    ui::Label(family->gameObject(), "Text", Localize("settings_family") + "  \u203A", {0, 0}, {420, 64}, 38, kLink,
+              true);
+    ui::ClickSoundOnEnter(family);
 
     auto pillButton = [&](const std::string& name, const char* art, const std::string& label, float x) {
         Button* b = ui::PictureButton(card, name, art, {x, -320}, {300, 138});

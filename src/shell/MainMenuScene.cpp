@@ -1,12 +1,13 @@
 // Builds the scene "MainMenu": the profile component that loads the library,
 // the play and edit buttons, the mascots, the age path, the parents' buttons
 // (settings, introduction, slide-to-quit), and the first-start screens.
+#include "family/FamilyPanel.h"
 #include "kit/ButtonCode.h"
+#include "kit/HideEditButton.h"
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
-#include "shell/HideEditButton.h"
 #include "shell/MainMenuParts.h"
 #include "shell/ParentialControl.h"
 #include "shell/Scenes.h"
@@ -59,17 +60,22 @@ void BuildMainMenuScene() {
     // The one big button a child presses.
     auto* play = ui::PictureButton(parent, "PlayButton", "ui/btn_play", kPlayPos, kPlaySize);
     play->gameObject()->AddComponent<Animator>(ui::PulseController());
-    play->onClick.AddListener([loader, play] {
+    // The double-tap guard keeps a second tap from starting a second load.
+    ButtonCode* playCode = ui::PlaySoundOnEnter(play);
+    play->onClick.AddListener([loader, play, playCode] {
+        playCode->DisableButton();
         ui::Pop(play);
         loader->PlayButton();
     });
-    ui::PlaySoundOnEnter(play);
     ui::Label(parent, "PlayLabel", StringExtensions::Localize("play"), kPlayLabelPos, kPlayLabelSize, kPlayLabelFont,
               ui::kWhite)->shadow = true;
 
     auto* edit = ui::PictureButton(parent, "EditButton", "ui/btn_edit", kEditPos, kEditSize);
-    edit->onClick.AddListener([loader] { loader->EditButton(); });
-    ui::ClickSoundOnEnter(edit);
+    ButtonCode* editCode = ui::ClickSoundOnEnter(edit);
+    edit->onClick.AddListener([loader, editCode] {
+        editCode->DisableButton();
+        loader->EditButton();
+    });
     edit->gameObject()->AddComponent<Animator>(ui::PopController());
     edit->gameObject()->AddComponent<HideEditButton>();
     ui::Label(parent, "EditLabel", StringExtensions::Localize("edit"), kEditLabelPos, kEditLabelSize, kEditLabelFont,
@@ -109,7 +115,17 @@ void BuildMainMenuScene() {
     BuildProfileForm(canvas, user);
     BuildConsent(canvas, user, loader);
     BuildTutorial(canvas, user);
-    BuildParentalGate(canvas);
+    ParentialControl* gate = BuildParentalGate(canvas);
+    // Family sharing: behind the gate, over the settings panel.
+    family::BuildFamilyPanel(canvas);
+    if (auto* link = settings->FindChild("FamilyButton"))
+        if (auto* b = link->GetComponent<Button>())
+            b->onClick.AddListener([gate, settings] {
+                gate->AskQuestion("Family", [settings] {
+                    settings->SetActive(false);
+                    if (auto* f = FamilyPanel::Instance()) f->ShowMenu();
+                });
+            });
 }
 
 }  // namespace shell

@@ -40,11 +40,19 @@ void ParentialControl::AskQuestion(const std::string& _SceneName) {
         return;
     }
     SceneName = _SceneName;
+    onPass_ = nullptr;
     if (SceneName == "Record") Static_Val::LogEvent("parent_button");
     ShowQuestion();
 }
 
+void ParentialControl::AskQuestion(const std::string& request, std::function<void()> onPass) {
+    SceneName = request;
+    onPass_ = std::move(onPass);
+    ShowQuestion();
+}
+
 void ParentialControl::AskQuestion() {
+    onPass_ = nullptr;
     SceneName = "AgeLine";
     ShowQuestion();
 }
@@ -71,6 +79,13 @@ void ParentialControl::ShowQuestion() {
 }
 
 void ParentialControl::AnsverQuestion(int _result) {
+    if (onPass_) {
+        auto pass = std::move(onPass_);
+        onPass_ = nullptr;
+        if (QuestionPanel) QuestionPanel->SetActive(false);
+        if (_result == Ansver) pass();
+        return;
+    }
     if (_result == Ansver) {
         if (SceneName != "AgeLine") {
             vp::World::Get().LoadScene(SceneName);
@@ -113,7 +128,10 @@ ParentialControl* BuildParentalGate(GameObject* canvas) {
         ui::ClickSoundOnEnter(b);
     }
     auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", {500, 310}, {110, 110});
-    close->onClick.AddListener([panel] { panel->SetActive(false); });
+    close->onClick.AddListener([panel, gate] {
+        gate->Forget();
+        panel->SetActive(false);
+    });
     ui::ClickSoundOnEnter(close);
     ui::MarkBack(close);
     panel->SetActive(false);

@@ -33,11 +33,16 @@ public:
     void AskQuestion(const std::string& _SceneName);
     void AskQuestion();
     void AskQuestion(int Age);
+    // A parents' function that is not a scene (an album export, a web page):
+    // `onPass` runs on the right answer; a wrong answer or closing drops it.
+    void AskQuestion(const std::string& request, std::function<void()> onPass);
+    void Forget() { onPass_ = nullptr; }
     void AnsverQuestion(int _result);
     bool IsAsking() const { return QuestionPanel && QuestionPanel->activeSelf(); }
 
 private:
     void ShowQuestion();
+    std::function<void()> onPass_;
     static inline vp::Ref<ParentialControl> instance_;
 };
 

@@ -110,9 +110,12 @@ void TutorialCarousel::LateUpdate() {
         target = std::clamp(-float(origin_) * PageWidth - t * PageWidth, -float(lo + 1) * PageWidth,
                             -float(lo) * PageWidth);
     }
-    float k = 1.f - std::exp(-Time::unscaledDeltaTime() * 16.f);
-    shown_ += (target - shown_) * k;
-    if (std::fabs(target - shown_) < 0.5f) shown_ = target;
+    // At rest it counts no time, so that a still screen may sleep.
+    if (shown_ != target) {
+        float k = 1.f - std::exp(-Time::unscaledDeltaTime() * 16.f);
+        shown_ += (target - shown_) * k;
+        if (std::fabs(target - shown_) < 0.5f) shown_ = target;
+    }
     Pages->localPosition.x = shown_;
 
     int current = int(std::lround(-shown_ / PageWidth));

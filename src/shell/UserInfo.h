@@ -34,8 +34,7 @@ public:
     vp::Animator* TutorialAnim = nullptr;
     vp::InputField* NameInput = nullptr;
 
-    // Working fields. Points are screen pixels (bottom-left origin); the
-    // design's z is always 0 and left out.
+    // Working fields. Points are screen pixels (bottom-left origin), flat.
     int SwipeLenght = 500;
     std::string Name;
     std::string Gender;

@@ -6,6 +6,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/image/PictureOps.h"
 #include "platform/log/Log.h"
+#include "platform/net/FileUrl.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/permissions/Permission.h"
 #include "platform/picker/PickerAndroid.h"
@@ -122,7 +123,7 @@ void MediaPicker::OnComplete(const std::string& path) {
 void MediaPicker::OnFailure(const std::string& message) { Failed.Invoke(message); }
 
 Routine MediaPicker::LoadPicture(std::string path) {
-    const std::string url = "file://" + path;
+    const std::string url = FileUrlFromPath(path);
     UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture);
     co_await request;
     if (!request->Error().empty() || !request->Picture()) {

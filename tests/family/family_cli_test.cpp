@@ -1,6 +1,8 @@
 // The command-line forms, through the real executable: one line of result
 // and the exit code, with the usual --data-dir.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "core/PrefKeys.h"
 #include "family_fixture.h"
@@ -56,6 +58,35 @@ TEST_F(FamilyCliTest, ExportImportAndShareFromTheCommandLine) {
     EXPECT_EQ(sh.rc, 0) << sh.out;
     EXPECT_EQ(sh.out, "Shared PI133000000000000011 as " + page + " (2 clips)\n");
     EXPECT_TRUE(std::filesystem::exists(page));
+}
+
+// An import writes the whole library back, so a stored text that did not
+// read whole is kept as a numbered copy first.
+TEST_F(FamilyCliTest, ImportOverADamagedLibraryKeepsTheStoredTextFirst) {
+    const std::string a = vp::Paths::DataDir();
+    vp::Prefs::SetString(PrefKeys::DB, Library({OwnPhoto("PI133000000000000011", 1, 3)}).ToJson());
+    const std::string album = (root_ / "out.vpalbum").string();
+    ASSERT_EQ(Cli(a, "--export-album '" + album + "'").rc, 0);
+
+    UseDataDir("damaged");
+    std::string text = Library({OwnPhoto("PI133000000000000022", 1, 4)}).ToJson();
+    text.insert(text.find("\"PhotoCategory\"", text.find("PI133000000000000022")), "\"Note\":\"caf\xE9\",");
+    vp::Prefs::SetString(PrefKeys::DB, text);
+    const std::string b = vp::Paths::DataDir();
+    auto im = Cli(b, "--import-album '" + album + "'");
+    EXPECT_EQ(im.rc, 0) << im.out;
+    UseDataDir("damaged");
+    std::ifstream kept(b + "/DB.unreadable.1.txt", std::ios::binary);
+    ASSERT_TRUE(kept) << im.out;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), text);
+    auto db = DataBase::FromJson(vp::Prefs::GetString(PrefKeys::DB));
+    ASSERT_TRUE(db);
+    bool own = false, imported = false;
+    for (auto& p : db->PhotoIDs) {
+        own = own || p->PhotoID == "PI133000000000000022";
+        imported = imported || p->PhotoID == "PI133000000000000011";
+    }
+    EXPECT_TRUE(own && imported);
 }
 
 TEST_F(FamilyCliTest, FailuresSayWhyAndExitNonZero) {

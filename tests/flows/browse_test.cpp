@@ -465,6 +465,22 @@ TEST_F(CategoryFlow, BrokenThumbnailsAreLoggedAndTheRestOfTheGridBuilds) {
     EXPECT_EQ(picture("Def_Gone"), nullptr);
 }
 
+// A thumbnail file far larger than its slot (364 x 216) is decoded at the
+// smallest eighth that fills the slot, not at its full size.
+TEST_F(CategoryFlow, ALargeThumbnailIsDecodedAtAboutItsSlotSize) {
+    auto big = Own("PIbig");
+    MakeJpeg(dataDir_ + "/Photos/PIbig_thumb.jpg", 4000, 2250);
+    SetLibrary({big});
+    Open(PhotoCategory::User);
+    Step(0.5f);
+    GameObject* p = GameObject::Find("PIbig")->FindChild("Photo");
+    ASSERT_TRUE(p && p->activeSelf());
+    auto tex = p->GetComponent<vp::ImageView>()->texture;
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->width(), 500);
+    EXPECT_EQ(tex->height(), 282);
+}
+
 TEST_F(CategoryFlow, ThumbnailFitsItsSlotKeepingTheAspect) {
     SetLibrary({});
     Open(PhotoCategory::User);

@@ -17,6 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
+#include "shell/UserInfo.h"
 
 namespace {
 
@@ -143,18 +144,29 @@ TEST_F(ContrastFlow, EveryLabelOfEveryScreenReadsAtLeastThreeToOne) {
     Step(2.5f);
     Check("intro", {"Title", "Tagline"});
 
-    // A first start opens the tutorial over the menu.
+    // A first start: the tutorial, the consent step and the profile form.
     Load("MainMenu");
     Step(1.5f);
     Check("tutorial", {"Title", "Text"}, "IntroPanel");
+    UserInfo::Instance()->TutorialEnd();
+    Step(0.6f);
+    Check("consent", {"Title", "Text", "Label"}, "GDPRPanel");
+    UserInfo::Instance()->ConfirmGDPR();
+    UserInfo::Instance()->GDPRPanel->SetActive(false);
+    Step(0.3f);
+    Check("profile form", {"Title", "NameLabel", "Placeholder", "Label"}, "ProfilPanel");
 
-    // A returning family sees the menu itself.
+    // A returning family: the menu with the age path, and the settings.
     vp::Prefs::SetString(PrefKeys::Done, "Mia");
     vp::Prefs::SetString(PrefKeys::Username, "Mia");
     vp::Prefs::SetInt(PrefKeys::GDPR, 1);
+    vp::Prefs::SetInt(PrefKeys::Age, 3);
     Load("MainMenu");
     Step(1.5f);
-    Check("main menu", {"Title", "PlayLabel", "EditLabel"});
+    Check("main menu", {"Title", "PlayLabel", "EditLabel", "Label"});
+    Tap("SettingsButton");
+    Step(1.f);
+    Check("settings", {"Title", "MusicLabel", "SoundLabel", "UserName", "UserAge"}, "SettingsPanel");
 
     Static_Val::DB = LibraryLoader::BuiltinLibrary();
     Load("Nupis");

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "browse/DefaultPhotos.h"
-#include "shell/HideEditButton.h"
+#include "kit/HideEditButton.h"
 #include "browse/ImagesView.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"

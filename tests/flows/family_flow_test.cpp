@@ -46,7 +46,7 @@ TEST_F(FamilyFlowTest, ExportThenImportIntoALibraryWithoutThePhoto) {
     ASSERT_TRUE(Static_Val::DB);
     OwnPhotoInLibrary("PI133100000000000001");
     const std::string album = tmp_ + "/album.vpalbum";
-    vp::Settings::Set("album_file", album);
+    vp::Settings::Set("album_export", album);
 
     Panel()->ExportAlbum();
     EXPECT_TRUE(Active("FamilyModal"));

@@ -12,6 +12,7 @@
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Loudness.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
@@ -406,6 +407,25 @@ TEST_F(RecorderFlow, AThreeSecondClipIsCutAndWritten) {
     const std::string id = PC()->CurrentPhoto->PhotoID;
     for (const std::string& f : {id + ".jpg", id + "_thumb.jpg"})
         EXPECT_EQ(std::system(("djpeg '" + dataDir_ + "/Photos/" + f + "' > /dev/null").c_str()), 0) << f;
+}
+
+// Tidy recordings (off by default, so the test above holds the design's
+// file): the clip keeps the voice and a short tail after the hold, evened
+// to the common loudness; the record still plays for the hold.
+TEST_F(RecorderFlow, WithTidyRecordingsTheClipIsShortAndAtTheTargetLoudness) {
+    vp::Prefs::SetInt(PrefKeys::TidyRecordings, 1);
+    OpenWithPicture();
+    Record(900, 500, 3.f);
+    Step(1.6f);
+    AudioInfoPtr clip = PC()->CurrentPhoto->AudioInfos.at(0);
+    SaveAndWait();
+    EXPECT_NEAR(clip->AudioLenght, 3.f, 0.02f);
+    auto wav = vp::LoadSoundFile(Sounds(clip->AudioID));
+    ASSERT_TRUE(wav);
+    EXPECT_NEAR(wav->length(), 3.f - 0.3f + 0.35f, 0.05f);
+    auto lufs = vp::IntegratedLoudness(*wav);
+    ASSERT_TRUE(lufs);
+    EXPECT_NEAR(*lufs, -16.0, 1.0);
 }
 
 TEST_F(RecorderFlow, NoMicrophoneSaysSoAndRecordsNothing) {

@@ -22,7 +22,7 @@ std::vector<std::string> Scripts() {
     return out;
 }
 
-std::string ExtraArgs(const std::string& path) {
+std::string ExtraArgs(const std::string& path, const std::string& runDir) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line))
@@ -32,6 +32,8 @@ std::string ExtraArgs(const std::string& path) {
             const std::string key = "$SOURCE";
             const std::string root = fs::path(VP_TEST_DIR).parent_path().string();
             for (size_t at; (at = args.find(key)) != std::string::npos;) args.replace(at, key.size(), root);
+            // "$RUN" names the run's own folder, for files a script writes.
+            for (size_t at; (at = args.find("$RUN")) != std::string::npos;) args.replace(at, 4, runDir);
             return args;
         }
     return {};
@@ -50,7 +52,7 @@ TEST_P(ScriptRun, PassesHeadless) {
     const std::string log = (root / "run.log").string();
     std::string cmd = Quote(VP_BINARY) + " --headless --network online --data-dir " + Quote((root / "data").string()) +
                       " --cache-dir " + Quote((root / "cache").string()) + " --out " + Quote((root / "out").string()) +
-                      " --script " + Quote(script) + " " + ExtraArgs(script) + " > " + Quote(log) + " 2>&1";
+                      " --script " + Quote(script) + " " + ExtraArgs(script, root.string()) + " > " + Quote(log) + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (rc != 0) {
         std::ifstream in(log);

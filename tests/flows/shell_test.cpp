@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/AppMain.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
 #include "kit/BackKey.h"
@@ -17,7 +18,9 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/settings/Settings.h"
 #include "platform/tls_test_server.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -28,6 +31,7 @@
 #include "shell/ParentialControl.h"
 #include "shell/Settings.h"
 #include "shell/UserInfo.h"
+#include "sources/MediaPicker.h"
 
 using vp::Prefs;
 
@@ -394,6 +398,23 @@ TEST_F(ShellFlow, SettingsRefreshFollowsThePreferencesAndFiresOutOfStepSwitches)
     EXPECT_FALSE(Active("SettingsPanel"));
 }
 
+TEST_F(ShellFlow, TheProfileSummaryInSettingsReopensTheFormThroughTheGate) {
+    Returning();
+    OpenMenu();
+    Tap("SettingsButton");
+    Frames(30);
+    size_t before = Events().size();
+    Tap("ProfileBox");
+    EXPECT_FALSE(Active("SettingsPanel"));
+    auto* gate = ParentialControl::Instance();
+    ASSERT_TRUE(gate->IsAsking());
+    EXPECT_EQ(gate->SceneName, "AgeLine");
+    EXPECT_EQ(Events().size(), before);  // no age-path event for this way in
+    gate->AnsverQuestion(gate->Ansver);
+    Frames(1);
+    EXPECT_TRUE(Active("ProfilPanel"));
+}
+
 TEST_F(ShellFlow, SettingsKeepAnAgeLabelForAnUnknownAge) {
     Returning();
     Prefs::SetInt("Age", 0);
@@ -435,6 +456,19 @@ TEST_F(ShellFlow, BackKeyClosesTheTopPanelAndTheMenuIgnoresIt) {
     EXPECT_EQ(Events().back(), "back_to_homepage");
 }
 
+TEST_F(ShellFlow, BackKeyInTheRecorderGoesHomeThroughTheSharedHandler) {
+    Returning();
+    Static_Val::DB = std::make_shared<DataBase>();
+    Static_Val::EnableRecodBackButton = false;
+    Load("Record");
+    Step(0.5f);
+    ASSERT_EQ(vp::World::Get().ActiveSceneName(), "Record");
+    Run("key back");
+    Step(0.3f);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "MainMenu");
+    EXPECT_EQ(Count(Events(), "homepage_button_on_categories_page"), 1);
+}
+
 TEST_F(ShellFlow, ASecondStartOpensTheMainMenuDirectly) {
     OpenMenu();
     User()->TutorialEnd();
@@ -463,6 +497,73 @@ TEST_F(ShellFlow, ParentsIntroReopensTheTutorialFromItsFirstPageWithAClose) {
     EXPECT_EQ(State(), "Tutorial_1");
     Run("key back");
     EXPECT_FALSE(Active("IntroPanel"));
+}
+
+TEST_F(ShellFlow, TheGateDrawsDifferentQuestionsOnEveryRunUnlessASeedIsSet) {
+    auto draws = [] {
+        app::SeedRandom();
+        std::vector<int> v;
+        for (int i = 0; i < 40; ++i) v.push_back(vp::Random::Range(1, 10));
+        return v;
+    };
+    EXPECT_NE(draws(), draws());  // the same 40 rows twice by chance: (1/9)^40
+    vp::Settings::Set("random_seed", "7");
+    EXPECT_EQ(draws(), draws());
+}
+
+TEST_F(ShellFlow, TheHubHintShowsOnTheFirstVisitsUntilTheMainMenuOpensAgain) {
+    Returning();
+    Static_Val::DB = std::make_shared<DataBase>();
+    Load("Nupis");
+    Step(2.f);
+    ASSERT_TRUE(Active("HubHint"));
+    EXPECT_EQ(Prefs::GetInt("Tutorial"), 1);
+    EXPECT_TRUE(Active("Bubble"));
+    Load("Nupis");
+    Step(2.f);
+    ASSERT_TRUE(Active("HubHint"));
+    EXPECT_FALSE(Active("Bubble"));  // the second showing: the hand only
+    EXPECT_EQ(Prefs::GetInt("Tutorial"), 1);
+    OpenMenu();
+    EXPECT_EQ(Prefs::GetInt("Tutorial"), 1001);
+    Load("Nupis");
+    Step(2.f);
+    EXPECT_FALSE(Active("HubHint"));
+}
+
+TEST_F(ShellFlow, TappingTheHubHintSkipsItForGood) {
+    Returning();
+    Static_Val::DB = std::make_shared<DataBase>();
+    Load("Nupis");
+    Step(2.f);
+    Tap("Bubble");
+    Frames(1);
+    EXPECT_FALSE(Active("HubHint"));
+    EXPECT_EQ(Prefs::GetInt("Tutorial"), 1001);
+}
+
+TEST_F(ShellFlow, TheQuitKnobShowsItsHintWhileHeldAndComesBackWhenLetGo) {
+    Returning();
+    OpenMenu();
+    auto* knob = vp::GameObject::Find("Button_X");
+    ASSERT_NE(knob, nullptr);
+    float rest = knob->localPosition.x;
+    Run("press @Button_X");
+    EXPECT_TRUE(Active("Arrow"));
+    Run("move 1500 70");
+    Run("move 1200 70");
+    Frames(1);
+    EXPECT_NEAR(knob->localPosition.x, 1200 - 960, 1);
+    Run("release");
+    EXPECT_FALSE(Active("Arrow"));
+    EXPECT_EQ(knob->localPosition.x, rest);
+    // A tap without a drag leaves the knob working, hint down.
+    Tap("Button_X");
+    EXPECT_FALSE(Active("Arrow"));
+    Run("press @Button_X");
+    EXPECT_TRUE(Active("Arrow"));
+    Run("release");
+    EXPECT_FALSE(vp::Log::Contains("Confirmed !"));
 }
 
 // ------------------------------------------------------------------ slide controls
@@ -578,8 +679,16 @@ TEST_F(ShellFlow, AnalyticsOnlyHandlersSendTheirEvents) {
         const char* event;
     };
     const Case cases[] = {
-        {[](ButtonCode* c) { c->CancelRecordButton(true); }, "take_photo_cancel"},
-        {[](ButtonCode* c) { c->CancelRecordButton(false); }, "choose_from_gallery_cancel"},
+        {[](ButtonCode* c) {
+             MediaPicker::isFromCamera = true;
+             c->CancelRecordButton();
+         },
+         "take_photo_cancel"},
+        {[](ButtonCode* c) {
+             MediaPicker::isFromCamera = false;
+             c->CancelRecordButton();
+         },
+         "choose_from_gallery_cancel"},
         {[](ButtonCode* c) { c->DonePanelAddNewButton(); }, "photo_created_dialogue_create_new"},
         {[](ButtonCode* c) { c->HomeRecordButton(); }, "homepage_button_on_categories_page"},
         {[](ButtonCode* c) { c->PatcherBackButton(); }, "file_downloading_back_button"},

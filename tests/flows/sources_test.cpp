@@ -9,6 +9,7 @@
 #include "flows/FlowFixture.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Input.h"
+#include "platform/files/Paths.h"
 #include "platform/image/PictureOps.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
@@ -130,6 +131,22 @@ TEST_F(SourcesFlow, GalleryPictureOpensTheRecordingView) {
     EXPECT_NEAR(zone->gameObject()->size.x, 1200.f, 0.01f);
     EXPECT_NEAR(zone->gameObject()->size.y, 900.f, 0.01f);
     EXPECT_FALSE(MediaPicker::isFromCamera);
+}
+
+// The picked copy lies in the cache dir; a "%41" in that folder's name used
+// to be decoded on the way into the file address, so the picture was not found.
+TEST_F(SourcesFlow, APictureInACacheDirNamedWithPercentSignsLoads) {
+    vp::Paths::SetCacheDir(tmp_ + "/cache%41");
+    const std::string pic = dataDir_ + "/in.jpg";
+    MakeJpeg(pic, 800, 600);
+    Reinstall("fake_pick", pic);
+    Open();
+    Tap("Gallery_Nupi");
+    ASSERT_TRUE(Until([&] { return Active("Open"); }));
+    auto* zone = MediaPicker::imagePicker->PhotoZone;
+    ASSERT_TRUE(zone->texture);
+    EXPECT_EQ(zone->texture->width(), 800);
+    EXPECT_FALSE(LogHas("Failed to load texture url:"));
 }
 
 TEST_F(SourcesFlow, FailureAndCancelKeepTheSourceChoice) {

@@ -114,11 +114,12 @@ TEST(InterruptedDownloads, AKilledDownloadIsCleanedUpAtTheNextStart) {
               "--gtest_filter=InterruptedDownloads.DISABLED_HalfDownloadChild", static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Kill the child once half the body is on disk.
+    // Kill the child once much of the first half is on disk (the file
+    // stream may still hold the last few kilobytes).
     auto partial = [&] {
         std::error_code ec;
         for (auto& e : fs::directory_iterator(data.path(), ec))
-            if (e.path().filename().string().rfind("Data.zip.part.", 0) == 0 && e.file_size(ec) >= (1u << 19))
+            if (e.path().filename().string().rfind("Data.zip.part.", 0) == 0 && e.file_size(ec) >= (1u << 18))
                 return true;
         return false;
     };

@@ -2,6 +2,7 @@
 // and a crash, large values, and the in-memory fallback.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +178,45 @@ TEST_F(PrefsTest, WriteIsDurableWhenTheCallReturns) {
     ASSERT_TRUE(Prefs::Open(path_));
     EXPECT_EQ(Prefs::GetString("DB"), "saved before the crash");
     EXPECT_EQ(Prefs::GetInt("Age"), 3);
+}
+
+// A process killed while it writes leaves a journal that SQLite replays:
+// the next start must see one whole value, and must not take the store for
+// damaged and move it aside.
+TEST_F(PrefsTest, AStoreKilledMidWriteOpensWholeAndIsNotMovedAside) {
+    Prefs::Close();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            vp::Log::SetEcho(false);
+            if (!Prefs::Open(path_)) _exit(1);
+            for (int i = 0;; ++i) {
+                Prefs::SetString("DB", std::string(20000 + i % 7 * 1000, char('a' + i % 26)));
+                if (i == 3) (void)!write(ready[1], "x", 1);
+            }
+        }
+        close(ready[1]);
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        usleep(1000 * (round * 7 % 20));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        vp::Log::Clear();
+        ASSERT_TRUE(Prefs::Open(path_));
+        EXPECT_FALSE(vp::Log::Contains("damaged"));
+        EXPECT_FALSE(fs::exists(path_ + ".damaged.1"));
+        const std::string v = Prefs::GetString("DB");
+        ASSERT_GE(v.size(), 20000u);
+        EXPECT_EQ(v.find_first_not_of(v[0]), std::string::npos) << "one whole value, never a mix";
+        Prefs::Close();
+    }
 }
 
 TEST_F(PrefsTest, UnopenableStoreFallsBackToMemory) {

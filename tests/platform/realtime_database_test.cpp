@@ -26,6 +26,17 @@ protected:
         dir_ = (fs::temp_directory_path() / ("vp_rtdb_" + std::to_string(::getpid()))).string();
         server_ = std::make_unique<vp::testing::TlsTestServer>(dir_);
         if (!server_->ok()) GTEST_SKIP() << "no openssl tool to make a test certificate";
+        // A redirect to plain http must not be followed with the child's data.
+        server_->http().Put(R"(/moved/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            ++redirects_;
+            res.set_redirect("http://127.0.0.1:" + std::to_string(plain_.port()) + req.path, 307);
+        });
+        plain_.http().Put(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            puts_.push_back({req.method, "plain:" + req.path, req.body, "", ""});
+        });
+        plain_.Start();
         server_->http().Put(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             puts_.push_back({req.method, req.path, req.body, req.get_header_value("Content-Type"),
@@ -48,6 +59,8 @@ protected:
     std::unique_ptr<vp::testing::TlsTestServer> server_;
     std::mutex mutex_;
     std::vector<Put> puts_;
+    int redirects_ = 0;
+    vp::testing::TestServer plain_;
 };
 
 TEST_F(RealtimeDatabaseTest, PutsEachValueAsJsonUnderItsPathInOrder) {
@@ -106,6 +119,17 @@ TEST_F(RealtimeDatabaseTest, AnUntrustedCertificateFailsTheWriteAndSendsNothing)
     EXPECT_EQ(db.Failed(), 1u);
     EXPECT_TRUE(Puts().empty());
     EXPECT_TRUE(vp::Log::Contains("Database write failed"));
+}
+
+TEST_F(RealtimeDatabaseTest, ARedirectToPlainHttpIsNotFollowed) {
+    vp::RealtimeDatabase db;
+    db.Configure(server_->Url("/moved"));
+    db.SetCaFile(server_->certFile());
+    ASSERT_TRUE(db.SetValue("Users/abc/Baby_Name", "Mia"));
+    ASSERT_TRUE(db.WaitIdle(30));
+    EXPECT_EQ(redirects_, 1);
+    EXPECT_EQ(db.Failed(), 1u);
+    EXPECT_TRUE(Puts().empty());
 }
 
 TEST(DatabasePath, SegmentsKeepSafeCharactersAndEncodeTheRest) {

@@ -255,3 +255,38 @@ SIZES = {
     "text_field": (900, 130), "switch_on": (200, 110), "switch_off": (200, 110), "btn_intro": (160, 160),
     "btn_quit": (140, 140), "quit_arrows": (300, 120), "path_dots": (1500, 200), "age_stop_": (220, 150),
 }
+
+
+def tap_hand():
+    """The hint overlays' hand: a pointing hand over two tap ripples (the fingertip at the top left)."""
+    from .ui import hint_hand
+    cv = Canvas(260, 260)
+    for r, op in ((46, 0.55), (30, 0.8)):
+        ring = cv.minus(cv.circle(58, 58, r), cv.circle(58, 58, r - 7))
+        cv.flat(ring, "#FFFFFF", op)
+        cv.glow(ring, "#FFE27A", 4, 0.5)
+    hand = hint_hand()
+    im = hand.result() if hasattr(hand, "result") else hand
+    cv.paste_image(im, 40, 40)
+    return cv
+
+
+def overlay_bubble():
+    """A soft cloud-shaped bubble with its tail at the lower left, for the hint overlays' words."""
+    cv = Canvas(600, 240)
+    body = cv.rrect(20, 46, 580, 190, 66)
+    puffs = [cv.circle(x, y, r) for x, y, r in ((130, 56, 40), (250, 46, 38), (370, 50, 40), (480, 58, 36))]
+    tail = cv.rounded_poly([(90, 176), (170, 176), (60, 232)], 10)
+    m = cv.union(body, tail, *puffs)
+    cv.paint(m, "#FFFFFF", ow=5, outline="#FFC93C", shade=0.15, light=0, shade_dir=(0, 1), shade_size=10,
+             shadow=dict(dx=0, dy=6, blur=6, alpha=0.22))
+    for x, y, s in ((548, 70, 0.3), (46, 90, 0.24)):
+        sp = Pen(cv, x, y, s)
+        sp.paint(sp.star(0, 0, 40, 18, round_=5), "#FFC93C", ow=0, shade=0.3, light=0.3)
+    return cv
+
+
+MAKERS["tap_hand.png"] = tap_hand
+MAKERS["overlay_bubble.png"] = overlay_bubble
+SIZES["tap_hand"] = (260, 260)
+SIZES["overlay_bubble"] = (600, 240)

@@ -98,8 +98,9 @@ void RealtimeDatabase::Loop() {
             ++sent_;
         } else {
             ++failed_;
-            // The error text names the status or the TLS failure, never the address.
-            Log::Warning("Database write failed: " + r.error.substr(0, r.error.find("http")));
+            // libcurl's text names the status, the host or the TLS failure;
+            // the path, the query (with its token) and the value stay out.
+            Log::Warning("Database write failed: " + r.error);
         }
         idle_.notify_all();
     }

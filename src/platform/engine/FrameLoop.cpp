@@ -11,6 +11,8 @@
 #include "platform/engine/World.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/render/FrameHasher.h"
+#include "platform/render/FrameWarmer.h"
+#include "platform/task/BackgroundJob.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace vp {
@@ -26,25 +28,49 @@ void FrameLoop::RunOnce() {
 
     Time::TakeDeltaRead();
     engine_.Step(dt);
+    FrameRecord rec;
+    rec.stepMs = (b->Seconds() - start) * 1000.0;
     World& world = World::Get();
-    // Loads are polled by the code that started them, frame by frame.
-    const bool counting = Time::TakeDeltaRead() || world.WantsNextFrame() || !UrlLoader::WaitIdle(0);
+    // Loads and background jobs are polled by the code that started them,
+    // frame by frame.
+    bool counting = Time::TakeDeltaRead() || world.WantsNextFrame() || !UrlLoader::WaitIdle(0) ||
+                    !BackgroundJobs::WaitIdle(0);
 
     LayoutGroup::RebuildAll();
     FrameHasher hasher(b->renderer());
     DrawWorld(hasher);
     const bool exposed = b->TakeExposed();
-    const bool draw = !shown_ || exposed || hasher.hash() != shownHash_;
-    if (draw) DrawWorld(b->renderer());
-    FrameTiming::Record((b->Seconds() - start) * 1000.0, draw, world.ActiveSceneName());
+    bool draw = !shown_ || exposed || hasher.hash() != shownHash_;
+    if (draw && shown_ && !exposed && deferred_ < kMaxDeferred) {
+        // New pictures and texts are prepared first; while that takes more
+        // than a frame's share, the last frame stays up a little longer.
+        FrameWarmer warmer(b->renderer(), kWarmBudget);
+        DrawWorld(warmer);
+        if (warmer.incomplete()) {
+            draw = false;
+            counting = true;
+            ++deferred_;
+            ++stats_.deferred;
+        }
+    }
+    if (draw) {
+        deferred_ = 0;
+        DrawWorld(b->renderer());
+    }
+    const double drawn = b->Seconds();
+    rec.workMs = (drawn - start) * 1000.0;
+    rec.drawn = draw;
+    rec.scene = world.ActiveSceneName();
     if (draw) {
         b->Present();
+        rec.presentMs = (b->Seconds() - drawn) * 1000.0;
         if (!shown_) StartMarks::Note("frame");
         StartMarks::NoteScene(world.ActiveSceneName());
         shown_ = true;
         shownHash_ = hasher.hash();
         ++stats_.drawn;
     }
+    FrameTiming::Record(rec);
     ++stats_.frames;
     stats_.lastDrawn = draw;
 

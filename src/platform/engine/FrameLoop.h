@@ -3,7 +3,9 @@
 // sums up what the frame would draw (FrameHasher): a frame that would look
 // like the one on screen is neither drawn nor presented. A moving screen is
 // paced to the display's rate even when presenting does not wait for the
-// display. When nothing counts time (no animation, tween, timer step, polled
+// display. A frame whose first draw would upload pictures or render texts
+// does that work first, within a budget (FrameWarmer), keeping the last frame
+// up meanwhile. When nothing counts time (no animation, tween, timer step, polled
 // routine or load) the loop sleeps until the next event or delayed call.
 #include <cstdint>
 
@@ -18,6 +20,10 @@ public:
     // A longer gap between moving frames is a stall (a dragged window, a
     // debugger) and must not jump timers ahead.
     static constexpr float kMaxStep = 0.1f;
+    // Seconds a frame may spend on uploads and new texts before drawing, and
+    // how many frames in a row may keep the old picture up for them.
+    static constexpr double kWarmBudget = 0.006;
+    static constexpr int kMaxDeferred = 6;
 
     explicit FrameLoop(Engine& engine) : engine_(engine) {}
 
@@ -28,6 +34,7 @@ public:
         uint64_t frames = 0;
         uint64_t drawn = 0;
         uint64_t sleeps = 0;      // waits for an event or a timer
+        uint64_t deferred = 0;    // frames that kept the old picture while warming
         double lastSleep = 0;     // seconds asked for by the last such wait
         bool lastDrawn = false;
         bool lastStill = false;   // the last frame ended in a sleep
@@ -39,6 +46,7 @@ private:
     double last_ = -1;
     bool slept_ = false;
     bool shown_ = false;
+    int deferred_ = 0;
     uint64_t shownHash_ = 0;
     Stats stats_;
 };

@@ -11,18 +11,19 @@ std::deque<FrameRecord>& Kept() {
 }
 }  // namespace
 
-void FrameTiming::Record(double workMs, bool drawn, const std::string& scene) {
+void FrameTiming::Record(const FrameRecord& frame) {
     auto& k = Kept();
-    k.push_back({count_++, workMs, drawn, scene});
+    k.push_back(frame);
+    k.back().index = count_++;
     if (k.size() > kKept) k.pop_front();
 }
 
 std::vector<FrameRecord> FrameTiming::Recent() { return {Kept().begin(), Kept().end()}; }
 
-double FrameTiming::LongestSince(uint64_t since) {
+double FrameTiming::LongestSince(uint64_t since, bool withPresent) {
     double longest = 0;
     for (auto& f : Kept())
-        if (f.index >= since) longest = std::max(longest, f.workMs);
+        if (f.index >= since) longest = std::max(longest, f.workMs + (withPresent ? f.presentMs : 0));
     return longest;
 }
 

@@ -11,7 +11,9 @@ namespace vp {
 
 struct FrameRecord {
     uint64_t index = 0;  // running count of recorded frames
-    double workMs = 0;
+    double workMs = 0;     // stepping plus drawing
+    double stepMs = 0;     // input, behaviour, scene changes
+    double presentMs = 0;  // handing the frame to the display (0 when not drawn)
     bool drawn = false;
     std::string scene;
 };
@@ -20,12 +22,13 @@ class FrameTiming {
 public:
     static constexpr size_t kKept = 4096;
 
-    static void Record(double workMs, bool drawn, const std::string& scene);
+    static void Record(const FrameRecord& frame);
     // Oldest first; at most kKept.
     static std::vector<FrameRecord> Recent();
     static uint64_t count() { return count_; }
-    // Longest work of the frames recorded after frame `since` (a count()).
-    static double LongestSince(uint64_t since);
+    // Longest work of the frames recorded after frame `since` (a count()),
+    // with or without the present.
+    static double LongestSince(uint64_t since, bool withPresent = false);
     static void Clear();
 
 private:

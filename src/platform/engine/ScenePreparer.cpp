@@ -1,9 +1,13 @@
 #include "platform/engine/ScenePreparer.h"
 
+#include <chrono>
+
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/Texture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextureCache.h"
 #include "platform/render/TexturePreloader.h"
 
 namespace vp {
@@ -56,7 +60,7 @@ bool ScenePreparer::Gate(const std::string& scene) {
             waitingFor_ = scene;
             waitSince_ = Time::realtimeSinceStartup();
         }
-        ready = preloader.Ready(assets);
+        ready = preloader.Ready(assets) && Upload(assets);
         if (!ready && Time::realtimeSinceStartup() - waitSince_ >= kMaxDelay) {
             Log::Warning("Scene " + scene + " opens before all of its pictures are decoded");
             ready = true;
@@ -66,6 +70,26 @@ bool ScenePreparer::Gate(const std::string& scene) {
     waitingFor_.clear();
     if (auto it = follows_.find(scene); it != follows_.end())
         for (auto& next : it->second) Warm(next);
+    return true;
+}
+
+bool ScenePreparer::Upload(const std::vector<std::string>& assets) {
+    if (!renderer_) return true;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // A few small uploads a frame or one big one, so that the screen still
+    // showing keeps its pace.
+    bool any = false, big = false;
+    for (auto& path : assets) {
+        TexturePtr tex = TextureCache::Get().Find(path);
+        if (!tex || !renderer_->NeedsPrepare(*tex)) continue;
+        bool large = TextureCache::BytesOf(*tex) >= kBigUpload;
+        if (any && (big || large || std::chrono::duration<double>(Clock::now() - start).count() >= kUploadBudget))
+            return false;
+        renderer_->Prepare(*tex);
+        any = true;
+        big = big || large;
+    }
     return true;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // Gets the pictures of a scene decoded before the scene is built. A scene
 // change waits (the current screen keeps running) until the new scene's
-// pictures are in the TextureCache, so building and showing it decodes
-// nothing on the main thread; after kMaxDelay it goes ahead with what it has
+// pictures are in the TextureCache (and, in a window, uploaded a few a frame),
+// so building and showing it decodes and uploads nothing on the main thread; after kMaxDelay it goes ahead with what it has
 // (the rest is decoded on demand). The pictures of a scene are what the app
 // declares plus what the scene asked for when it was last built. When a scene
 // becomes active, the pictures of the scenes that may follow it are decoded
 // in the background. Fixed-step runs wait for the pictures within the frame,
 // so their frames and output stay as they were.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <set>
@@ -16,10 +17,15 @@
 
 namespace vp {
 
+class Renderer;
+
 class ScenePreparer {
 public:
     using AssetList = std::function<std::vector<std::string>()>;
     static constexpr float kMaxDelay = 1.0f;  // seconds of real time
+    // Seconds of GPU uploads a waiting frame may spend on the new scene.
+    static constexpr double kUploadBudget = 0.004;
+    static constexpr size_t kBigUpload = size_t(2) << 20;  // bytes: one such upload a frame
 
     static ScenePreparer& Get();
 
@@ -27,6 +33,8 @@ public:
     void Install();
     // Blocking: a change waits within its frame for its pictures (fixed step).
     void SetBlocking(bool on) { blocking_ = on; }
+    // Where the new scene's pictures are uploaded while the change waits.
+    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
 
     // Pictures the scene shows; the list is asked for each time it is needed,
     // so it may depend on the app's state (the photo about to be opened).
@@ -43,6 +51,7 @@ public:
 
 private:
     void Learn(const std::string& path);
+    bool Upload(const std::vector<std::string>& assets);  // true once all are uploaded
 
     std::map<std::string, AssetList> declared_;
     std::map<std::string, std::set<std::string>> learnt_;
@@ -50,6 +59,7 @@ private:
     std::string waitingFor_;
     float waitSince_ = 0;
     bool blocking_ = false;
+    Renderer* renderer_ = nullptr;
 };
 
 }  // namespace vp

@@ -199,12 +199,9 @@ std::vector<uint8_t> EncodePng(const Image& image) {
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t len = 0;
-    if (!png_image_write_get_memory_size(png, len, 0, image.rgba.data(), 0, nullptr)) {
-        Log::Warning(std::string("PNG encode error: ") + png.message);
-        png_image_free(&png);
-        return {};
-    }
+    // Written once into a buffer of the largest size a PNG of this image can
+    // have, instead of a first pass that only learns the size.
+    png_alloc_size_t len = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> out(len);
     if (!png_image_write_to_memory(&png, out.data(), &len, 0, image.rgba.data(), 0, nullptr)) {
         Log::Warning(std::string("PNG encode error: ") + png.message);

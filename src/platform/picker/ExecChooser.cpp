@@ -39,14 +39,35 @@ public:
     const char* name() const override { return tool_ == Zenity ? "zenity" : "kdialog"; }
 
     PickAnswer Choose(const std::string& title) override {
-        std::vector<std::string> args;
+        if (tool_ == Zenity)
+            return Run({"zenity", "--file-selection", "--title=" + title,
+                        "--file-filter=Pictures | *.jpg *.jpeg *.png *.JPG *.JPEG *.PNG"});
+        const char* home = std::getenv("HOME");
+        return Run({"kdialog", "--title", title, "--getopenfilename", home ? home : ".", "image/jpeg image/png"});
+    }
+
+    PickAnswer ChooseFile(const ChooseRequest& r) override {
+        std::string patterns;
+        for (auto& p : r.patterns) patterns += (patterns.empty() ? "" : " ") + p;
+        const char* home = std::getenv("HOME");
+        std::string start = std::string(home ? home : ".") + (r.suggestedName.empty() ? "" : "/" + r.suggestedName);
         if (tool_ == Zenity) {
-            args = {"zenity", "--file-selection", "--title=" + title,
-                    "--file-filter=Pictures | *.jpg *.jpeg *.png *.JPG *.JPEG *.PNG"};
-        } else {
-            const char* home = std::getenv("HOME");
-            args = {"kdialog", "--title", title, "--getopenfilename", home ? home : ".", "image/jpeg image/png"};
+            std::vector<std::string> args = {"zenity", "--file-selection", "--title=" + r.title};
+            if (r.mode == ChooseRequest::Save) {
+                args.push_back("--save");
+                args.push_back("--confirm-overwrite");
+                args.push_back("--filename=" + start);
+            }
+            if (!patterns.empty()) args.push_back("--file-filter=" + r.filterName + " | " + patterns);
+            return Run(args);
         }
+        return Run({"kdialog", "--title", r.title,
+                    r.mode == ChooseRequest::Save ? "--getsavefilename" : "--getopenfilename", start,
+                    patterns.empty() ? std::string("*") : patterns + "|" + r.filterName});
+    }
+
+private:
+    PickAnswer Run(std::vector<std::string> args) {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -93,6 +114,7 @@ public:
         return {PickAnswer::Failed, std::string(name()) + " failed (status " + std::to_string(status) + ")"};
     }
 
+public:
     void Abort() override {
         aborted_ = true;
         pid_t pid = pid_;

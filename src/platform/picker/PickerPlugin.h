@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/image/Image.h"
 
@@ -21,12 +22,24 @@ struct PickAnswer {
     std::string text;  // the path, or the failure message
 };
 
+// A file to open or a place to save that is not a picture (a family album,
+// a web page): its own filter and, for saving, a suggested name.
+struct ChooseRequest {
+    enum Mode { Open, Save } mode = Open;
+    std::string title;
+    std::string filterName;             // "Family albums"
+    std::vector<std::string> patterns;  // "*.vpalbum"
+    std::string suggestedName;          // for Save
+};
+
 // A chooser asked on a worker thread; blocks until the parent answers.
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
     virtual const char* name() const = 0;
     virtual PickAnswer Choose(const std::string& title) = 0;
+    // Choosers that cannot filter or save answer Failed.
+    virtual PickAnswer ChooseFile(const ChooseRequest&) { return {PickAnswer::Failed, "not supported"}; }
     // From another thread: close the chooser (a drop answered first).
     virtual void Abort() {}
 };

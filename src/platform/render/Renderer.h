@@ -41,6 +41,17 @@ public:
     virtual void PushClip(const Rect& r) = 0;
     virtual void PopClip() = 0;
     virtual Image ReadPixels() = 0;
+    // Work a first draw would do, done ahead of it: moving a picture to where
+    // drawing wants it (a GPU upload, or a copy at the drawn size `dst` for a
+    // renderer that scales slowly), rendering a run of text. Needs* says
+    // whether there is such work; renderers that have none answer false.
+    // Without `dst` only the size-independent work is meant.
+    virtual bool NeedsPrepare(const Texture& tex, const Rect* dst = nullptr) const { return false; }
+    virtual void Prepare(Texture& tex, const Rect* dst = nullptr) {}
+    virtual bool NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const {
+        return false;
+    }
+    virtual void PrepareText(const TextStyle& style, std::string_view text, Color color) {}
     // Viewport size in pixels.
     virtual int width() const = 0;
     virtual int height() const = 0;

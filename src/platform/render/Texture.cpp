@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -10,7 +11,10 @@
 
 namespace vp {
 
-Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {}
+Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {
+    static std::atomic<uint64_t> next{1};
+    id_ = next++;
+}
 
 std::shared_ptr<Texture> Texture::FromImage(Image image, std::string name) {
     return std::make_shared<Texture>(std::move(image), std::move(name));

@@ -22,6 +22,8 @@ public:
     Image& pixels() { return image_; }  // call Apply() after changing them
     void Apply() { ++version_; }
     uint64_t version() const { return version_; }
+    // Unique for the run, unlike the address, which a later picture may reuse.
+    uint64_t id() const { return id_; }
     // Learns whether every pixel is opaque (for a loader thread, so that the
     // renderer need not scan the picture on the main thread).
     void ScanOpacity();
@@ -42,6 +44,7 @@ private:
     Image image_;
     std::string name_;
     uint64_t version_ = 1;
+    uint64_t id_;
     uint64_t scannedVersion_ = 0;
     bool opaque_ = false;
 };

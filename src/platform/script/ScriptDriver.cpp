@@ -18,6 +18,7 @@
 #include "platform/log/Log.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/script/ScriptLine.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
@@ -87,44 +88,31 @@ bool ScriptDriver::PointAt(const std::string& a, const std::string& b, float& x,
         y = float(Screen::height()) - s.y;
         return true;
     }
-    try {
-        x = std::stof(a);
-        y = std::stof(b);
-    } catch (...) {
-        return Fail("expected @Name or X Y");
-    }
+    auto px = ScriptNumber(a), py = ScriptNumber(b);
+    if (!px || !py) return Fail("expected @Name or X Y");
+    x = *px;
+    y = *py;
     return true;
 }
 
 bool ScriptDriver::RunLine(const std::string& raw) {
-    std::string line = raw;
-    if (auto h = line.find('#'); h != std::string::npos && (h == 0 || line[h - 1] == ' ' || line[h - 1] == '\t'))
-        line.resize(h);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos) return true;
-    line = line.substr(start);
-    current_ = line;
-    std::istringstream in(line);
-    std::string cmd, a1, a2;
-    in >> cmd;
-    std::string rest;
-    std::getline(in, rest);
-    if (auto p = rest.find_first_not_of(" \t"); p != std::string::npos)
-        rest = rest.substr(p);
-    else
-        rest.clear();
-    {
-        std::istringstream r(rest);
-        r >> a1 >> a2;
-    }
+    ScriptLine parsed = SplitScriptLine(raw);
+    if (parsed.command.empty()) return true;
+    current_ = parsed.rest.empty() ? parsed.command : parsed.command + " " + parsed.rest;
+    const std::string& cmd = parsed.command;
+    const std::string& a1 = parsed.a1;
+    const std::string& a2 = parsed.a2;
+    const std::string& rest = parsed.rest;
 
+    std::string why;
     if (cmd == "wait") {
-        float s = 0;
-        try { s = std::stof(a1); } catch (...) { return Fail("wait needs seconds"); }
-        Frames(int(std::lround(s / Engine::kFixedStep)));
+        auto n = ScriptWaitFrames(a1, Engine::kFixedStep, &why);
+        if (!n) return Fail(why);
+        Frames(*n);
     } else if (cmd == "frames") {
-        try { Frames(std::stoi(a1)); } catch (...) { return Fail("frames needs a count"); }
+        auto n = ScriptFrameCount(a1, &why);
+        if (!n) return Fail(why);
+        Frames(*n);
     } else if (cmd == "tap" || cmd == "press") {
         float x, y;
         if (!PointAt(a1, a2, x, y)) return false;
@@ -176,8 +164,9 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         // Work off the main thread (an install, a file check) runs on the
         // wall clock, not on the fixed frame clock: this runs frames, a
         // little apart, until the scene is there or S wall seconds passed.
-        float s = 0;
-        try { s = std::stof(a2); } catch (...) { return Fail("wait-scene needs a scene and seconds"); }
+        auto wall = ScriptWallSeconds(a2, nullptr);
+        if (!wall) return Fail("wait-scene needs a scene and seconds from 0 to 3600");
+        const float s = *wall;
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(s);
         while (World::Get().ActiveSceneName() != a1 && std::chrono::steady_clock::now() < until) {
             Frames(1);
@@ -188,8 +177,9 @@ bool ScriptDriver::RunLine(const std::string& raw) {
     } else if (cmd == "set-pref") {
         // Stands for what a screen would have stored (an age band, a name).
         std::string value = rest.size() > a1.size() ? rest.substr(rest.find_first_not_of(" \t", a1.size())) : "";
-        bool number = !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
-        if (number ? !Prefs::SetInt(a1, std::stoi(value)) : !Prefs::SetString(a1, value))
+        // A whole number that fits is stored as one; anything else as text.
+        const auto number = ScriptInt(value);
+        if (number ? !Prefs::SetInt(a1, *number) : !Prefs::SetString(a1, value))
             return Fail("cannot store " + a1);
     } else if (cmd == "expect-scene") {
         if (World::Get().ActiveSceneName() != a1)

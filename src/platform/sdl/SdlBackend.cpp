@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -18,6 +20,23 @@
 #include "platform/ui/InputField.h"
 
 namespace vp {
+
+namespace {
+// True when the renderer is OpenGL over a CPU rasterizer (llvmpipe, softpipe,
+// swrast). Other renderers and unknown strings count as hardware.
+bool SoftwareGl(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    std::string n = name;
+    return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+           n.find("Software Rasterizer") != std::string::npos || n.find("swrast") != std::string::npos;
+}
+}  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char* title) {
     // Probing X11 and Wayland without either prints the display libraries'
@@ -43,7 +62,17 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!b->sdlRenderer_) {
+    if (b->sdlRenderer_ && SoftwareGl(b->sdlRenderer_)) {
+        // OpenGL drawn by the CPU (no GPU driver, as under Xvfb) costs far
+        // more per frame than SDL's own software renderer with our pre-scaled
+        // copies; the frame loop paces that one to the display instead.
+        Log::Info("OpenGL is drawn in software here; using SDL's software renderer");
+        SDL_DestroyRenderer(b->sdlRenderer_);
+        // The window's own framebuffer (X11 shared memory), not a texture of
+        // that same software OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    } else if (!b->sdlRenderer_) {
         Log::Warning(std::string("No accelerated renderer, drawing in software: ") + SDL_GetError());
         b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -52,6 +81,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char
         return nullptr;
     }
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(b->sdlRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        Uint32 f = SDL_GetWindowPixelFormat(b->window_);
+        if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888)
+            b->renderer_->SetTextureFormat(SDL_PIXELFORMAT_ARGB8888);
+    }
     b->audio_ = std::make_unique<SdlAudioDevice>();
     b->audio_->Open(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());
     // Text input (and the on-screen keyboard of a touch device) is on only

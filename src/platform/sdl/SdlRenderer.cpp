@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/image/ImageOps.h"
@@ -25,7 +26,7 @@ SDL_Color ToSdl(Color c) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r), format_(SDL_PIXELFORMAT_RGBA32) {
     if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
@@ -106,15 +107,29 @@ std::shared_ptr<void> SdlRenderer::Owned(SDL_Texture* tex) {
     });
 }
 
+void SdlRenderer::SetTextureFormat(uint32_t format) { format_ = format; }
+
+void SdlRenderer::Fill(SDL_Texture* tex, const Image& img) {
+    if (format_ == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+        return;
+    }
+    // Once here, so that every later blit takes the same-format path.
+    std::vector<uint8_t> px(img.rgba.size());
+    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4, format_,
+                      px.data(), img.width * 4);
+    SDL_UpdateTexture(tex, nullptr, px.data(), img.width * 4);
+}
+
 SDL_Texture* SdlRenderer::Upload(const Image& img) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    SDL_Texture* tex = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (!tex) {
         Log::Error(std::string("Cannot create texture: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+    Fill(tex, img);
     return tex;
 }
 
@@ -130,12 +145,100 @@ SDL_Texture* SdlRenderer::Gpu(Texture& t) {
         if (!tex) return nullptr;
         t.gpu = Owned(tex);
     } else {
-        SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+        Fill(tex, img);
     }
     bool opaque = false;
     t.gpuOpaque = t.OpacityKnown(opaque) ? opaque : AllOpaque(img);
     t.gpuVersion = t.version();
     return tex;
+}
+
+static Image ScaleForDrawing(const Image& src, int w, int h);
+
+bool SdlRenderer::ScaledSize(const Texture& t, const Rect& dst, int flip, int& w, int& h) const {
+    Px p = ToPx(dst);
+    // The size is rounded on its own, not from the rounded edges, so a
+    // picture that moves keeps one size instead of flickering by a pixel.
+    w = int(std::lround(p.w));
+    h = int(std::lround(p.h));
+    if (w <= 0 || h <= 0 || (w == t.width() && h == t.height() && flip == 0) || int64_t(w) * h > 4096 * 4096)
+        return false;
+    // A copy within a pixel of the size is close enough; rescaling for every
+    // one-pixel step of an animation is not.
+    if (t.scaled && t.scaledVersion == t.version() && t.scaledFlip == flip && std::abs(t.scaledW - w) <= 1 &&
+        std::abs(t.scaledH - h) <= 1) {
+        w = t.scaledW;
+        h = t.scaledH;
+    }
+    return true;
+}
+
+bool SdlRenderer::NeedsPrepare(const Texture& t, const Rect* dst) const {
+    if (t.image().empty()) return false;
+    if (software_) {
+        // Drawn from a copy at the drawn size, made at the first draw.
+        int w, h;
+        if (!dst || !ScaledSize(t, *dst, 0, w, h)) return false;
+        return !(t.scaled && t.scaledVersion == t.version() && t.scaledFlip == 0 && t.scaledW == w && t.scaledH == h);
+    }
+    return !(t.gpu && t.gpuVersion == t.version());
+}
+
+void SdlRenderer::Prepare(Texture& t, const Rect* dst) {
+    if (!NeedsPrepare(t, dst)) return;
+    int w, h;
+    if (!software_) {
+        Gpu(t);
+    } else if (ScaledSize(t, *dst, 0, w, h)) {
+        // Big copies are scaled on a worker; the frame waits for them.
+        if (int64_t(t.width()) * t.height() < kAsyncScalePixels || !ScaleAsync(t, w, h)) Scaled(t, w, h, 0);
+    }
+}
+
+bool SdlRenderer::ScaleAsync(Texture& t, int w, int h) {
+    auto it = scaling_.find(&t);
+    if (it != scaling_.end()) {
+        ScaleJob& job = it->second;
+        if (job.id == t.id() && job.w == w && job.h == h && job.version == t.version()) {
+            if (job.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+            SetScaled(t, job.result.get(), 0);
+            scaling_.erase(it);
+            return true;
+        }
+        scaling_.erase(it);  // another size or newer pixels: its result is of no use
+    }
+    // The worker scales its own copy, so pixels changed meanwhile are safe.
+    auto source = std::make_shared<Image>(t.image());
+    ScaleJob job{t.id(), w, h, t.version(), std::async(std::launch::async, [source, w, h] {
+                     return ScaleForDrawing(*source, w, h);
+                 })};
+    scaling_.emplace(&t, std::move(job));
+    return true;
+}
+
+void SdlRenderer::RunKey(const TextStyle& style, Color color, int& px, int& outline, uint32_t& rgba) const {
+    px = std::max(4, int(std::lround(style.size * scale_)));
+    outline = style.outline > 0 ? std::max(1, int(std::lround(style.outline * scale_))) : 0;
+    SDL_Color c = ToSdl(color);
+    // Software: colour and alpha (in 64 steps, for fades) baked into the run.
+    uint8_t a = software_ ? uint8_t(std::min(255, (c.a + 2) / 4 * 4)) : 255;
+    rgba = software_ ? (uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | a) : 0xFFFFFFFFu;
+}
+
+bool SdlRenderer::NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const {
+    if (text.empty() || ToSdl(color).a == 0) return false;
+    int px, outline;
+    uint32_t rgba;
+    RunKey(style, color, px, outline, rgba);
+    return text_.find(TextKey{px, style.bold, outline, rgba, std::string(text)}) == text_.end();
+}
+
+void SdlRenderer::PrepareText(const TextStyle& style, std::string_view text, Color color) {
+    if (!NeedsPrepareText(style, text, color)) return;
+    int px, outline;
+    uint32_t rgba;
+    RunKey(style, color, px, outline, rgba);
+    TextTex(px, style.bold, outline, text, rgba);
 }
 
 // Below half size our box filter keeps the detail; above it SDL's linear
@@ -175,6 +278,11 @@ SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h, int flip) {
     Image img = (w == t.width() && h == t.height()) ? t.image() : ScaleForDrawing(t.image(), w, h);
     // Software flipping while stretching is slow; a mirrored copy is not.
     if (flip) Mirror(img, flip);
+    return SetScaled(t, img, flip);
+}
+
+SDL_Texture* SdlRenderer::SetScaled(Texture& t, const Image& img, int flip) {
+    const int w = img.width, h = img.height;
     SDL_Texture* tex = Upload(img);
     if (!tex) return nullptr;
     bool opaque = false;
@@ -194,20 +302,9 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     SDL_Texture* tex = nullptr;
     if (software_ && rot == 0) {
-        // The size is rounded on its own, not from the rounded edges, so a
-        // picture that moves keeps one size instead of flickering by a pixel.
         SDL_Rect d{int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.w)), int(std::lround(p.h))};
         if (d.w <= 0 || d.h <= 0) return;
-        if ((d.w != t.width() || d.h != t.height() || flip != 0) && int64_t(d.w) * d.h <= 4096 * 4096) {
-            // A copy within a pixel of the size is close enough; rescaling
-            // for every one-pixel step of an animation is not.
-            if (t.scaled && t.scaledVersion == t.version() && t.scaledFlip == flip && std::abs(t.scaledW - d.w) <= 1 &&
-                std::abs(t.scaledH - d.h) <= 1) {
-                d.w = t.scaledW;
-                d.h = t.scaledH;
-            }
-            tex = Scaled(t, d.w, d.h, flip);
-        }
+        if (ScaledSize(t, dst, flip, d.w, d.h)) tex = Scaled(t, d.w, d.h, flip);
         // A picture drawn scaled never needs its full-size copy here.
         if (!tex && flip == 0) tex = Gpu(t);
         if (!tex) goto general;
@@ -361,10 +458,10 @@ SdlRenderer::TextEntry* SdlRenderer::TextTex(int px, bool bold, int outline, std
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, std::string(text).c_str(), ink);
     if (!glyphs) return nullptr;
     // In the target's own format, so the blit takes SDL's same-format path.
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(glyphs, format_, 0);
     SDL_FreeSurface(glyphs);
     if (!s) return nullptr;
-    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    SDL_Texture* tex = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
     if (tex) SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch);
     TextEntry e{tex, s->w, s->h};
     SDL_FreeSurface(s);
@@ -396,14 +493,11 @@ Vec2 SdlRenderer::MeasureText(const TextStyle& style, std::string_view text) {
 void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float left, float centerY,
                            Color color) {
     if (text.empty()) return;
-    int px = std::max(4, int(std::lround(style.size * scale_)));
-    int outline = style.outline > 0 ? std::max(1, int(std::lround(style.outline * scale_))) : 0;
     SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
-    // Software: colour and alpha (in 64 steps, for fades) baked into the run.
-    uint8_t a = software_ ? uint8_t(std::min(255, (c.a + 2) / 4 * 4)) : 255;
-    uint32_t rgba = software_ ? (uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | a)
-                              : 0xFFFFFFFFu;
+    int px, outline;
+    uint32_t rgba;
+    RunKey(style, color, px, outline, rgba);
     TextEntry* e = TextTex(px, style.bold, outline, text, rgba);
     if (!e) return;
     if (software_) {

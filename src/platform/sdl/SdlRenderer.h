@@ -6,6 +6,7 @@
 // (Andika, falling back to DejaVu) with outlines and a glyph-run cache, and
 // nested clips inside the letterboxed viewport.
 // Not supported: shaders, blend modes other than alpha.
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -29,6 +30,9 @@ public:
     ~SdlRenderer() override;
 
     void SetOutputSize(int w, int h);
+    // Pixel format of pictures and text runs: the target's own one, so that
+    // the software renderer blits without converting (default RGBA32).
+    void SetTextureFormat(uint32_t format);
     // Maps a window pixel to a viewport pixel; false when outside the viewport.
     bool WindowToViewport(float wx, float wy, float& vx, float& vy) const;
 
@@ -45,6 +49,10 @@ public:
     void PushClip(const Rect& r) override;
     void PopClip() override;
     Image ReadPixels() override;
+    bool NeedsPrepare(const Texture& tex, const Rect* dst = nullptr) const override;
+    void Prepare(Texture& tex, const Rect* dst = nullptr) override;
+    bool NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const override;
+    void PrepareText(const TextStyle& style, std::string_view text, Color color) override;
     // The whole target, letterbox bars included.
     Image ReadOutput();
     int width() const override { return vw_; }
@@ -61,7 +69,23 @@ private:
     // The software renderer scales and blends in one slow pass per draw;
     // a copy at the drawn size turns that into a plain blit.
     SDL_Texture* Scaled(Texture& t, int w, int h, int flip);
+    SDL_Texture* SetScaled(Texture& t, const Image& img, int flip);
+    // Starts or finishes scaling an unflipped copy on a worker (true when it
+    // took the job; the copy is in place once a later call finds it done).
+    bool ScaleAsync(Texture& t, int w, int h);
+    static constexpr int64_t kAsyncScalePixels = 512 * 512;
+    struct ScaleJob {
+        uint64_t id;
+        int w, h;
+        uint64_t version;
+        std::future<Image> result;
+    };
+    std::map<const Texture*, ScaleJob> scaling_;
+    // The software path's drawn size for `dst`: false when it draws the
+    // picture as it is; `w`, `h` snap to an existing copy within a pixel.
+    bool ScaledSize(const Texture& t, const Rect& dst, int flip, int& w, int& h) const;
     SDL_Texture* Upload(const Image& img);
+    void Fill(SDL_Texture* tex, const Image& img);  // converts to format_ when needed
     std::shared_ptr<void> Owned(SDL_Texture* tex);
     // `outline` in pixels: the font that renders glyphs grown by that much.
     TTF_Font* Font(int px, bool bold, int outline = 0);
@@ -73,10 +97,13 @@ private:
     // colour- and alpha-modulated blits are slow; elsewhere runs are white
     // and tinted.
     TextEntry* TextTex(int px, bool bold, int outline, std::string_view text, uint32_t rgba);
+    // The glyph-run key DrawText uses for this text.
+    void RunKey(const TextStyle& style, Color color, int& px, int& outline, uint32_t& rgba) const;
     void ApplyClip();
 
     SDL_Renderer* r_;
     bool software_ = false;
+    uint32_t format_ = 0;  // RGBA32 unless the target has another
     std::shared_ptr<void> alive_ = std::make_shared<int>(0);  // expires with the renderer
     int ow_ = 1920, oh_ = 1080;  // output
     int vx_ = 0, vy_ = 0, vw_ = 1920, vh_ = 1080;  // letterboxed viewport

@@ -94,7 +94,9 @@ bool ListEntries(zip_t* za, const ZipLimits& limits, std::vector<Entry>& out, st
                 why = "entry \"" + name + "\" is a link";
                 return false;
             }
-            if (mode != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
+            // Permission bits without a type (as many zip writers leave
+            // them) mean a plain file.
+            if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
                 why = "entry \"" + name + "\" is not a plain file";
                 return false;
             }

@@ -1,4 +1,4 @@
-#include "shell/HideEditButton.h"
+#include "kit/HideEditButton.h"
 
 #include "core/Static_Val.h"
 #include "kit/ButtonCode.h"

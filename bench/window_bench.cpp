@@ -1,0 +1,195 @@
+// The window: the longest frame of each scene change, from the window
+// backend's frame timing (work of a frame: input, behaviour, layout and
+// drawing; not the wait for the display), and the CPU an idle main menu
+// costs over 20 s against bare SDL2 programs that wait for events or present
+// every vsync. Runs on the given display or an Xvfb started here.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchRig.h"
+#include "Process.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/FrameTiming.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/World.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/TextureCache.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Tour {
+public:
+    explicit Tour(vp::FrameLoop& loop) : loop_(loop) {}
+
+    void RunFor(double seconds) {
+        auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (Clock::now() < end) loop_.RunOnce();
+    }
+    bool WaitScene(const std::string& scene, double timeout = 10) {
+        auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
+        while (vp::World::Get().ActiveSceneName() != scene && Clock::now() < end) loop_.RunOnce();
+        return vp::World::Get().ActiveSceneName() == scene;
+    }
+    bool Tap(const std::string& name) {
+        vp::GameObject* o = vp::GameObject::Find(name);
+        if (!o) return false;
+        vp::Vec2 s = vp::Screen::CanvasToScreen(o->WorldRect().center);
+        float x = s.x, y = float(vp::Screen::height()) - s.y;
+        vp::Input::Push({vp::PointerPhase::Down, 0, x, y, true});
+        loop_.RunOnce();
+        vp::Input::Push({vp::PointerPhase::Up, 0, x, y, true});
+        loop_.RunOnce();
+        return true;
+    }
+    // The longest frame (work alone, and with the present) from a tap on
+    // `button` until `settle` seconds after `scene` became active; -1 when
+    // the scene never came.
+    std::pair<double, double> Change(const std::string& button, const std::string& scene, double settle = 1.0) {
+        uint64_t mark = vp::FrameTiming::count();
+        if (!Tap(button) || !WaitScene(scene)) return {-1, -1};
+        RunFor(settle);
+        if (std::getenv("VP_BENCH_TRACE"))
+            for (auto& f : vp::FrameTiming::Recent())
+                if (f.index >= mark && f.workMs > 3)
+                    std::fprintf(stderr, "  %s frame %llu: step %.1f, work %.1f, present %.1f ms\n", f.scene.c_str(),
+                                 (unsigned long long)f.index, f.stepMs, f.workMs, f.presentMs);
+        return {vp::FrameTiming::LongestSince(mark), vp::FrameTiming::LongestSince(mark, true)};
+    }
+
+private:
+    vp::FrameLoop& loop_;
+};
+
+void BM_SceneChangeLongestFrame(benchmark::State& state) {
+    if (!bench::EnsureDisplay()) {
+        state.SkipWithError("no display and no Xvfb");
+        return;
+    }
+    std::string dir = bench::TempDir("scenes");
+    if (!bench::ReturningFamily(VP_APP_BINARY, dir)) {
+        state.SkipWithError("the first start did not go through");
+        return;
+    }
+    auto sdl = vp::SdlBackend::Create(1280, 720, "Voiced Photos bench");
+    if (!sdl) {
+        state.SkipWithError("no window");
+        return;
+    }
+    bench::StartHeadlessApp(dir, std::move(sdl));
+    auto& engine = vp::Engine::Get();
+    vp::World::Get().LoadScene("Intro");
+    vp::World::Get().EndFrame();
+    vp::FrameLoop loop(engine);
+    Tour tour(loop);
+    tour.WaitScene("MainMenu", 15);
+    tour.RunFor(1.5);
+
+    struct Change {
+        const char* tag;
+        const char* button;
+        const char* scene;
+    };
+    const Change tourSteps[] = {{"hub", "PlayButton", "Nupis"},          {"category", "NupiTemplate", "Category"},
+                                {"player", "Def_Cat_Family", "GameScene"}, {"player_back", "BackButton", "Category"},
+                                {"category_back", "BackButton", "Nupis"},  {"menu", "HomeButton", "MainMenu"}};
+    std::map<std::string, std::vector<std::pair<double, double>>> longest;
+    for (auto _ : state)
+        for (auto& c : tourSteps) longest[c.tag].push_back(tour.Change(c.button, c.scene));
+    // The first lap opens every screen for the first time; later laps come
+    // back. "_ms" is the frame's work, "_present_ms" adds the present.
+    double worst = 0, worstPresent = 0;
+    for (auto& [tag, v] : longest) {
+        state.counters[tag + "_first_ms"] = v.front().first;
+        state.counters[tag + "_first_present_ms"] = v.front().second;
+        double again = 0, againPresent = 0;
+        for (size_t i = 1; i < v.size(); ++i) {
+            again = std::max(again, v[i].first);
+            againPresent = std::max(againPresent, v[i].second);
+        }
+        if (v.size() > 1) {
+            state.counters[tag + "_again_ms"] = again;
+            state.counters[tag + "_again_present_ms"] = againPresent;
+        }
+        for (auto& x : v) {
+            worst = std::max(worst, x.first);
+            worstPresent = std::max(worstPresent, x.second);
+        }
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["worst_present_ms"] = worstPresent;
+    state.counters["cache_mb"] = double(vp::TextureCache::Get().bytes()) / (1 << 20);
+    vp::World::Get().Clear();
+    engine.SetBackend(nullptr);
+    vp::Prefs::Close();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_SceneChangeLongestFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// CPU seconds each process uses over 20 s, all four side by side: the main
+// menu of a returning family while its idle animations run, the same menu once they rest
+// (idle_timeout=1), the bare program waiting for events, and the bare
+// program presenting every vsync.
+void BM_IdleMainMenuCpu(benchmark::State& state) {
+    if (!bench::EnsureDisplay()) {
+        state.SkipWithError("no display and no Xvfb");
+        return;
+    }
+    std::string dir = bench::TempDir("idle");
+    if (!bench::ReturningFamily(VP_APP_BINARY, dir + "/family")) {
+        state.SkipWithError("the first start did not go through");
+        return;
+    }
+    // Each process its own copy: two apps on one preference database would
+    // wait for each other's locks.
+    for (const char* copy : {"/a", "/b"})
+        fs::copy(dir + "/family", dir + copy, fs::copy_options::recursive);
+    for (auto _ : state) {
+        bench::Child moving = bench::Spawn({VP_APP_BINARY, "--network", "offline", "--data-dir", dir + "/a"});
+        bench::Child resting = bench::Spawn(
+            {VP_APP_BINARY, "--network", "offline", "--data-dir", dir + "/b", "--set", "idle_timeout=1"});
+        bench::Child wait = bench::Spawn({VP_BARE_SDL, "wait"});
+        bench::Child vsync = bench::Spawn({VP_BARE_SDL, "vsync"});
+        bool ok = moving.WaitMark("scene MainMenu") > 0 && resting.WaitMark("scene MainMenu") > 0 &&
+                  wait.WaitMark("frame") > 0 && vsync.WaitMark("frame") > 0;
+        // Past the menu's entry and the resting copy's timeout.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        double c0[4] = {moving.CpuSeconds(), resting.CpuSeconds(), wait.CpuSeconds(), vsync.CpuSeconds()};
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        double c1[4] = {moving.CpuSeconds(), resting.CpuSeconds(), wait.CpuSeconds(), vsync.CpuSeconds()};
+        for (auto* c : {&moving, &resting, &wait, &vsync}) c->Kill();
+        if (!ok) {
+            state.SkipWithError("a process did not start");
+            break;
+        }
+        double d[4];
+        for (int i = 0; i < 4; ++i) d[i] = c1[i] - c0[i];
+        state.counters["animating_cpu_s"] = d[0];
+        state.counters["resting_cpu_s"] = d[1];
+        state.counters["bare_wait_cpu_s"] = d[2];
+        state.counters["bare_vsync_cpu_s"] = d[3];
+        // One clock tick (10 ms) keeps a ratio against a zero baseline finite.
+        double tick = 1.0 / double(::sysconf(_SC_CLK_TCK));
+        state.counters["resting_vs_wait"] = (d[1] + tick) / (d[2] + tick);
+        state.counters["animating_vs_vsync"] = d[3] > 0 ? d[0] / d[3] : 0;
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_IdleMainMenuCpu)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

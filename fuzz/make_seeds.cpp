@@ -1,0 +1,82 @@
+// Writes the seed corpora under fuzz/corpus/ (committed; run again only to
+// change them): small, valid inputs of each reader plus a few damaged ones,
+// made with the app's own encoders so that they stay reproducible.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/WavCodec.h"
+#include "platform/files/ZipWriter.h"
+#include "platform/image/Image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Put(const fs::path& dir, const std::string& name, const std::string& bytes) {
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+}
+std::string Str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+vp::Image Gradient(int w, int h) {
+    vp::Image img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.rgba.insert(img.rgba.end(), {uint8_t(x * 16), uint8_t(y * 16), 128, 255});
+    return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path out = argc > 1 ? argv[1] : "fuzz/corpus";
+
+    const fs::path lib = out / "library_text";
+    const std::string photo =
+        R"({"PhotoID":"Def_Cat_Family","PhotoCategory":0,"MadebyUser":false,"PhotoAge":0,"AudioInfos":[)"
+        R"({"AudioID":"Brother_EN","AudioLenght":1.5,"AudioPosition":{"x":128.0,"y":-176.0}}]})";
+    const std::string own =
+        R"({"PhotoID":"PI133500000000000001","PhotoCategory":1,"MadebyUser":true,"PhotoAge":0,"AudioInfos":[)"
+        R"({"AudioID":"AU133500000000000002","AudioLenght":2.25,"AudioPosition":{"x":-300.5,"y":40.0}}]})";
+    Put(lib, "builtin.json", "{\"PhotoIDs\":[" + photo + "]}");
+    Put(lib, "two.json", "{\"PhotoIDs\":[" + photo + "," + own + "]}");
+    Put(lib, "cut.json", ("{\"PhotoIDs\":[" + photo + "," + own).substr(0, 200));
+    Put(lib, "bad_id.json", R"({"PhotoIDs":[{"PhotoID":"../../x"},)" + own + "]}");
+    Put(lib, "odd_types.json", R"({"Extra":[1,{"a":"]"}],"PhotoIDs":[7,null,{"PhotoID":"A","PhotoAge":"x"}]})");
+
+    const fs::path wav = out / "wav";
+    std::vector<float> tone(400);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i) * 0.1f);
+    const std::string mono = Str(vp::EncodeWav16(vp::AudioClip("t", 22050, 1, tone)));
+    Put(wav, "mono16.wav", mono);
+    Put(wav, "stereo16.wav", Str(vp::EncodeWav16(vp::AudioClip("t", 44100, 2, tone))));
+    Put(wav, "cut.wav", mono.substr(0, 60));
+
+    const fs::path pic = out / "picture";
+    const std::string jpg = Str(vp::EncodeJpeg(Gradient(16, 16), 75));
+    Put(pic, "gradient.jpg", jpg);
+    Put(pic, "gradient_shown.jpg", "H\x02" + jpg);
+    Put(pic, "gradient.png", Str(vp::EncodePng(Gradient(16, 16))));
+    Put(pic, "cut.jpg", jpg.substr(0, jpg.size() / 2));
+
+    const fs::path script = out / "script";
+    Put(script, "tour.txt",
+        "# args: --network offline\nwait 1.5\nframes 3\ntap @PlayButton\ntap 100 200\npress 10 10\nmove 20 20\n"
+        "release\ntype Ola\nshot a.png\ndump a.json\nexpect-scene MainMenu\nexpect-pref Sound 1\n"
+        "expect-log Item Downloaded\n");
+    Put(script, "odd_numbers.txt", "wait 1e30\nwait nan\nframes -4\nframes 99999999999\ntap 0x10 inf\n");
+
+    const fs::path zip = out / "zip";
+    fs::create_directories(zip);
+    vp::ZipWriter w;
+    w.Open((zip / "pack.zip").string());
+    w.Add("Photos/PI1.jpg", std::vector<uint8_t>(jpg.begin(), jpg.end()), false);
+    w.Add("Sounds/AU1.wav", std::vector<uint8_t>(mono.begin(), mono.end()), true);
+    w.Add("Data.txt", std::string_view("{\"PhotoIDs\":[]}"));
+    w.Commit();
+    return 0;
+}
