@@ -31,7 +31,8 @@ test: build
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its
 # own build dir; any report fails the test that caused it.
 test-asan: deps
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVP_SANITIZE=ON -DVP_BENCH=OFF
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVP_SANITIZE=ON -DVP_BENCH=OFF \
+	  -DVP_CONTENT_REUSE=$(CURDIR)/$(BUILD)/bucket
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1 \

@@ -113,8 +113,9 @@ def credits(photos):
         "Made by tools/make_content.py from Debian packages, offline and reproducibly.",
         "",
         "Voice: every spoken word is synthesised by the Festival Speech Synthesis System (Debian package",
-        "festival, X11-style licence) with the HTS voice cmu_us_slt_arctic_hts (festvox-us-slt-hts; CMU ARCTIC",
-        "databases and HTS voice under BSD-style licences), then filtered and levelled with SoX",
+        "festival; permissive licence of the Centre for Speech Technology Research, Edinburgh) with the",
+        "HTS voice cmu_us_slt_arctic_hts (festvox-us-slt-hts; BSD-3-clause and the permissive EST",
+        "licences, see /usr/share/doc/festvox-us-slt-hts/copyright), then filtered and levelled with SoX",
         "(GPL-2.0-or-later / LGPL-2.1) and numpy. No recorded human voice is used.",
         "",
         "Pictures and sounds from the Tux Paint stamps (tuxpaint-stamps-default, Copyright 2002-2022",
@@ -170,6 +171,7 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "bucket"), help="where Data.txt and Data.zip go")
     ap.add_argument("--jobs", type=int, default=max(1, min(8, os.cpu_count() or 1)))
     ap.add_argument("--force", action="store_true", help="rebuild even when nothing changed")
+    ap.add_argument("--reuse", default="", help="another bucket folder whose up-to-date pack is copied instead")
     ap.add_argument("--catalogue-also-to-assets", action="store_true",
                     help="also write the catalogue into assets/Data.txt and content/bucket/Data.txt and the "
                          "credits into assets/CREDITS")
@@ -187,6 +189,20 @@ def main():
             if f.read().strip() == digest:
                 print("content  up to date: %s" % os.path.join(out, "Data.zip"))
                 return
+
+    if args.reuse and not args.force:
+        other = os.path.abspath(args.reuse)
+        try:
+            with open(os.path.join(other, "Data.zip.stamp")) as f:
+                same = f.read().strip() == digest
+        except OSError:
+            same = False
+        if same and os.path.exists(os.path.join(other, "Data.zip")):
+            import shutil
+            for name in ("Data.zip", "Data.txt", "CREDITS.content", "Data.zip.stamp"):
+                shutil.copyfile(os.path.join(other, name), os.path.join(out, name))
+            print("content  copied from %s" % other)
+            return
 
     t = time.time()
     work = os.path.join(out, "content-work")

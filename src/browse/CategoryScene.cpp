@@ -72,9 +72,13 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
     ui::Panel(panel, "Dimmer", {0, 0}, kFullScreen, ui::kDim, 0);
     GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1000, 655})->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    ui::Picture(card, "Trash", "ui/trash_can", {0, 120}, {220, 220})->raycastTarget = false;
-    ui::Label(card, "Question", StringExtensions::Localize("delete_question"), {0, -60}, {860, 110}, 62, ui::kInk);
-    Button* yes = ui::PictureButton(card, "DeleteYes", "ui/btn_cancel", {180, -215}, {300, 138});
+    ui::Picture(card, "Frame", "ui/thumb_frame", {0, 105}, {400, 250})->raycastTarget = false;
+    ImageView* preview = ui::Picture(card, "Preview", "", {0, 105}, {364, 216});
+    preview->raycastTarget = false;
+    preview->enabled = false;
+    ui::Picture(card, "Trash", "ui/btn_delete", {190, 200}, {110, 110})->raycastTarget = false;
+    ui::Label(card, "Question", StringExtensions::Localize("delete_question"), {0, -85}, {860, 100}, 62, ui::kInk);
+    Button* yes = ui::PictureButton(card, "DeleteYes", "ui/btn_cancel", {180, -222}, {300, 138});
     ui::Label(yes->gameObject(), "Label", StringExtensions::Localize("delete_yes"), {0, 6}, {280, 120}, 56,
               ui::kWhite)
         ->shadow = true;
@@ -84,7 +88,7 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
         ui::Pop(yes);
         view->DeleteButton();
     });
-    Button* no = ui::PictureButton(card, "DeleteNo", "ui/btn_ok", {-180, -215}, {300, 138});
+    Button* no = ui::PictureButton(card, "DeleteNo", "ui/btn_ok", {-180, -222}, {300, 138});
     ui::Label(no->gameObject(), "Label", StringExtensions::Localize("delete_no"), {0, 6}, {280, 120}, 56,
               ui::kWhite)
         ->shadow = true;

@@ -177,7 +177,19 @@ void ImagesView::EnableEdit(bool _EditMode) {
 }
 
 void ImagesView::ShowConfirmationPanel(const std::string& PhotoID) {
-    if (DeletePanel) DeletePanel->SetActive(true);
+    if (DeletePanel) {
+        DeletePanel->SetActive(true);
+        // The card shows the photo that would go.
+        if (GameObject* preview = DeletePanel->FindChild("Preview"))
+            if (auto* img = preview->GetComponent<ImageView>()) {
+                img->texture = nullptr;
+                for (auto& ref : Images)
+                    if (GameObject* tile = ref.get(); tile && tile->name == PhotoID)
+                        if (GameObject* photo = tile->FindChild("Photo"))
+                            if (auto* src = photo->GetComponent<ImageView>()) img->texture = src->texture;
+                img->enabled = img->texture != nullptr;
+            }
+    }
     DeletePhotoID = PhotoID;
     Static_Val::LogEvent("delete_photo");
 }

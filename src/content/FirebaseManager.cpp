@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <set>
 
+#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
-#include "core/LibraryLoader.h"
 #include "platform/engine/AppEvents.h"
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
@@ -157,6 +157,9 @@ void FirebaseManager::CancelDonwloadButton() {
 }
 
 void FirebaseManager::Close() {
+    // The marker is already stored while the files are checked: the check
+    // must finish and drop what is missing, so it is not cut short.
+    if (checking_) return;
     // Abandons a running transfer or unpack: the loader drops its partial
     // file, the installer its staging folder; no marker is stored.
     if (cancel_) cancel_->store(true);
@@ -244,6 +247,7 @@ bool FirebaseManager::FileCheck(const std::string& FolderName, const std::string
 }
 
 Routine FirebaseManager::ControlResources() {
+    checking_ = true;
     auto job = BackgroundJob<FileCheckResult>::Start(
         [photos = PhotoIDList, clips = AudioIDList](const std::atomic<bool>&) {
             FileCheckResult r;
@@ -277,6 +281,7 @@ Routine FirebaseManager::ControlResources() {
         LibraryLoader::Store(*Static_Val::DB);
     }
     downloading_ = false;
+    checking_ = false;
     cancel_.reset();
     World::Get().LoadScene("Category");
     // The panels must not cover the category screen, not even for a frame.

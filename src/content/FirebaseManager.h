@@ -68,4 +68,5 @@ private:
     int foregroundListener_ = 0;
     int age_ = 0;  // the band being downloaded
     bool downloading_ = false;
+    bool checking_ = false;  // the pack is in place and its files are being checked
 };

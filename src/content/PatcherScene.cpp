@@ -4,9 +4,13 @@
 // brought to the top, when the hub is built again.
 #include "content/ContentScenes.h"
 
+#include <filesystem>
+
 #include "content/FirebaseManager.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
+#include "platform/files/Paths.h"
+#include "platform/zip/ZipInstaller.h"
 #include "services/StringExtensions.h"
 
 namespace content {
@@ -116,6 +120,10 @@ GameObject* Patcher() {
         obj->SetActive(false);
         return obj;
     }
+    // No patcher lives, so no install runs: a staging folder left by one
+    // that was killed goes now rather than taking room for good.
+    std::error_code ec;
+    std::filesystem::remove_all(Paths::DataDir() + "/" + ZipInstallOptions{}.staging_name, ec);
     return Build();
 }
 

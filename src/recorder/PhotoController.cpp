@@ -3,6 +3,7 @@
 #include "recorder/PhotoController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/mic/Microphone.h"
 #include "platform/permissions/Permission.h"
 #include "player/HighlightCode.h"
 #include "recorder/AudioController.h"
@@ -85,7 +87,29 @@ void PhotoController::SetButtons(bool on) {
     if (SaveButton) SaveButton->interactable = on;
 }
 
+void PhotoController::SetNavButtons(bool on) {
+    for (Button* b : NavButtons)
+        if (b) b->interactable = on;
+}
+
 bool PhotoController::MayEnableButtons() const { return !Circle && !isRecording && pendingPlacements_ == 0; }
+
+void PhotoController::ShowLevel() {
+    auto* a = AnimatorOf(Circle);
+    auto* mic = AudioController::Instance();
+    if (!a || !mic || !mic->recordedAudio) return;
+    // The peak of the last 50 ms captured, on a loudness-like curve.
+    const auto& d = mic->recordedAudio->data();
+    const int rate = mic->recordedAudio->frequency();
+    const size_t end = std::min(size_t(std::max(0, Microphone::GetPosition(""))), d.size());
+    const size_t span = size_t(rate / 20);
+    float peak = 0;
+    for (size_t i = end > span ? end - span : 0; i < end; ++i) peak = std::max(peak, std::abs(d[i]));
+    const float level = std::clamp(std::sqrt(peak * 2.f), 0.f, 1.f);
+    // Quick to rise, slower to fall, like a level meter.
+    const float was = a->GetFloat("Level");
+    a->SetFloat("Level", level > was ? level : was + (level - was) * std::min(1.f, Time::deltaTime() * 6.f));
+}
 
 void PhotoController::ShowMicNotice() {
     if (MicNotice) MicNotice->SetActive(!AudioController::HasMicrophone());
@@ -132,6 +156,7 @@ void PhotoController::Update() {
         if (RecordTimer >= MaxRecordLenght) onButtonUp(recordingPointer_);
     }
     if (isRecording) {
+        ShowLevel();
         float d = (PointerPosition() - StartPoz).Length();
         if (d > CancelToSlideMax) {
             if (auto* a = AnimatorOf(Trash)) a->SetBool("Delete", true);

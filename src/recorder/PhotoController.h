@@ -39,6 +39,9 @@ public:
     vp::Text* SaveMessage = nullptr;
     // Tells the parent that a save failed and the photo is still here.
     vp::GameObject* SaveFailedNotice = nullptr;
+    // Ways off the screen (home, back, cancel): off while the files are
+    // written, so neither a tap nor the back key leaves a save half done.
+    std::vector<vp::Button*> NavButtons;
     // Shown in the recording view while the platform lists no microphone.
     vp::GameObject* MicNotice = nullptr;
 
@@ -97,12 +100,19 @@ public:
 private:
     vp::Vec2 PointerPosition() const;
     void SetButtons(bool on);
+    void SetNavButtons(bool on);
     bool MayEnableButtons() const;
     void ShowMicNotice();
+    // The circle's "Level": how loud the voice is right now.
+    void ShowLevel();
     vp::Routine SaveRoutine();
-    void FinishSave(SaveJob& job);
+    // The library and the photo's key, once the files are in place; false
+    // (and the failure shown) when the library cannot be stored.
+    bool FinishSave(SaveJob& job);
     void FailSave(const std::string& why);
-    bool PutIntoLibrary();
+    // Puts CurrentPhoto into `photos`: over the built-in photo it was
+    // recorded on (its index is returned), else at index 5 (-1).
+    int PlaceInLibrary(std::vector<PhotoInfoPtr>& photos) const;
 
     int recordingPointer_ = -1;
     int pendingPlacements_ = 0;

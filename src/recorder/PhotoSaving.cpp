@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
@@ -47,6 +46,7 @@ void PhotoController::SaveImage() {
     }
     saving_ = true;
     saveElapsed_ = 0;
+    SetNavButtons(false);
     if (SaveFailedNotice) SaveFailedNotice->SetActive(false);
     if (SavingPanel) SavingPanel->SetActive(true);
     if (SaveProgress) SaveProgress->fillAmount = 0;
@@ -81,7 +81,7 @@ Routine PhotoController::SaveRoutine() {
         FailSave(job->error);
         co_return;
     }
-    FinishSave(*job);
+    if (!FinishSave(*job)) co_return;
     while (saveElapsed_ < kDonePanelAfter) {
         if (SaveProgress) SaveProgress->fillAmount = std::min(1.f, saveElapsed_ / kDonePanelAfter);
         co_await NextFrame{};
@@ -90,33 +90,42 @@ Routine PhotoController::SaveRoutine() {
     ActiveButtons();
 }
 
-bool PhotoController::PutIntoLibrary() {
-    if (!Static_Val::DB) Static_Val::DB = std::make_shared<DataBase>();
-    auto& photos = Static_Val::DB->PhotoIDs;
-    if (Static_Val::SelectedDefPhoto) {
-        Static_Val::LogEvent("add_photo_from_samples");
-        auto it = std::find(photos.begin(), photos.end(), Static_Val::SelectedDefPhoto);
+int PhotoController::PlaceInLibrary(std::vector<PhotoInfoPtr>& photos) const {
+    if (const PhotoInfoPtr& def = Static_Val::SelectedDefPhoto) {
+        auto it = std::find(photos.begin(), photos.end(), def);
         if (it == photos.end())
-            it = std::find_if(photos.begin(), photos.end(), [](const PhotoInfoPtr& p) {
-                return p && p->PhotoID == Static_Val::SelectedDefPhoto->PhotoID;
-            });
-        Static_Val::SelectedDefPhoto = nullptr;
+            it = std::find_if(photos.begin(), photos.end(),
+                              [&](const PhotoInfoPtr& p) { return p && p->PhotoID == def->PhotoID; });
         if (it != photos.end()) {
-            Static_Val::LastImage = int(it - photos.begin());
             *it = CurrentPhoto;
-            return true;
+            return int(it - photos.begin());
         }
         Log::Warning("The built-in photo to record over is not in the library; the new photo goes behind the built-in ones");
     }
-    photos.insert(photos.begin() + long(std::min<size_t>(5, photos.size())), CurrentPhoto);
-    return true;
+    const size_t at = std::min<size_t>(5, photos.size());
+    photos.insert(photos.begin() + long(at), CurrentPhoto);
+    return -1;
 }
 
-void PhotoController::FinishSave(SaveJob& job) {
+bool PhotoController::FinishSave(SaveJob& job) {
     for (const auto& line : job.logLines)
         if (line.rfind("Image Saved", 0) != 0) Log::Info(line);
-    PutIntoLibrary();
-    LibraryLoader::Store(*Static_Val::DB);
+    // The new library is stored before it replaces the one in memory, so a
+    // store that fails leaves both as they were and the save can be retried.
+    if (!Static_Val::DB) Static_Val::DB = std::make_shared<DataBase>();
+    DataBase next = *Static_Val::DB;
+    const bool fromSample = Static_Val::SelectedDefPhoto != nullptr;
+    const int replaced = PlaceInLibrary(next.PhotoIDs);
+    if (!Prefs::SetString(PrefKeys::DB, next.ToJson())) {
+        FailSave("the library could not be stored");
+        return false;
+    }
+    Static_Val::DB->PhotoIDs = std::move(next.PhotoIDs);
+    if (fromSample) {
+        Static_Val::LogEvent("add_photo_from_samples");
+        if (replaced >= 0) Static_Val::LastImage = replaced;
+        Static_Val::SelectedDefPhoto = nullptr;
+    }
     if (!Prefs::SetString(CurrentPhoto->PhotoID, CurrentPhoto->ToJson()))
         Log::Error("The photo's own record could not be stored: " + CurrentPhoto->PhotoID);
     if (auto* s = SoundController::Instance()) s->Resume();
@@ -126,6 +135,12 @@ void PhotoController::FinishSave(SaveJob& job) {
     for (auto& h : Highlights)
         if (h) GameObject::Destroy(h.get());
     Highlights.clear();
+    // The library keeps the records for the rest of the run; the 30-second
+    // captures (about 5 MB each) go, the player reads the files.
+    for (auto& clip : CurrentPhoto->AudioInfos)
+        if (clip) clip->audioClip.reset();
+    job_.reset();
+    return true;
 }
 
 void PhotoController::FailSave(const std::string& why) {
@@ -137,10 +152,12 @@ void PhotoController::FailSave(const std::string& why) {
     if (SavingPanel) SavingPanel->SetActive(false);
     if (SaveFailedNotice) SaveFailedNotice->SetActive(true);
     SetButtons(true);
+    SetNavButtons(true);
 }
 
 void PhotoController::ActiveButtons() {
     saving_ = false;
+    SetNavButtons(true);
     if (SavingPanel) SavingPanel->SetActive(false);
     if (DonePanel) DonePanel->SetActive(true);
 }

@@ -10,6 +10,7 @@ using namespace vp;
 ControllerPtr CircleController() {
     static ControllerPtr c = [] {
         auto ctl = std::make_shared<AnimatorController>();
+        ctl->Param("Level", ParamType::Float);
         ctl->AddState("Grow", 0.35f)
             .Track(AnimProp::Scale, {{0, 0.2f}, {0.25f, 1.1f}, {0.35f, 1}}, {}, Ease::Out)
             .Track(AnimProp::Alpha, {{0, 0}, {0.15f, 1}})
@@ -19,6 +20,9 @@ ControllerPtr CircleController() {
             .Track(AnimProp::Scale, {{0, 1}})
             .Track(AnimProp::Alpha, {{0, 1}})
             .Track(AnimProp::Fill, {{0, 0.035f}, {9.65f, 1}}, "Progress", Ease::Linear)
+            // The voice itself: a ring that swells with the microphone's level.
+            .ParamTrack(AnimProp::Scale, "Level", {{0, 0.9f}, {1, 1.18f}}, "Ring/Voice")
+            .ParamTrack(AnimProp::Alpha, "Level", {{0, 0.1f}, {1, 0.7f}}, "Ring/Voice")
             .Track(AnimProp::Scale, {{0, 1}, {0.6f, 1.12f}, {1.2f, 1}, {1.8f, 1.12f}, {2.4f, 1}, {3.0f, 1.12f},
                                      {3.6f, 1}, {4.2f, 1.12f}, {4.8f, 1}, {5.4f, 1.12f}, {6.0f, 1}, {6.6f, 1.12f},
                                      {7.2f, 1}, {7.8f, 1.12f}, {8.4f, 1}, {9.0f, 1.12f}, {9.65f, 1}},
@@ -82,6 +86,10 @@ ControllerPtr TrashController() {
 GameObject* MakeCircle(GameObject* parent) {
     GameObject* root = ui::Node(parent, "Circle", {}, {300, 300});
     GameObject* ring = ui::Node(root, "Ring", {0, 0}, {300, 300});
+    auto* voice = ui::Picture(ring, "Voice", "ui/highlight_ring", {0, 0}, {310, 310});
+    voice->raycastTarget = false;
+    voice->color = Color::Hex(0xFF8FB1);
+    voice->gameObject()->alpha = 0;
     ui::Picture(ring, "Glow", "ui/rec_circle", {0, 0}, {300, 300})->raycastTarget = false;
     auto* track = ui::Picture(ring, "Track", "ui/highlight_ring", {0, 0}, {250, 250});
     track->raycastTarget = false;

@@ -135,7 +135,7 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     }
     GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", {0, 20}, {1100, 720})->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
-    Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), {0, -188}, {960, 110}, 76,
+    Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), {0, -182}, {700, 100}, 66,
                             Color::Hex(0xFF7A1A));
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
@@ -188,6 +188,7 @@ GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
         cam->ChangeCameraButton();
     });
     Button* close = RoundButton(panel, "CameraClose", "ui/btn_close", {800, 420}, 120);
+    ui::MarkBack(close);
     close->onClick.AddListener([cam, panel] {
         if (cam->WebCam) cam->WebCam->Stop();
         cam->WebCam.reset();
@@ -213,22 +214,22 @@ void BuildRecordScene() {
     auto* mic = micObj->AddComponent<AudioController>();
     micObj->SetActive(false);
     mp->audioController = mic;
+    mp->Highlights = [] {
+        auto* pc = PhotoController::Instance();
+        return pc ? &pc->Highlights : nullptr;
+    };
+    mp->HighlightsMoved = [] {
+        if (auto* pc = PhotoController::Instance()) pc->ResetAudioPositions();
+    };
+    mp->ResetRecorder = [] {
+        if (auto* pc = PhotoController::Instance()) pc->ResetScreen();
+    };
 
     // The recording view: the photo box has the player's size and centre,
     // so a spot recorded here plays at the same place of the picture.
     GameObject* open = ui::Node(canvas, "Open", {0, 0}, {1920, 1080});
     GameObject* pcObj = ui::Node(open, "PhotoController", {0, 0}, {1920, 1080});
     auto* pc = pcObj->AddComponent<PhotoController>();
-    mp->OnPictureResized = [](Vec2 old, Vec2 now) {
-        auto* c = PhotoController::Instance();
-        if (!c || c->Highlights.empty()) return;
-        for (auto& h : c->Highlights)
-            if (h) h->localPosition = MediaPicker::TurnPoint(h->localPosition, old.x, old.y, now.x, now.y);
-        c->ResetAudioPositions();
-    };
-    mp->OnCancel = [] {
-        if (auto* c = PhotoController::Instance()) c->ResetScreen();
-    };
     ImageView* box = ui::Panel(pcObj, "PhotoBox", {0, 0}, {player::kBoxWidth, player::kBoxHeight}, ui::kCream, 0);
     box->raycastTarget = false;
     box->gameObject()->AddComponent<RectMask>();
@@ -301,6 +302,7 @@ void BuildRecordScene() {
     });
     ui::MarkBack(home);
     Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-862, 290}, 130);
+    ui::MarkBack(back);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();
     back->onClick.AddListener([hide, back] {
@@ -309,6 +311,7 @@ void BuildRecordScene() {
     });
     ui::MarkBack(back);
 
+    pc->NavButtons = {home, back, cancel};
     mp->LoadingPanel = MakeLoadingPanel(canvas, "LoadingPanel", "loading_gallery");
     MakeCameraPanel(canvas, mp);
     pc->SavingPanel = MakeSavingPanel(canvas, pc);

@@ -117,12 +117,12 @@ void DeviceCameraController::ChangeCameraButton() {
 }
 
 Image DeviceCameraController::CapturedPixels(const Image& frame, Vec2 s) {
-    const bool mirrorX = s.x == -1, mirrorY = s.y == -1;
-    if (!mirrorX && !mirrorY) return frame;
-    std::vector<Color> colors;
-    if (mirrorY) colors = Static_Val::FlipTextureVerticaltoColor(frame);
-    if (mirrorX) colors = Static_Val::FlipTextureHorizontaltoColor(mirrorY ? Static_Val::ColorsToImage(colors, frame.width, frame.height) : frame);
-    return Static_Val::ColorsToImage(colors, frame.width, frame.height);
+    // Top-to-bottom first, then left-to-right: both make the half turn.
+    Image out = frame;
+    if (s.y == -1) out = Static_Val::ColorsToImage(Static_Val::FlipTextureVerticaltoColor(out), out.width, out.height);
+    if (s.x == -1)
+        out = Static_Val::ColorsToImage(Static_Val::FlipTextureHorizontaltoColor(out), out.width, out.height);
+    return out;
 }
 
 void DeviceCameraController::CaptureButton() {

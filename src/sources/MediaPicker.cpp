@@ -201,11 +201,15 @@ void MediaPicker::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageV
     const Vec2 now = photoZone->gameObject()->size;
     if (canvas) canvas->gameObject()->size = now;
     if (canvasMask) canvasMask->gameObject()->size = now;
-    if (OnPictureResized) OnPictureResized(old, now);
+    auto* spots = Highlights ? Highlights() : nullptr;
+    if (!spots || spots->empty()) return;
+    for (auto& h : *spots)
+        if (h) h->localPosition = TurnPoint(h->localPosition, old.x, old.y, now.x, now.y);
+    if (HighlightsMoved) HighlightsMoved();
 }
 
 void MediaPicker::CancelButton() {
-    if (OnCancel) OnCancel();
+    if (ResetRecorder) ResetRecorder();
     if (Open) Open->SetActive(false);
     if (Close) Close->SetActive(true);
     if (auto* s = SoundController::Instance()) s->Resume();

@@ -15,6 +15,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/ImageView.h"
 
+
 class MediaPicker : public vp::Component, public vp::MessageReceiver {
 public:
     static inline MediaPicker* imagePicker = nullptr;
@@ -27,12 +28,14 @@ public:
     vp::ImageView* CanvasMask = nullptr;
     vp::GameObject* Gallery_Nupi = nullptr;
     vp::GameObject* Camera_Nupi = nullptr;
-    vp::Component* audioController = nullptr;  // the recorder's microphone, woken with a picture
-    // The recorder's hooks (this folder sits below it): the picture area
-    // changed size, so the highlights already on it follow; the picture was
-    // cancelled, so the recording view starts over.
-    std::function<void(vp::Vec2 oldSize, vp::Vec2 newSize)> OnPictureResized;
-    std::function<void()> OnCancel;
+    // The recorder's microphone component, woken once a picture is there.
+    vp::Component* audioController = nullptr;
+    // The recorder's side, wired by its scene (the sources sit below it):
+    // the spots to carry along when the picture turns, and what a turn or a
+    // cancel must tell it.
+    std::function<std::vector<vp::Ref<vp::GameObject>>*()> Highlights;
+    std::function<void()> HighlightsMoved;
+    std::function<void()> ResetRecorder;
     vp::GameObject* Close = nullptr;
     vp::GameObject* Open = nullptr;
     vp::GameObject* LoadingPanel = nullptr;

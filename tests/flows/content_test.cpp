@@ -299,6 +299,10 @@ TEST_F(PatcherFlow, LaterDuringTheTransferResetsTheBarHidesEverythingAndStoresNo
     ASSERT_TRUE(FramesUntil([this] { return Manager()->ProgressBar->fillAmount > 0.3f; }));
     EXPECT_LE(Manager()->ProgressBar->fillAmount, 0.9f);
     EXPECT_TRUE(Manager()->IsDownloading());
+    // A second continue while the transfer runs starts nothing.
+    Manager()->AccepDownloadButton();
+    auto events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "file_downloading_dialogue_continue"), 1);
     Tap("StopButton");
     ASSERT_FALSE(Events().empty());
     EXPECT_EQ(Events().back(), "file_downloading_dialogue_later");
@@ -318,6 +322,17 @@ TEST_F(PatcherFlow, LaterDuringTheTransferResetsTheBarHidesEverythingAndStoresNo
     EXPECT_TRUE(Active("QuestionPanel"));
 }
 
+TEST_F(PatcherFlow, ASecondPatcherMadeWhileOneLivesDestroysItself) {
+    OpenHubAndTap();
+    FirebaseManager* first = Manager();
+    ASSERT_NE(first, nullptr);
+    GameObject* copy = GameObject::Create("FirebasePatcherCopy");
+    copy->AddComponent<FirebaseManager>();
+    Frames(2);
+    EXPECT_FALSE(Active("FirebasePatcherCopy"));
+    EXPECT_EQ(Manager(), first);
+}
+
 TEST_F(PatcherFlow, ReturningToTheForegroundClosesWithoutAnEvent) {
     OpenHubAndTap();
     ASSERT_TRUE(Active("QuestionPanel"));
@@ -325,6 +340,14 @@ TEST_F(PatcherFlow, ReturningToTheForegroundClosesWithoutAnEvent) {
     EXPECT_FALSE(Active("FirebasePatcher"));
     EXPECT_TRUE(Events().empty());
     EXPECT_FALSE(Marker());
+}
+
+TEST_F(PatcherFlow, AStagingFolderLeftByAKilledInstallGoesWhenThePatcherIsMade) {
+    fs::create_directories(dataDir_ + "/.unpack/Photos");
+    std::ofstream(dataDir_ + "/.unpack/Photos/Dog3.jpg") << "half";
+    Load("Nupis");
+    Frames(2);
+    EXPECT_FALSE(InData(".unpack"));
 }
 
 TEST_F(PatcherFlow, TheBandsPackMarkerClosesThePatcherAtOnce) {
@@ -398,16 +421,22 @@ TEST_F(ProbeFlow, UnreachableNetworkAsksTheProbeAndOnly200To298CountsAsAConnecti
     }
 }
 
-TEST_F(ProbeFlow, FramesKeepRunningWhileTheProbeWaitsAndItGivesUpAfterItsTimeOut) {
+TEST_F(ProbeFlow, TheProbeRunsOffTheMainThreadAndGivesUpAfterItsTimeOut) {
     vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
     vp::Settings::Set("probe_url", server_.Url("/probe/200"));
     vp::Settings::Set("probe_timeout_s", "1");
     holdProbe_ = true;
-    OpenHubAndTap();
+    Load("Nupis");
+    Frames(2);
+    GameObject* patcher = GameObject::Find("NupisController")->GetComponent<NupisController>()->FirebasePatcher;
+    patcher->SetActive(true);
+    // Control() returns while the held probe waits: had it waited itself,
+    // the time-out would already have shown the no-connection notice.
+    patcher->GetComponent<FirebaseManager>()->Control();
     EXPECT_TRUE(Active("CheckingPanel"));
-    Frames(30);  // the probe is held: frames still run
-    EXPECT_TRUE(Active("CheckingPanel"));
+    EXPECT_FALSE(Active("InternetErrorPanel"));
     ASSERT_TRUE(FramesUntil([this] { return Active("InternetErrorPanel"); }));
+    EXPECT_FALSE(Active("CheckingPanel"));
     gate_.Open();
 }
 

@@ -10,12 +10,14 @@
 #include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
+#include "kit/BackKey.h"
 #include "flows/FlowFixture.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Loudness.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/World.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/mic/Microphone.h"
@@ -262,6 +264,7 @@ TEST_F(RecorderFlow, SaveStoresFilesLibraryKeyAndEventsInOrder) {
     Step(1.f);
     EXPECT_TRUE(Active("SavingPanel"));
     EXPECT_FALSE(Active("DonePanel"));
+    EXPECT_EQ(BackKey::Target(), nullptr) << "the back key must not leave a save half done";
     Step(0.4f);
     EXPECT_FALSE(Active("SavingPanel"));
     EXPECT_TRUE(Active("DonePanel"));
@@ -370,6 +373,22 @@ TEST_F(RecorderFlow, AFailedWriteStoresNothingAndKeepsThePhoto) {
     EXPECT_TRUE(fs::exists(dataDir_ + "/Photos/" + id + ".jpg"));
 }
 
+TEST_F(RecorderFlow, AClipKeptAfterSavingGetsNoHighlight) {
+    OpenWithPicture();
+    Record(900, 500);
+    Step(1.6f);
+    SaveAndWait();
+    ASSERT_TRUE(PC()->Saved);
+    vp::Log::Clear();
+    PC()->ClickHolder = 0;
+    PC()->onButtonDown();
+    Step(1.f);
+    PC()->onButtonUp();
+    Step(2.f);
+    EXPECT_FALSE(Active("Highlight"));
+    EXPECT_TRUE(PC()->Highlights.empty());
+}
+
 TEST_F(RecorderFlow, SaveWithoutClipsShowsTheHintHand) {
     OpenWithPicture();
     Press(900, 500);
@@ -473,6 +492,41 @@ TEST_F(RecorderFlow, CancelStartsAFreshPhoto) {
     EXPECT_NE(PC()->CurrentPhoto->PhotoID, first);
     EXPECT_EQ(Clips(), 0u);
     EXPECT_THAT(Events(), ::testing::Contains("choose_from_gallery_cancel"));
+}
+
+}  // namespace
+
+namespace {
+
+class RecordSceneFlow : public FlowFixture {};
+
+TEST_F(RecordSceneFlow, BackToTheOwnCategoryOnlyWhenComingFromThere) {
+    Static_Val::EnableRecodBackButton = false;
+    Load("Record");
+    Frames(2);
+    EXPECT_FALSE(Active("BackButton"));
+    EXPECT_TRUE(Active("HomeButton"));
+    vp::Vec2 homeAt = vp::GameObject::Find("HomeButton")->localPosition;
+
+    Static_Val::EnableRecodBackButton = true;
+    Load("Record");
+    Frames(2);
+    ASSERT_TRUE(Active("BackButton"));
+    EXPECT_EQ(vp::GameObject::Find("BackButton")->localPosition, homeAt) << "it takes the home button's place";
+    Tap("BackButton");
+    Frames(2);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Category");
+    EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::User);
+}
+
+TEST_F(RecordSceneFlow, NoMicrophoneStillLetsThePhotoBeChosen) {
+    vp::Settings::Set("fake_mic", "none");
+    vp::Devices::Install(true);
+    Load("Record");
+    Frames(2);
+    EXPECT_TRUE(Active("Close"));
+    EXPECT_TRUE(Active("Gallery_Nupi"));
+    EXPECT_TRUE(Active("Camera_Nupi"));
 }
 
 }  // namespace

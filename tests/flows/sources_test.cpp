@@ -169,6 +169,21 @@ TEST_F(SourcesFlow, FailureAndCancelKeepTheSourceChoice) {
     }
 }
 
+TEST_F(SourcesFlow, APictureArrivingWhileVoicingIsIgnored) {
+    Open();
+    const std::string pic = dataDir_ + "/a.jpg";
+    MakeJpeg(pic, 800, 600);
+    MediaPicker::imagePicker->OnComplete(pic);
+    ASSERT_TRUE(Until([&] { return Active("Open"); }));
+    auto shown = MediaPicker::imagePicker->PhotoZone->texture;
+    const std::string other = dataDir_ + "/b.jpg";
+    MakeJpeg(other, 600, 800);
+    MediaPicker::imagePicker->OnComplete(other);
+    Step(0.5f);
+    EXPECT_EQ(MediaPicker::imagePicker->PhotoZone->texture, shown) << "the clips' photo stays";
+    EXPECT_TRUE(LogHas("A picture arrived while a photo is being voiced"));
+}
+
 TEST_F(SourcesFlow, ABrokenPictureIsReportedAndTheChoiceStays) {
     Open();
     const std::string bad = dataDir_ + "/bad.jpg";

@@ -106,7 +106,7 @@ POOLS = {
         S_("Plane", "Plane", "vehicles/flight/planes/cartoon/plane"), D_("Bus", "Bus", "bus"),
         S_("Tractor", "Tractor", "vehicles/farming/cartoon/tux_tractor"), S_("Truck", "Truck", "vehicles/auto/truck"),
         S_("Copter", "Helicopter", "vehicles/flight/cartoon/eddieCopter"), S_("Balloon_T", "Hot air balloon", "vehicles/flight/balloon360"),
-        S_("Police", "Police car", "vehicles/emergency/sedan_police"), S_("Garbage", "Garbage truck", "vehicles/garbagetruck"),
+        D_("Taxi", "Taxi", "car:#FFC93C"), S_("Garbage", "Garbage truck", "vehicles/garbagetruck"),
         S_("Trike", "Tricycle", "vehicles/cycle/pink_tricycle"), S_("Digger", "Digger", "vehicles/construction/cartoon/terex"),
         S_("DoubleBus", "Double-decker bus", "vehicles/masstransit/cartoon/double_decker_bus"),
     ],
@@ -237,9 +237,12 @@ def _drawn(name):
     elif kind == "soap":
         O.soap(Pen(cv, 260, 260, 2.6))
     elif kind == "bubbles":
+        # tinted, with a rim, so they read on the pale bathroom wall
         for x, y, r in [(200, 220, 90), (330, 300, 70), (330, 160, 44), (180, 360, 50), (270, 410, 30)]:
+            m = cv.circle(x, y, r)
+            cv.flat(m, "#8FD0FF", 0.35)
+            cv.flat(cv.minus(m, cv.circle(x, y, r - max(3, r * 0.08))), "#5AA8E6", 0.9)
             O.bubble(Pen(cv, x, y, 1.0), r)
-        cv.flat(cv.circle(260, 260, 250), "#BFE6FF", 0.0)
     elif kind == "towel":
         towel(p)
     elif kind == "sponge":
@@ -424,8 +427,8 @@ def body_photo(photo, seed):
     base = background("Body", seed)
     cv = Canvas(W, H)
     girl = seed % 2 == 1
-    s = 1.45
-    cx, cy = 800, 190
+    s = 1.6
+    cx, cy = 800, 180
     shirts = ["#4DA3FF", "#FF6F91", "#5CCB5F", "#FFC93C", "#9B7BEA", "#FF9F43"]
     parts = [t.key for t in photo.things]
     if parts in (["Hand"], ["Face"], ["Eye"]):

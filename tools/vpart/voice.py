@@ -32,7 +32,7 @@ def say(text, rate, stretch=1.12):
             f.write(text + "\n")
         subprocess.run(["text2wave", "-eval", VOICE, "-eval", "(Parameter.set 'Duration_Stretch %.2f)" % stretch,
                         src, "-o", raw], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["sox", "-R", "-D", raw, "-r", str(rate), "-b", "16", "-c", "1", soft,
+        subprocess.run(["sox", "-R", "-D", "-v", "0.8", raw, "-r", str(rate), "-b", "16", "-c", "1", soft,
                         "highpass", "70", "lowpass", "7600", "pad", "0", "0.2",
                         "reverb", "8", "50", "20", "0", "0", "-10", "rate", "-v", str(rate)], check=True)
         return read_wav(soft)[0]

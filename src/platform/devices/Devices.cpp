@@ -1,3 +1,5 @@
+// The device set-up: which backend each device gets from the options, the
+// settings file and the run mode, and the per-frame step of them all.
 #include "platform/devices/Devices.h"
 
 #include "platform/camera/WebCamTexture.h"
@@ -40,7 +42,13 @@ bool Devices::Install(bool headless, std::string* error) {
         if (error) *error = why;
     };
 
-    std::string mic = Settings::Get("fake_mic", headless ? "sine:440" : "");
+    // The option (--mic) wins over the settings file's "mic".
+    auto spec = [&](const char* device, const char* headlessDefault) {
+        std::string key = std::string("fake_") + device;
+        if (Settings::Has(key)) return Settings::Get(key);
+        return Settings::Get(device, headless ? headlessDefault : "");
+    };
+    std::string mic = spec("mic", "sine:440");
     if (mic.empty()) {
         Microphone::SetBackend(MakeSdlMic());
     } else {
@@ -50,7 +58,7 @@ bool Devices::Install(bool headless, std::string* error) {
         Microphone::SetBackend(std::move(b));
     }
 
-    std::string cam = Settings::Get("fake_camera", headless ? "pattern" : "");
+    std::string cam = spec("camera", "pattern");
     if (cam.empty()) {
         WebCamTexture::SetBackend(MakeV4l2Cameras());
     } else {
@@ -60,7 +68,7 @@ bool Devices::Install(bool headless, std::string* error) {
         WebCamTexture::SetBackend(std::move(b));
     }
 
-    std::string pick = Settings::Get("fake_pick", headless ? "cancel" : "");
+    std::string pick = spec("pick", "cancel");
     fakePicker = !pick.empty();
     PickerPlugin::Install(pick);
     Permission::Reset();

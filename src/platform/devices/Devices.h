@@ -10,8 +10,9 @@ namespace vp {
 class Devices {
 public:
     // Chooses each backend: the fake named by the setting "fake_mic",
-    // "fake_camera" or "fake_pick" (the --mic, --camera, --pick options)
-    // when there is one; otherwise the real device in a window, and in a
+    // "fake_camera" or "fake_pick" (the --mic, --camera, --pick options),
+    // else by "mic", "camera" or "pick" of the settings file, when there is
+    // one; otherwise the real device in a window, and in a
     // headless run the fakes "sine:440", "pattern" and "cancel". A bad fake
     // spec installs nothing for that device and is reported in `error`.
     static bool Install(bool headless, std::string* error = nullptr);

@@ -36,6 +36,11 @@ Capture& Cap() {
 bool Resolve(const std::string& device, std::string& out) {
     auto& c = Cap();
     if (!c.backend) return false;
+    // The per-frame questions about the running capture need no device list.
+    if (c.recording && (device.empty() || device == c.device)) {
+        out = c.device;
+        return true;
+    }
     auto list = c.backend->Devices();
     if (list.empty()) return false;
     if (device.empty()) {

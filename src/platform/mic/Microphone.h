@@ -1,7 +1,8 @@
 #pragma once
 // Microphone capture into a clip, the way the recorder uses it:
 //
-//   auto devices = vp::Microphone::devices();          // empty: no microphone
+//   auto devices = vp::Microphone::devices();          // empty: no microphone;
+//                                                      // devices[0] is the default
 //   int minF, maxF;
 //   vp::Microphone::GetDeviceCaps("", minF, maxF);      // "" is the default device
 //   int freq = vp::FitFrequency(44100, minF, maxF);

@@ -86,6 +86,7 @@ struct PluginState {
     uint64_t generation = 0;  // answers of older generations are dropped
     std::string outName = PickerAndroid::OutputFileName;
     int maxSize = 2048;
+    std::string parentWindow;
     std::shared_ptr<FileChooser> chooser;  // the one open right now
     std::list<Job> jobs;
 
@@ -175,6 +176,7 @@ void Show(const std::vector<NativeArg>& args) {
                 return;
             }
             Log::Info(std::string("Picker: asking ") + chooser->name());
+            chooser->SetParent(p.parentWindow);
         }
         p.busy = true;
         gen = ++p.generation;
@@ -253,6 +255,11 @@ void PickerPlugin::FileDropped(const std::string& path) {
     }
     std::string outDir = Paths::CacheDir();
     Spawn([=] { Finish(gen, PreparePicked(path, outDir, outName, maxSize)); });
+}
+
+void PickerPlugin::SetParentWindow(const std::string& window) {
+    std::lock_guard lock(P().mutex);
+    P().parentWindow = window;
 }
 
 bool PickerPlugin::Busy() {

@@ -42,6 +42,9 @@ public:
     virtual PickAnswer ChooseFile(const ChooseRequest&) { return {PickAnswer::Failed, "not supported"}; }
     // From another thread: close the chooser (a drop answered first).
     virtual void Abort() {}
+    // The app's window in the portal's form ("x11:1c00007"), for choosers
+    // that can sit on it; set before Choose.
+    virtual void SetParent(const std::string& window) {}
 };
 
 // Fits `image` into maxSize x maxSize, aspect kept; unchanged when it fits
@@ -64,6 +67,8 @@ public:
     static std::unique_ptr<FileChooser> FindChooser();
     // A file dropped onto the window (the SDL backend calls this).
     static void FileDropped(const std::string& path);
+    // The app's window, so a chooser can open over it ("" when unknown).
+    static void SetParentWindow(const std::string& window);
     // True while a show waits for its answer.
     static bool Busy();
     // Headless runs: let the worker finish within the frame, up to `seconds`.

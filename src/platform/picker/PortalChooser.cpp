@@ -2,7 +2,7 @@
 // a handle token, then the Response signal of the request object. Runs on
 // the picker's worker thread with a private connection. The answer's file://
 // URI becomes a plain path. Not supported: several files, the parent window
-// handle (the dialog is not tied to our window).
+// handle of a Wayland window (an X11 window is passed as "x11:XID").
 #include <dbus/dbus.h>
 
 #include <atomic>
@@ -192,7 +192,7 @@ public:
         DBusMessage* call = dbus_message_new_method_call(kService, kPath, "org.freedesktop.portal.FileChooser", "OpenFile");
         DBusMessageIter args, dict;
         dbus_message_iter_init_append(call, &args);
-        const char* parent = "";
+        const char* parent = parent_.c_str();
         const char* t = title.c_str();
         dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &parent);
         dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &t);
@@ -255,9 +255,11 @@ public:
     }
 
     void Abort() override { aborted_ = true; }
+    void SetParent(const std::string& window) override { parent_ = window; }
 
 private:
     std::atomic<bool> aborted_{false};
+    std::string parent_;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/log/Log.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlWindowId.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/ui/InputField.h"
 
@@ -92,6 +93,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char
     // Text input (and the on-screen keyboard of a touch device) is on only
     // while a text field has the focus.
     SDL_StopTextInput();
+    // The desktop portal's dialog opens over our window when it knows it.
+    PickerPlugin::SetParentWindow(PortalWindowId(b->window_));
     return b;
 }
 

@@ -36,6 +36,16 @@ public:
     const char* name() const override { return "sdl"; }
 
     std::vector<std::string> Devices() override {
+        // Asking the sound server is not free; a second-old list is fine.
+        uint64_t now = SDL_GetTicks64();
+        if (listed_ && now - listedAt_ < 1000) return list_;
+        list_ = List();
+        listed_ = true;
+        listedAt_ = now;
+        return list_;
+    }
+
+    std::vector<std::string> List() {
         std::vector<std::string> out;
         if (!subsystem_) return out;
         int n = SDL_GetNumAudioDevices(1);
@@ -108,6 +118,9 @@ private:
     }
 
     bool subsystem_ = false;
+    bool listed_ = false;
+    uint64_t listedAt_ = 0;
+    std::vector<std::string> list_;
     SDL_AudioDeviceID dev_ = 0;
     std::mutex mutex_;
     std::vector<float> pending_;

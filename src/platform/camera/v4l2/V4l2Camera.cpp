@@ -50,6 +50,26 @@ std::optional<int> Control(int fd, uint32_t id) {
     return c.value;
 }
 
+}  // namespace
+
+void ExpandRgb24(const uint8_t* rgb, int width, int height, int stride, Image& dst) {
+    dst.width = width;
+    dst.height = height;
+    dst.rgba.resize(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* s = rgb + size_t(y) * size_t(stride);
+        uint8_t* d = &dst.rgba[size_t(y) * size_t(width) * 4];
+        for (int x = 0; x < width; ++x, s += 3, d += 4) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = 255;
+        }
+    }
+}
+
+namespace {
+
 class V4l2Stream : public CameraStream {
 public:
     V4l2Stream(std::string path, std::string name, int w, int h, int fps)
@@ -107,19 +127,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!fresh_) return false;
         fresh_ = false;
-        dst.width = w_;
-        dst.height = h_;
-        dst.rgba.resize(size_t(w_) * size_t(h_) * 4);
-        for (int y = 0; y < h_; ++y) {
-            const uint8_t* s = &ready_[size_t(y) * size_t(stride_)];
-            uint8_t* d = &dst.rgba[size_t(y) * size_t(w_) * 4];
-            for (int x = 0; x < w_; ++x, s += 3, d += 4) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-                d[3] = 255;
-            }
-        }
+        ExpandRgb24(ready_.data(), w_, h_, stride_, dst);
         return true;
     }
 

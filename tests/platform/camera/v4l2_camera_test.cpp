@@ -69,5 +69,20 @@ TEST(V4l2CameraTest, ListsOnlyCaptureDevicesOfThisMachine) {
     WebCamTexture::SetBackend(nullptr);
 }
 
+TEST(V4l2CameraTest, FramesArePaddedRowsOfRgbExpandedToOpaqueRgba) {
+    // 3 x 2 pixels, rows padded to 12 bytes as a driver may.
+    const uint8_t rgb[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,
+                             10, 11, 12, 13, 14, 15, 16, 17, 18, 0xEE, 0xEE, 0xEE};
+    Image img;
+    img.width = 99;  // a previous frame of another size
+    img.rgba.assign(17, 0);
+    ExpandRgb24(rgb, 3, 2, 12, img);
+    ASSERT_EQ(img.width, 3);
+    ASSERT_EQ(img.height, 2);
+    const std::vector<uint8_t> want = {1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255,
+                                       10, 11, 12, 255, 13, 14, 15, 255, 16, 17, 18, 255};
+    EXPECT_EQ(img.rgba, want);
+}
+
 }  // namespace
 }  // namespace vp
