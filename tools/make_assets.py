@@ -65,7 +65,8 @@ def _ui_makers():
     }
     from vpart import pack_art
     m.update({"bar_track.png": pack_art.bar_track, "bar_fill.png": pack_art.bar_fill,
-              "pack_download.png": pack_art.pack_download, "pack_offline.png": pack_art.pack_offline})
+              "pack_download.png": pack_art.pack_download, "pack_offline.png": pack_art.pack_offline,
+              "pack_failed.png": pack_art.pack_failed})
     for cat in CATEGORIES:
         m["tile_%s.png" % cat] = (lambda c=cat: ui.tile(c))
         m["mascot_%s.png" % cat] = (lambda c=cat: ui.mascot_with(c))
@@ -90,7 +91,7 @@ UI_SIZES = {
     "guide_bubble": (520, 220), "panel": (1100, 720), "panel_completed": (1100, 720), "star": (160, 160),
     "confetti": (256, 256), "photo_frame": (1660, 960), "thumb_frame": (480, 300), "thumb_empty": (440, 260),
     "logo_icon": (320, 320), "bg_": (1920, 1080), "bar_track": (620, 84), "bar_fill": (620, 84),
-    "pack_download": (380, 380), "pack_offline": (380, 380),
+    "pack_download": (380, 380), "pack_offline": (380, 380), "pack_failed": (380, 380),
 }
 UI_SIZES.update(recorder.SIZES)
 UI_SIZES.update(shell_art.SIZES)
