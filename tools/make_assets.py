@@ -12,19 +12,10 @@ import sys
 import time
 
 
-def _reexec_with_system_python():
-    """The tools use Debian's python3-pil and python3-numpy; a python3 from elsewhere may lack them."""
-    try:
-        import numpy  # noqa: F401
-        import PIL  # noqa: F401
-    except ImportError:
-        system = "/usr/bin/python3"
-        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.path.exists(system):
-            os.execv(system, [system] + sys.argv)
-        sys.exit("make_assets: needs python3-pil and python3-numpy (WITH_TOOLS=1 scripts/install-deps.sh)")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import system_python  # noqa: E402
 
-
-_reexec_with_system_python()
+system_python.require("make_assets", "WITH_TOOLS=1")
 
 from multiprocessing import Pool  # noqa: E402
 
