@@ -292,8 +292,10 @@ FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
     GameObject* root = ui::Node(canvas, "FamilyPanel", {0, 0}, {1920, 1080});
     auto* panel = root->AddComponent<FamilyPanel>();
     GameObject* modal = ui::Node(root, "FamilyModal", {0, 0}, {1920, 1080});
-    // The dimmer catches stray taps while the work runs.
-    ui::Panel(modal, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    // The dimmer catches stray taps, and the back key, while the work runs.
+    auto* dimmer = ui::Panel(modal, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0)->gameObject()->AddComponent<Button>();
+    dimmer->pressFeedback = false;
+    ui::MarkBack(dimmer);
     GameObject* card = ui::Picture(modal, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
     GameObject* holder = ui::Node(card, "FamilyArt", kArtPos, kArtSize);
@@ -314,6 +316,7 @@ FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
         ui::Pop(ok);
         panel->Ok();
     });
+    ui::MarkBack(ok);
     panel->Panel = modal;
     panel->Menu = BuildMenu(root, panel);
     panel->Bar = bar;

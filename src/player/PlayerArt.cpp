@@ -247,11 +247,10 @@ GameObject* MakeMascot(GameObject* parent) {
     GameObject* body = ui::Node(root, "Body", {0, 0}, {300, 300});
     std::string pic = MascotPicture();
     ui::Picture(body, "IdleFace", pic, {0, 0}, {300, 300});
-    // Only the plain mascot has a talking face; the others bob while talking.
-    if (pic == "ui/mascot") {
-        auto* talk = ui::Picture(body, "TalkFace", "ui/mascot_talk", {0, 0}, {300, 300});
-        talk->gameObject()->SetActive(false);
-    }
+    // Only the plain mascot has a talking face; the others bob with their own
+    // picture while talking (the talk state hides the idle face).
+    auto* talk = ui::Picture(body, "TalkFace", pic == "ui/mascot" ? "ui/mascot_talk" : pic, {0, 0}, {300, 300});
+    talk->gameObject()->SetActive(false);
     GameObject* tag = ui::Node(root, names::kNameTag, {0, -142}, {280, 64});
     auto* pill = tag->AddComponent<ImageView>();
     pill->color = Color::Hex(0xFF9F1C);

@@ -251,13 +251,6 @@ GameObject* BuildConsent(GameObject* canvas, UserInfo* user, SceneLoader* loader
               TextAlign::Left);
     ui::ClickSoundOnEnter(policy);
     policy->onClick.AddListener([loader] { loader->Policy(); });
-    // The family album (export, import, tidy recordings); the scene puts the
-    // parental gate in front of it.
-    Button* family = ui::Panel(card, "FamilyButton", {370, -222}, {420, 64}, Color::Hex(0xFFFFFF, 0.f), 0)
-                         ->gameObject()->AddComponent<Button>();
-    ui::Label(family->gameObject(), "Text", Localize("settings_family") + "  \u203A", {0, 0}, {420, 64}, 38, kLink,
-              true);
-    ui::ClickSoundOnEnter(family);
 
     Button* confirm = WideButton(card, "ConfirmButton", Localize("gdpr_confirm"), {0, -295});
     auto* look = confirm->gameObject()->AddComponent<DisabledLook>();

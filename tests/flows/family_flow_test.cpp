@@ -9,6 +9,7 @@
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "family/FamilyPanel.h"
+#include "kit/BackKey.h"
 #include "flows/FlowFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/files/Paths.h"
@@ -89,6 +90,28 @@ TEST_F(FamilyFlowTest, ABrokenAlbumSaysSoAndLeavesTheLibrary) {
     EXPECT_EQ(MessageText().rfind("That did not work: import failed: ", 0), 0u) << MessageText();
     EXPECT_EQ(Static_Val::DB->PhotoIDs.size(), before);
     EXPECT_TRUE(Active("FamilyOkButton"));
+}
+
+// The back key belongs to the family card while it shows: it does nothing
+// while the work runs (nothing under the card is pressed) and then reads OK.
+TEST_F(FamilyFlowTest, TheBackKeyStaysOnTheCardAndThenClosesIt) {
+    Load("MainMenu");
+    Step(0.5f);
+    ASSERT_TRUE(Static_Val::DB);
+    vp::Settings::Set("album_export", tmp_ + "/album.vpalbum");
+    Panel()->ExportAlbum();
+    auto onCard = [] {
+        for (auto* o = BackKey::Target(); o; o = o->parent())
+            if (o->name == "FamilyModal") return true;
+        return false;
+    };
+    EXPECT_TRUE(onCard()) << "while the work runs";
+    Step(0.5f);
+    ASSERT_TRUE(Active("FamilyOkButton"));
+    EXPECT_TRUE(onCard()) << "on the result";
+    Run("key back");
+    Frames(1);
+    EXPECT_FALSE(Active("FamilyModal"));
 }
 
 TEST_F(FamilyFlowTest, APhotoBecomesAWebPageInTheFamilyFolder) {

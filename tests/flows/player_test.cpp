@@ -565,6 +565,24 @@ TEST_F(PlayerFlow, TheMascotShowsTheChildsNameOnlyInTheOwnCategory) {
     EXPECT_EQ(t->text, "");
 }
 
+// A sample category's mascot has no talking face of its own: it bobs with its
+// picture while a clip plays, and never vanishes.
+TEST_F(PlayerFlow, EveryMascotStaysInSightWhileItTalks) {
+    for (PhotoCategory cat : {PhotoCategory::User, PhotoCategory::Animals, PhotoCategory::Food}) {
+        auto p = OwnPhoto("P" + std::to_string(int(cat)), {{"A" + std::to_string(int(cat)), 0, 0, 1.5f}});
+        p->PhotoCategory = cat;
+        Enter({p}, 0, cat);
+        TapHighlight(0);
+        Frames(10);
+        ASSERT_TRUE(GC()->Selected_Cat_Animator->GetBool("Talk"));
+        ASSERT_EQ(State(GC()->Selected_Cat_Animator.get()), "Talk");
+        int faces = 0;
+        for (auto& ch : GC()->Selected_Cat_Nupi->FindChild("Body")->children())
+            if (ch->activeInHierarchy()) ++faces;
+        EXPECT_EQ(faces, 1) << "category " << int(cat);
+    }
+}
+
 // ---------------------------------------------------------------- first-play guide
 
 TEST_F(PlayerFlow, TheFirstPlayGuideRunsOnceForTheFamilyPhoto) {

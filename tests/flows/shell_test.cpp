@@ -278,6 +278,17 @@ TEST_F(ShellFlow, ConsentGatesTheConfirmButtonAndIsStored) {
     EXPECT_FALSE(User()->GDPRPanel->activeSelf());
 }
 
+// The consent card links to the privacy policy only; the family album lives
+// in the settings, behind the gate.
+TEST_F(ShellFlow, TheConsentStepCarriesNoFamilyAlbumLink) {
+    OpenMenu();
+    User()->TutorialEnd();
+    Frames(1);
+    ASSERT_TRUE(Active("GDPRPanel"));
+    EXPECT_NE(User()->GDPRPanel->FindChild("Card/PolicyLink"), nullptr);
+    EXPECT_EQ(User()->GDPRPanel->FindChild("Card/FamilyButton"), nullptr);
+}
+
 TEST_F(ShellFlow, ReopenedFormShowsGirlWhenGenderIsMissingAndSavingSendsEverythingAgain) {
     Returning("Mia", 4, "Boy");
     Prefs::DeleteKey("Gender");
