@@ -70,9 +70,11 @@ struct Child {
         return double(ticks) / double(::sysconf(_SC_CLK_TCK));
     }
 
-    void Kill() {
+    // SIGKILL by default; an X server gets SIGTERM, so that it removes its
+    // socket and lock file.
+    void Kill(int signal = SIGKILL) {
         if (pid > 0) {
-            ::kill(pid, SIGKILL);
+            ::kill(pid, signal);
             ::waitpid(pid, nullptr, 0);
         }
         if (marks >= 0) ::close(marks);
@@ -162,11 +164,11 @@ inline bool EnsureDisplay() {
         for (int i = 0; i < 100 && !std::filesystem::exists(sock); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!std::filesystem::exists(sock)) {
-            xvfb.Kill();
+            xvfb.Kill(SIGTERM);
             continue;
         }
         ::setenv("DISPLAY", disp.c_str(), 1);
-        std::atexit([] { xvfb.Kill(); });
+        std::atexit([] { xvfb.Kill(SIGTERM); });
         return (state = 1) > 0;
     }
     state = -1;

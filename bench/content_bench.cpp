@@ -1,12 +1,14 @@
 // Installing the real content pack (build/bucket/Data.zip) over loopback
 // HTTP through the patcher, from the tap on continue until the category
 // screen opens, side by side with curl plus unzip of the same archive into a
-// fresh folder; and the longest frame (behaviour plus drawing) meanwhile.
+// fresh folder; and the longest frame meanwhile, with drawing (software,
+// headless) and without it.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,7 +60,9 @@ void BM_ContentPackInstall(benchmark::State& state) {
     catText << cat.rdbuf();
     auto& engine = vp::Engine::Get();
 
-    double installSum = 0, baseSum = 0, maxFrame = 0;
+    // VP_BENCH_TRACE=1 prints the slow frames.
+    const bool trace = std::getenv("VP_BENCH_TRACE") != nullptr;
+    double installSum = 0, baseSum = 0, maxFrame = 0, maxStep = 0;
     int runs = 0, failed = 0;
     for (auto _ : state) {
         // The pack of the band is not on the device, the library is fresh.
@@ -69,18 +73,32 @@ void BM_ContentPackInstall(benchmark::State& state) {
         Static_Val::DB = std::make_shared<DataBase>(*DataBase::FromJson(catText.str()));
         Static_Val::SelectedCategory = PhotoCategory::Animals;
         vp::World::Get().LoadScene("Nupis");
-        for (int i = 0; i < 3; ++i) engine.Step(vp::Engine::kFixedStep);
+        // The hub and then the question are on screen before the tap, as for a child.
+        for (int i = 0; i < 3; ++i) {
+            engine.Step(vp::Engine::kFixedStep);
+            engine.Render();
+        }
         vp::GameObject* patcher = content::Patcher();
         patcher->SetActive(true);
         FirebaseManager* m = patcher->GetComponent<FirebaseManager>();
         m->Control();
+        for (int i = 0; i < 30; ++i) {
+            engine.Step(vp::Engine::kFixedStep);
+            engine.Render();
+        }
         auto t0 = Clock::now();
         m->AccepDownloadButton();
         while (vp::World::Get().ActiveSceneName() != "Category") {
             auto f0 = Clock::now();
             engine.Step(vp::Engine::kFixedStep);
+            auto f1 = Clock::now();
             engine.Render();
-            maxFrame = std::max(maxFrame, Ms(f0, Clock::now()));
+            double ms = Ms(f0, Clock::now());
+            maxFrame = std::max(maxFrame, ms);
+            maxStep = std::max(maxStep, Ms(f0, f1));
+            if (trace && ms > 8)
+                fprintf(stderr, "frame %.1f ms (step %.1f) at %.0f ms, scene %s\n", ms, Ms(f0, f1),
+                        Ms(t0, Clock::now()), vp::World::Get().ActiveSceneName().c_str());
             if (Ms(t0, Clock::now()) > 60000 || !m->IsDownloading()) break;
         }
         installSum += Ms(t0, Clock::now());
@@ -99,6 +117,7 @@ void BM_ContentPackInstall(benchmark::State& state) {
     state.counters["curl_unzip_ms"] = baseSum / runs;
     state.counters["ratio"] = baseSum > 0 ? installSum / baseSum : 0;
     state.counters["max_frame_ms"] = maxFrame;
+    state.counters["max_step_ms"] = maxStep;  // the frame's behaviour alone, without drawing
     state.counters["pack_mb"] = double(body.size()) / 1e6;
     state.counters["failed"] = failed;
     vp::World::Get().Clear();

@@ -12,19 +12,10 @@ import sys
 import time
 
 
-def _reexec_with_system_python():
-    """The tools use Debian's python3-pil and python3-numpy; a python3 from elsewhere may lack them."""
-    try:
-        import numpy  # noqa: F401
-        import PIL  # noqa: F401
-    except ImportError:
-        system = "/usr/bin/python3"
-        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.path.exists(system):
-            os.execv(system, [system] + sys.argv)
-        sys.exit("make_assets: needs python3-pil and python3-numpy (WITH_TOOLS=1 scripts/install-deps.sh)")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import system_python  # noqa: E402
 
-
-_reexec_with_system_python()
+system_python.require("make_assets", "WITH_TOOLS=1")
 
 from multiprocessing import Pool  # noqa: E402
 
@@ -65,7 +56,8 @@ def _ui_makers():
     }
     from vpart import pack_art
     m.update({"bar_track.png": pack_art.bar_track, "bar_fill.png": pack_art.bar_fill,
-              "pack_download.png": pack_art.pack_download, "pack_offline.png": pack_art.pack_offline})
+              "pack_download.png": pack_art.pack_download, "pack_offline.png": pack_art.pack_offline,
+              "pack_failed.png": pack_art.pack_failed})
     for cat in CATEGORIES:
         m["tile_%s.png" % cat] = (lambda c=cat: ui.tile(c))
         m["mascot_%s.png" % cat] = (lambda c=cat: ui.mascot_with(c))
@@ -90,7 +82,7 @@ UI_SIZES = {
     "guide_bubble": (520, 220), "panel": (1100, 720), "panel_completed": (1100, 720), "star": (160, 160),
     "confetti": (256, 256), "photo_frame": (1660, 960), "thumb_frame": (480, 300), "thumb_empty": (440, 260),
     "logo_icon": (320, 320), "bg_": (1920, 1080), "bar_track": (620, 84), "bar_fill": (620, 84),
-    "pack_download": (380, 380), "pack_offline": (380, 380),
+    "pack_download": (380, 380), "pack_offline": (380, 380), "pack_failed": (380, 380),
 }
 UI_SIZES.update(recorder.SIZES)
 UI_SIZES.update(shell_art.SIZES)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the sample content: the catalogue "Data.txt" and the content pack "Data.zip".
 
-Usage: python3 tools/make_content.py [--out DIR] [--jobs N] [--force] [--catalogue-only]
+Usage: python3 tools/make_content.py [--out DIR] [--jobs N] [--force] [--catalogue-also-to-assets]
 
 The pack holds Photos/<id>.jpg, Photos/<id>_thumb.jpg and Sounds/<clip id>.wav for every sample photo,
 and a CREDITS file. Everything comes from Debian packages (tuxpaint-stamps-default, festival with
@@ -18,18 +18,10 @@ import time
 import zipfile
 
 
-def _reexec_with_system_python():
-    try:
-        import numpy  # noqa: F401
-        import PIL  # noqa: F401
-    except ImportError:
-        system = "/usr/bin/python3"
-        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.path.exists(system):
-            os.execv(system, [system] + sys.argv)
-        sys.exit("make_content: needs python3-pil and python3-numpy (WITH_CONTENT=1 scripts/install-deps.sh)")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import system_python  # noqa: E402
 
-
-_reexec_with_system_python()
+system_python.require("make_content", "WITH_CONTENT=1")
 
 from multiprocessing import Pool  # noqa: E402
 

@@ -27,6 +27,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
 #include "services/ServiceObjects.h"
+#include "services/SoundController.h"
 #include "shell/Scenes.h"
 #include "app/SceneRegistry.h"
 
@@ -46,7 +47,7 @@ const char* Usage() {
            "  --settings FILE        settings (addresses, links) as a JSON object\n"
            "  --set KEY=VALUE        override one setting\n"
            "  --network online|offline   fake network reachability\n"
-           "  --screen WxH           headless screen size in pixels (default 1920x1080)\n"
+           "  --screen WxH           screen size in pixels: headless (default 1920x1080), or the window's\n"
            "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
            "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
            "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n"
@@ -94,6 +95,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = "--screen takes WxH, e.g. 1280x720";
                 return false;
             }
+            o.screenGiven = true;
         } else if (a == "--set") {
             if (!need(v)) return false;
             auto eq = v.find('=');
@@ -227,6 +229,8 @@ int AppMain(int argc, char** argv) {
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     RegisterScenes();
     StartServices(o, exeDir);
+    // The intro's tune decodes while the databases open.
+    PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
         FinishServices();
         int rc = RunFamilyCommand(o.family);
@@ -237,7 +241,8 @@ int AppMain(int argc, char** argv) {
     auto& engine = vp::Engine::Get();
     if (o.headless) {
         engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
-    } else if (auto sdl = vp::SdlBackend::Create(1280, 720, "Voiced Photos")) {
+    } else if (auto sdl = vp::SdlBackend::Create(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
+                                                 "Voiced Photos")) {
         engine.SetBackend(std::move(sdl));
     } else if (!o.script.empty()) {
         // A script still runs without a display, just unseen.

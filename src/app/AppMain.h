@@ -17,6 +17,7 @@ struct Options {
     std::string dataDir, cacheDir, settingsFile;
     std::string network = "real";  // online | offline | real
     int screenW = 1920, screenH = 1080;
+    bool screenGiven = false;  // --screen also sizes the window
     std::vector<std::pair<std::string, std::string>> sets;  // --set key=value and device fakes
     bool help = false;
     FamilyCommand family;  // a one-shot command instead of the app

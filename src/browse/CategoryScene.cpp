@@ -68,8 +68,8 @@ ControllerPtr BadgeController() {
 // The confirmation card of a deletion: a dimmer that takes stray taps, the
 // question with the trash can, and the two answers.
 GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
-    GameObject* panel = ui::Node(canvas, "DeletePanel", {0, 0}, {1920, 1080});
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    GameObject* panel = ui::Node(canvas, "DeletePanel", {0, 0}, kFullScreen);
+    ui::Panel(panel, "Dimmer", {0, 0}, kFullScreen, ui::kDim, 0);
     GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1000, 655})->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
     ui::Picture(card, "Frame", "ui/thumb_frame", {0, 105}, {400, 250})->raycastTarget = false;

@@ -75,7 +75,7 @@ GameObject* Build() {
     GameObject* checking = Card(frame, "CheckingPanel", "ui/mascot", L("pack_checking"), L("pack_checking_text"), true);
 
     GameObject* failed =
-        Card(frame, "FailedPanel", "ui/pack_offline", L("pack_failed_title"), L("pack_failed_text"), false);
+        Card(frame, "FailedPanel", "ui/pack_failed", L("pack_failed_title"), L("pack_failed_text"), false);
     CardButton(failed, "TryAgainButton", "ui/btn_ok", L("pack_again"), {-10, -200}, true,
                [m] { m->TryAgainButton(); });
     CardButton(failed, "LeaveButton", "ui/btn_cancel", L("pack_leave"), {310, -200}, false,

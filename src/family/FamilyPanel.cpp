@@ -115,12 +115,7 @@ void FamilyPanel::ExportAlbum() {
     Static_Val::LogEvent("album_export");
 }
 
-void FamilyPanel::ImportAlbum() {
-    if (Busy() || !Static_Val::DB) return;
-    CloseMenu();
-    Show(Words("family_import_title", "Bringing in a family album"));
-    StartImport({});
-}
+void FamilyPanel::ImportAlbum() { ImportAlbum(std::string()); }
 
 void FamilyPanel::ImportAlbum(const std::string& file) {
     if (Busy() || !Static_Val::DB) return;

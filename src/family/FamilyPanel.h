@@ -52,6 +52,7 @@ public:
     void ExportAlbum();
     // From the chooser in the window, else the file the settings name.
     void ImportAlbum();
+    // An empty `file` asks as above.
     void ImportAlbum(const std::string& file);
     // The menu of the settings panel's "Family album" (behind the gate).
     void ShowMenu();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
@@ -116,7 +117,9 @@ bool PhotoController::FinishSave(SaveJob& job) {
     DataBase next = *Static_Val::DB;
     const bool fromSample = Static_Val::SelectedDefPhoto != nullptr;
     const int replaced = PlaceInLibrary(next.PhotoIDs);
-    if (!Prefs::SetString(PrefKeys::DB, next.ToJson())) {
+    // Through the loader, which refuses while an unreadable stored text
+    // could not be kept aside.
+    if (!LibraryLoader::Store(next)) {
         FailSave("the library could not be stored");
         return false;
     }

@@ -32,8 +32,22 @@ vp::AudioClipPtr DecodeBuiltinClip(const std::string& path) {
 }
 }  // namespace
 
+// Background decodes under way, by path: a load of one of them waits for it
+// instead of decoding the same clip a second time.
+static std::map<std::string, std::shared_future<void>>& Decoding() {
+    static std::map<std::string, std::shared_future<void>> decoding;
+    return decoding;
+}
+
 vp::AudioClipPtr LoadBuiltinClip(const std::string& path) {
+    std::shared_future<void> pending;
     {
+        std::lock_guard lock(clipCacheMutex);
+        if (auto it = ClipCache().find(path); it != ClipCache().end()) return it->second;
+        if (auto it = Decoding().find(path); it != Decoding().end()) pending = it->second;
+    }
+    if (pending.valid()) {
+        pending.wait();
         std::lock_guard lock(clipCacheMutex);
         if (auto it = ClipCache().find(path); it != ClipCache().end()) return it->second;
     }
@@ -65,14 +79,22 @@ void PreloadBuiltinClipsInBackground(const std::vector<std::string>& paths) {
                                  [](auto& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }),
                   running.end());
     for (const auto& path : paths) {
+        auto started = std::make_shared<std::promise<void>>();
         {
             std::lock_guard lock(clipCacheMutex);
-            if (ClipCache().count(path)) continue;
+            if (ClipCache().count(path) || Decoding().count(path)) continue;
+            Decoding()[path] = started->get_future().share();
         }
         // Counted as a background job, so that fixed-step frames wait for it.
         vp::BackgroundJobs::Begin();
-        running.push_back(std::async(std::launch::async, [path] {
-            LoadBuiltinClip(path);
+        running.push_back(std::async(std::launch::async, [path, started] {
+            vp::AudioClipPtr clip = DecodeBuiltinClip(path);
+            {
+                std::lock_guard lock(clipCacheMutex);
+                ClipCache().emplace(path, clip);
+                Decoding().erase(path);
+            }
+            started->set_value();
             vp::BackgroundJobs::End();
         }));
     }

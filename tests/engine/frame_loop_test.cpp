@@ -3,6 +3,9 @@
 // idle loops coming to rest and waking on a touch.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameLoop.h"
@@ -143,6 +146,24 @@ TEST_F(FrameLoopTest, NewPixelsOfAPictureAreDrawn) {
     tex->Apply();
     Frames(2);
     EXPECT_EQ(win->presents, presents + 1);
+}
+
+TEST_F(FrameLoopTest, ABigNewPictureKeepsTheLastFrameUpWhileItsCopyIsScaledAside) {
+    Frames(3);
+    int presents = win->presents;
+    Image img;
+    img.width = img.height = 1024;
+    img.rgba.assign(size_t(1024) * 1024 * 4, 180);
+    GameObject::Find("Panel")->GetComponent<ImageView>()->texture = Texture::FromImage(std::move(img));
+    Frames(1);
+    EXPECT_EQ(win->presents, presents) << "the copy at the drawn size is made on a worker first";
+    EXPECT_EQ(loop->stats().deferred, 1u);
+    for (int i = 0; i < 200 && win->presents == presents; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Frames(1);
+    }
+    EXPECT_EQ(win->presents, presents + 1) << "shown once the copy is there, or after a few frames at most";
+    EXPECT_LE(loop->stats().deferred, uint64_t(FrameLoop::kMaxDeferred));
 }
 
 TEST_F(FrameLoopTest, EveryFrameIsTimed) {

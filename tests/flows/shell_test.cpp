@@ -844,7 +844,12 @@ TEST_F(ProfileRecord, ThreeValuesUnderUsersAndTheDeviceIdAfterConsent) {
     EXPECT_EQ(puts[0], std::make_pair("/db/Users/" + id + "/Baby_Name.json", std::string("\"Mia\"")));
     EXPECT_EQ(puts[1], std::make_pair("/db/Users/" + id + "/Baby_Age.json", std::string("3")));
     EXPECT_EQ(puts[2], std::make_pair("/db/Users/" + id + "/Baby_Gender.json", std::string("\"Girl\"")));
-    for (auto& l : vp::Log::Lines()) EXPECT_EQ(l.text.find("Mia"), std::string::npos) << l.text;
+    // Neither the name nor the profile's events (gender, age band) reach the log.
+    for (auto& l : vp::Log::Lines()) {
+        EXPECT_EQ(l.text.find("Mia"), std::string::npos) << l.text;
+        EXPECT_EQ(l.text.find("kid_gender_"), std::string::npos) << l.text;
+        EXPECT_EQ(l.text.find("kid_age_"), std::string::npos) << l.text;
+    }
 }
 
 TEST_F(ProfileRecord, NothingLeavesBeforeConsentAndTheKeptProfileGoesOutOnConsent) {

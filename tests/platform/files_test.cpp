@@ -114,12 +114,13 @@ TEST(InterruptedDownloads, AKilledDownloadIsCleanedUpAtTheNextStart) {
               "--gtest_filter=InterruptedDownloads.DISABLED_HalfDownloadChild", static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Kill the child once much of the first half is on disk (the file
-    // stream may still hold the last few kilobytes).
+    // Kill the child once some of the body is on disk (how much of the
+    // first half has reached the file depends on buffering and on how busy
+    // the machine is; any partial file shows the fault).
     auto partial = [&] {
         std::error_code ec;
         for (auto& e : fs::directory_iterator(data.path(), ec))
-            if (e.path().filename().string().rfind("Data.zip.part.", 0) == 0 && e.file_size(ec) >= (1u << 18))
+            if (e.path().filename().string().rfind("Data.zip.part.", 0) == 0 && e.file_size(ec) > 0)
                 return true;
         return false;
     };

@@ -86,6 +86,20 @@ TEST_F(TextureCacheTest, ABuiltinPictureIsDecodedOnceAndThenShared) {
     EXPECT_EQ(b, cache.Find("ui/btn_ok")) << "kept after its last user let go";
 }
 
+TEST_F(TextureCacheTest, ALatePictureShowsEmptyAndTakesItsPixelsWhenItLands) {
+    cache.SetBudget(TextureCache::kDefaultBudget);
+    auto& preloader = TexturePreloader::Get();
+    preloader.SetLatePlaceholders(true);
+    preloader.Request({"ui/panel_completed"});
+    TexturePtr late = LoadBuiltinTexture("ui/panel_completed");
+    preloader.WaitIdle(5);
+    preloader.SetLatePlaceholders(false);
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->image().empty()) << "filled in place when the decode landed";
+    EXPECT_EQ(cache.Find("ui/panel_completed"), late) << "the one picture everybody holds";
+    EXPECT_GT(late->version(), 1u) << "a new version, so the renderer uploads it";
+}
+
 // The preparer in a window (not blocking): the change waits frames until the
 // pictures are decoded.
 class ScenePreparerTest : public ::testing::Test {
@@ -150,6 +164,10 @@ TEST_F(ScenePreparerTest, FollowingScenesAreDecodedInTheBackground) {
     prep.Follows("PrepScene", {"PrepNext"});
     World::Get().LoadScene("PrepScene");
     World::Get().EndFrame();
+    for (uint64_t i = 0; i <= ScenePreparer::kWarmAfterFrames; ++i) {
+        Time::BeginFrame(1.f / 60.f);
+        prep.Tick();
+    }
     TexturePreloader::Get().WaitIdle(5);
     EXPECT_TRUE(TextureCache::Get().Contains("ui/confetti"));
 }

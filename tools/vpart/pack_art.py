@@ -83,3 +83,26 @@ def pack_offline():
     cross = b.union(b.rbox(0, 0, 64, 18, 9, 45), b.rbox(0, 0, 64, 18, 9, -45))
     b.paint(cross, "#FFFFFF", ow=0, shade=0.1, light=0)
     return cv
+
+
+def pack_failed():
+    """The download did not work: a cloud with a little rain, and a green "again" arrow."""
+    cv = Canvas(380, 380)
+    p = Pen(cv, 190, 150, 1.7)
+    cloud = p.union(p.ellipse(0, 10, 100, 34), p.circle(-40, -4, 38), p.circle(12, -22, 50), p.circle(58, 0, 34))
+    cv.paint(cloud, "#E3E9F5", ow=4, outline="#A9B8D6", shade=0.2, light=0, shade_dir=(0, 1), shade_size=16,
+             shadow=dict(dx=0, dy=8, blur=10, alpha=0.18))
+    for side in (-1, 1):
+        cv.flat(p.circle(side * 26, 2, 6), "#5B5780")
+        cv.flat(p.circle(side * 46, 16, 9), "#FFB3C6", 0.7, soft=2)
+    cv.flat(p.arc(0, 32, 12, 7, 200, 340, 4), "#5B5780")
+    for x, y in [(120, 250), (165, 285), (210, 255), (95, 300)]:
+        drop = Pen(cv, x, y, 1.0)
+        drop.paint(drop.rpoly([(0, -18), (11, 4), (0, 14), (-11, 4)], 6), "#7FC4F2", ow=0, shade=0.2, light=0.3)
+    b = Pen(cv, 282, 282, 1.0)
+    b.paint(b.circle(0, 0, 54), "#5CCB5F", grad=(lighter("#5CCB5F", 0.2), darker("#5CCB5F", 0.1)), ow=4,
+            outline="#FFFFFF", shade=0, light=0, shadow=dict(dx=0, dy=6, blur=6, alpha=0.28))
+    ring = b.arc(0, 0, 26, 26, -60, 220, 11)
+    head = b.rpoly([(14, -36), (36, -22), (12, -8)], 3)
+    b.paint(b.union(ring, head), "#FFFFFF", ow=0, shade=0.1, light=0)
+    return cv

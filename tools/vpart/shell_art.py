@@ -93,9 +93,9 @@ def quit_arrows():
     for k, op in enumerate((1.0, 0.7, 0.45)):
         p = Pen(cv, 60 + k * 90, 60, 1.0)
         m = p.union(p.rbox(-2, -18, 14, 54, 7, 35), p.rbox(-2, 18, 14, 54, 7, -35))
-        cv.paint(m, "#FFFFFF", ow=0, shade=0.15, light=0, shadow=dict(dx=0, dy=3, blur=3, alpha=0.25))
-        if op < 1:
-            cv.flat(m, "#FFFFFF", 0)
+        # the leading chevron is solid, the ones behind it fade out
+        cv.shadow(m, dy=3, blur=3, alpha=0.25 * op)
+        cv.flat(m, "#FFFFFF", op)
     return cv
 
 

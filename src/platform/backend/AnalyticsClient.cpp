@@ -98,7 +98,11 @@ void AnalyticsClient::LogEvent(const std::string& name) {
         local = collector_.empty();
     }
     if (local) {
-        Log::Info("Analytics event: " + name);
+        // The console is no place for what an event says about the child
+        // (its gender, its age band); the events file in the data dir keeps
+        // the name as a collector would get it.
+        const bool aboutTheChild = name.rfind("kid_", 0) == 0;
+        Log::Info("Analytics event: " + (aboutTheChild ? std::string("kid_... (the child's profile)") : name));
         WriteLocal(name);
         return;
     }

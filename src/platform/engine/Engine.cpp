@@ -43,6 +43,7 @@ void Engine::SetBackend(std::unique_ptr<Backend> backend) {
     // they always did; a window lets them rest when nobody touches it.
     IdleAnimations::SetTimeout(backend_ && !backend_->fixedStep() ? IdleAnimations::kDefaultTimeout : 0.f);
     ScenePreparer::Get().SetBlocking(!backend_ || backend_->fixedStep());
+    TexturePreloader::Get().SetLatePlaceholders(backend_ && !backend_->fixedStep());
     ScenePreparer::Get().SetRenderer(backend_ ? &backend_->renderer() : nullptr);
     ScenePreparer::Get().Install();
     if (!hooked_) {
@@ -66,6 +67,7 @@ void Engine::Step(float dt) {
     }
     // Pictures decoded on workers since the last frame join the cache.
     TexturePreloader::Get().Poll();
+    ScenePreparer::Get().Tick();
     Time::BeginFrame(dt);
     Devices::Step(dt);
     Input::DispatchFrame();

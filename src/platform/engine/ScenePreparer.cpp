@@ -1,6 +1,7 @@
 #include "platform/engine/ScenePreparer.h"
 
 #include <chrono>
+#include <utility>
 
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
@@ -68,9 +69,18 @@ bool ScenePreparer::Gate(const std::string& scene) {
     }
     if (!ready) return false;
     waitingFor_.clear();
-    if (auto it = follows_.find(scene); it != follows_.end())
-        for (auto& next : it->second) Warm(next);
+    // The scenes that may follow are decoded once this one is on screen, so
+    // that their decodes do not compete with its first frames.
+    if (auto it = follows_.find(scene); it != follows_.end()) {
+        warmLater_ = it->second;
+        warmAtFrame_ = Time::frameCount() + kWarmAfterFrames;
+    }
     return true;
+}
+
+void ScenePreparer::Tick() {
+    if (warmLater_.empty() || Time::frameCount() < warmAtFrame_) return;
+    for (auto& next : std::exchange(warmLater_, {})) Warm(next);
 }
 
 bool ScenePreparer::Upload(const std::vector<std::string>& assets) {
@@ -98,6 +108,7 @@ void ScenePreparer::Clear() {
     learnt_.clear();
     follows_.clear();
     waitingFor_.clear();
+    warmLater_.clear();
 }
 
 }  // namespace vp

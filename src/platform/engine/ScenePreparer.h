@@ -4,11 +4,12 @@
 // pictures are in the TextureCache (and, in a window, uploaded a few a frame),
 // so building and showing it decodes and uploads nothing on the main thread; after kMaxDelay it goes ahead with what it has
 // (the rest is decoded on demand). The pictures of a scene are what the app
-// declares plus what the scene asked for when it was last built. When a scene
-// becomes active, the pictures of the scenes that may follow it are decoded
-// in the background. Fixed-step runs wait for the pictures within the frame,
+// declares plus what the scene asked for when it was last built. A few frames
+// after a scene becomes active, the pictures of the scenes that may follow it
+// are decoded in the background. Fixed-step runs wait for the pictures within the frame,
 // so their frames and output stay as they were.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -47,6 +48,9 @@ public:
 
     // The world's gate: true when the scene may be built now.
     bool Gate(const std::string& scene);
+    // Once a frame: starts the background decodes of the scenes that follow.
+    void Tick();
+    static constexpr uint64_t kWarmAfterFrames = 3;
     void Clear();
 
 private:
@@ -60,6 +64,8 @@ private:
     float waitSince_ = 0;
     bool blocking_ = false;
     Renderer* renderer_ = nullptr;
+    std::vector<std::string> warmLater_;
+    uint64_t warmAtFrame_ = 0;
 };
 
 }  // namespace vp

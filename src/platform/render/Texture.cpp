@@ -54,7 +54,10 @@ TexturePtr TryLoadBuiltinTexture(const std::string& path, std::string* error) {
     auto& cache = TextureCache::Get();
     if (auto t = cache.Find(path)) return t;
     auto& preloader = TexturePreloader::Get();
-    // On its way from a worker: waiting for it beats decoding it twice.
+    // On its way from a worker: in a window the picture shows once it lands;
+    // otherwise waiting for it beats decoding it twice.
+    if (preloader.latePlaceholders())
+        if (auto late = preloader.Placeholder(path)) return late;
     if (preloader.InFlight(path)) return preloader.Await(path);
     auto tex = TexturePreloader::Decode(path, error);
     if (tex) cache.Put(path, tex);

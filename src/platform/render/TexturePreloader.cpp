@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/files/Paths.h"
+#include "platform/log/Log.h"
 #include "platform/render/TextureCache.h"
 
 namespace vp {
@@ -103,8 +104,33 @@ void TexturePreloader::Poll() {
             if (!d.tex) missing_.insert(d.path);
         }
     }
-    for (auto& d : done)
+    for (auto& d : done) {
+        auto w = waiting_.find(d.path);
+        if (w != waiting_.end()) {
+            TexturePtr shown = std::move(w->second);
+            waiting_.erase(w);
+            if (!d.tex) {
+                Log::Error("Failed to load built-in picture: " + d.path);
+                continue;
+            }
+            // Those who got the placeholder keep it: it takes the pixels.
+            shown->pixels() = std::move(d.tex->pixels());
+            shown->Apply();
+            shown->ScanOpacity();
+            d.tex = std::move(shown);
+        }
         if (d.tex) TextureCache::Get().Put(d.path, std::move(d.tex));
+    }
+}
+
+TexturePtr TexturePreloader::Placeholder(const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!inFlight_.count(path)) return nullptr;
+    }
+    auto& slot = waiting_[path];
+    if (!slot) slot = Texture::FromImage({}, path);
+    return slot;
 }
 
 TexturePtr TexturePreloader::Await(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -33,6 +34,14 @@ public:
     // Main thread: waits for one picture on its way and returns it (null when
     // it could not be decoded).
     TexturePtr Await(const std::string& path);
+    // Main thread: for a picture on its way, an empty picture at once that
+    // gets its pixels when the decode lands (a late picture shows what there
+    // is instead of holding up the frame); null when it is not on its way.
+    TexturePtr Placeholder(const std::string& path);
+    // Whether loads of pictures on their way may get a placeholder (a window)
+    // or wait for the decode (fixed steps, so that output stays the same).
+    void SetLatePlaceholders(bool on) { placeholders_ = on; }
+    bool latePlaceholders() const { return placeholders_; }
     // Main thread: moves finished pictures into the cache.
     void Poll();
     bool Idle() const;
@@ -60,6 +69,8 @@ private:
     std::set<std::string> inFlight_;  // queued or decoding or waiting for Poll
     std::set<std::string> missing_;   // tried and failed: not asked again
     std::vector<Done> done_;
+    std::map<std::string, TexturePtr> waiting_;  // placeholders handed out, by path
+    bool placeholders_ = false;
     std::vector<std::thread> threads_;
     bool stop_ = false;
     int running_ = 0;

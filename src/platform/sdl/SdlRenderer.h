@@ -73,7 +73,8 @@ private:
     // Starts or finishes scaling an unflipped copy on a worker (true when it
     // took the job; the copy is in place once a later call finds it done).
     bool ScaleAsync(Texture& t, int w, int h);
-    static constexpr int64_t kAsyncScalePixels = 512 * 512;
+    // Pictures from this many pixels up are scaled on a worker.
+    static constexpr int64_t kAsyncScalePixels = 128 * 128;
     struct ScaleJob {
         uint64_t id;
         int w, h;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <memory>
@@ -26,7 +27,14 @@ public:
         return cv().wait_for(lock, std::chrono::duration<double>(seconds), [] { return running() == 0; });
     }
     static void Begin() {
+        cv();
         std::lock_guard lock(mutex());
+        // A detached job still running when the process exits would touch
+        // statics already destroyed (the log, the preference store): exit
+        // waits for running jobs a bounded while first. Registered after
+        // this class's own statics exist, so it runs before they go.
+        static const bool atExit = (std::atexit([] { WaitIdle(10.0); }), true);
+        (void)atExit;
         ++running();
     }
     static void End() {

@@ -3,7 +3,10 @@
 namespace vp {
 
 void ImageView::SetNativeSize() {
-    if (texture && gameObject()) gameObject()->size = {float(texture->width()), float(texture->height())};
+    if (!texture || !gameObject()) return;
+    // A picture still loading gets its size when its pixels come.
+    nativeSizePending_ = texture->image().empty();
+    if (!nativeSizePending_) gameObject()->size = {float(texture->width()), float(texture->height())};
 }
 
 void ImageView::Draw(Renderer& r, const Rect& rect, float alpha) {
@@ -11,6 +14,11 @@ void ImageView::Draw(Renderer& r, const Rect& rect, float alpha) {
     if (c.a <= 0.001f) return;
     if (!texture) {
         r.FillRect(rect, c, cornerRadius);
+        return;
+    }
+    if (nativeSizePending_ && !texture->image().empty()) {
+        // Takes effect from the next frame's layout on.
+        SetNativeSize();
         return;
     }
     Rect dst = rect;

@@ -20,6 +20,9 @@ public:
     // Sets the object's size to the picture's pixel size.
     void SetNativeSize();
     void Draw(Renderer& r, const Rect& rect, float alpha) override;
+
+private:
+    bool nativeSizePending_ = false;
 };
 
 }  // namespace vp
