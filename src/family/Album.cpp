@@ -87,6 +87,11 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
     std::vector<PhotoInfoPtr> own;
     for (auto& p : db.PhotoIDs)
         if (p && IsOwn(*p)) own.push_back(p);
+    // An album of nothing would read as a success and carry nothing.
+    if (own.empty()) {
+        r.error = "there are no own photos yet";
+        return r;
+    }
 
     vp::ZipWriter zip;
     if (!zip.Open(file, &r.error)) return r;

@@ -301,8 +301,10 @@ FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
     GameObject* holder = ui::Node(card, "FamilyArt", kArtPos, kArtSize);
     holder->AddComponent<Animator>(ui::FloatController(12, 2.4f));
     ui::Picture(holder, "Picture", "ui/mascot_happy", {0, 0}, kArtSize)->raycastTarget = false;
-    panel->Title = ui::Label(card, "FamilyTitle", "", {kTextX, kTitleY}, {620, 130}, 56, ui::kInk);
-    panel->Message = ui::Label(card, "FamilyMessage", "", {kTextX, kMessageY}, {620, 170}, 36, ui::kInk, false);
+    // The house's card title: orange with a soft shadow, as on the other cards.
+    panel->Title = ui::Label(card, "FamilyTitle", "", {kTextX, kTitleY}, {620, 130}, 60, ui::kOrange);
+    panel->Title->shadow = true;
+    panel->Message = ui::Label(card, "FamilyMessage", "", {kTextX, kMessageY}, {620, 190}, 42, ui::kInk, false);
     GameObject* track = ui::Picture(card, "FamilyBarTrack", "ui/bar_track", {kTextX, kBarY}, kBarSize)->gameObject();
     ImageView* bar = ui::Picture(track, "FamilyBar", "ui/bar_fill", {0, 0}, kBarSize);
     bar->raycastTarget = false;

@@ -93,6 +93,13 @@ TEST_F(AlbumTest, SameAlbumTwiceAddsNothingTheSecondTime) {
     EXPECT_EQ(twice.Line(), "Imported 0 photos (1 already here)");
 }
 
+TEST_F(AlbumTest, NoOwnPhotosMakesNoAlbumAndSaysSo) {
+    auto r = family::ExportAlbum(Library({}), AlbumPath());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.Line(), "export failed: there are no own photos yet");
+    EXPECT_FALSE(std::filesystem::exists(AlbumPath()));
+}
+
 TEST_F(AlbumTest, PhotoWithAMissingFileStaysOutOfTheExport) {
     auto whole = OwnPhoto("PI133000000000000001", 1, 1);
     auto broken = OwnPhoto("PI133000000000000002", 2, 2);
