@@ -108,34 +108,58 @@ TEST_F(LibraryKeepFlow, UnreadableStoredTextsAreKeptUnderNumberedNames) {
 // When the copy cannot be made (a data dir that cannot be written), the
 // unreadable text stays the stored one: nothing is written over it. Run in a
 // child without root rights, since root may write anyway.
+// The child of the test below, started as a fresh process: a fork of the
+// test process (which has worker threads) could deadlock on a lock one of
+// them held, as it did under AddressSanitizer on a busy machine.
+TEST(LibraryKeepChild, DISABLED_NoCopyNoOverwriteChild) {
+    const char* data = std::getenv("VP_KEEP_DATA");
+    const char* prefs = std::getenv("VP_KEEP_PREFS");
+    if (!data || !prefs) GTEST_SKIP();
+    // The open store stays writable; only the data dir is closed.
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    vp::Log::SetEcho(false);
+    vp::Paths::SetDataDir(data);
+    if (!vp::Prefs::Open(prefs)) _exit(16);
+    Static_Val::Reset();
+    vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
+    vp::GameObject* holder = vp::GameObject::Create("Holder");
+    LibraryLoader::StartupLoad(*holder->AddComponent<vp::Component>());
+    int code = 0;
+    if (Ids().empty()) code |= 1;
+    if (LibraryLoader::Store(*Static_Val::DB)) code |= 2;
+    if (vp::Prefs::GetString("DB") != "unreadable family text") code |= 4;
+    if (!vp::Log::Contains("could not be kept aside")) code |= 8;
+    _exit(code);
+}
+
 TEST_F(LibraryKeepFlow, NoCopyNoOverwrite) {
     const std::string prefsDir = tmp_ + "/prefs";
     vp::Prefs::Close();
     ASSERT_TRUE(vp::Prefs::Open(prefsDir + "/prefs.db"));
     vp::Prefs::SetString("DB", "unreadable family text");
+    vp::Prefs::Close();
     fs::permissions(dataDir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(tmp_, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
+    // The store must stay writable for the child, which runs as nobody when the tests run as root.
+    fs::permissions(prefsDir, fs::perms::all, fs::perm_options::add);
+    for (auto& e : fs::directory_iterator(prefsDir)) fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The open store stays writable; only the data dir is closed.
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-        vp::GameObject* holder = vp::GameObject::Create("Holder");
-        LibraryLoader::StartupLoad(*holder->AddComponent<vp::Component>());
-        int code = 0;
-        if (Ids().empty()) code |= 1;
-        if (LibraryLoader::Store(*Static_Val::DB)) code |= 2;
-        if (vp::Prefs::GetString("DB") != "unreadable family text") code |= 4;
-        if (!vp::Log::Contains("could not be kept aside")) code |= 8;
-        _exit(code);
+        setenv("VP_KEEP_DATA", dataDir_.c_str(), 1);
+        setenv("VP_KEEP_PREFS", (prefsDir + "/prefs.db").c_str(), 1);
+        execl("/proc/self/exe", "vp_tests", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=LibraryKeepChild.DISABLED_NoCopyNoOverwriteChild", static_cast<char*>(nullptr));
+        _exit(127);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     fs::permissions(dataDir_, fs::perms::owner_all, fs::perm_options::add);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 no library, 2 stored, 4 text replaced, 8 no log, 10 no setuid";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 no library, 2 stored, 4 text replaced, 8 no log, 10 no setuid, "
+                                         "16 no store";
+    ASSERT_TRUE(vp::Prefs::Open(prefsDir + "/prefs.db"));
     EXPECT_EQ(vp::Prefs::GetString("DB"), "unreadable family text");
 }
 
