@@ -71,14 +71,15 @@ h1{margin:0;font-size:clamp(18px,4.2vmin,40px);font-weight:700}
  filter:drop-shadow(0 .5vmin 1.2vmin rgba(59,47,92,.35))}
 .spot{position:absolute;width:9.375%;aspect-ratio:1;transform:translate(-50%,-50%);cursor:pointer;border-radius:50%}
 .spot>*{position:absolute;left:50%;top:50%;pointer-events:none}
-.glow{width:166.7%;translate:-50% -50%;animation:glow 1.6s ease-in-out infinite}
-.core{width:74.7%;translate:-50% -50%;animation:core 1.6s ease-in-out infinite}
+.glow{width:166.7%;aspect-ratio:1;translate:-50% -50%;animation:glow 1.6s ease-in-out infinite}
+.core{width:74.7%;aspect-ratio:1;translate:-50% -50%;animation:core 1.6s ease-in-out infinite}
 .ring{width:113.3%;translate:-50% -50%;overflow:visible;opacity:.6;animation:ring 1.6s ease-in-out infinite}
 .ring circle{fill:none;stroke-width:9}
 .ring .track{stroke:#fff;opacity:0}
 .ring .fill{stroke:#FFC93C;stroke-dasharray:100 100;stroke-dashoffset:0;transform:rotate(-90deg);transform-origin:50% 50%}
 .burst{width:200%;aspect-ratio:1;translate:-50% -50%;display:none}
-.burst img{position:absolute;translate:-50% -50%}
+.burst i{position:absolute;aspect-ratio:1;translate:-50% -50%}
+.glow,.core,.burst i{background-position:center;background-size:contain;background-repeat:no-repeat}
 .play .glow{animation:glowPlay .5s ease-in-out infinite}
 .play .core{animation:corePlay .5s ease-in-out infinite}
 .play .ring{opacity:1;scale:1.15;animation:none}
@@ -150,16 +151,20 @@ PageResult BuildPhotoPage(const PhotoInfo& photo, std::string& html) {
     std::string sparkle = DataUri("image/png", BuiltinArt("ui/sparkle").value_or(""));
 
     // The burst of eight stars and six sparkles, as the player lays it out.
+    // The art goes into the style sheet once; every spot names it by class.
+    const std::string art = ".glow{background-image:url(" + glow + ")}.core{background-image:url(" + core +
+                            ")}.star{background-image:url(" + star + ")}.spark{background-image:url(" + sparkle +
+                            ")}";
     std::string burst = "<div class=\"burst\">";
     for (int i = 0; i < 8; ++i) {
         double a = i * 3.14159265 / 4;
-        burst += "<img alt=\"\" src=\"" + star + "\" style=\"left:" + Num(50 + std::cos(a) * 95 / 3) +
-                 "%;top:" + Num(50 - std::sin(a) * 95 / 3) + "%;width:23.3%\">";
+        burst += "<i class=\"star\" style=\"left:" + Num(50 + std::cos(a) * 95 / 3) +
+                 "%;top:" + Num(50 - std::sin(a) * 95 / 3) + "%;width:23.3%\"></i>";
     }
     for (int i = 0; i < 6; ++i) {
         double a = (i + 0.5) * 3.14159265 / 3;
-        burst += "<img alt=\"\" src=\"" + sparkle + "\" style=\"left:" + Num(50 + std::cos(a) * 140 / 3) +
-                 "%;top:" + Num(50 - std::sin(a) * 140 / 3) + "%;width:16%\">";
+        burst += "<i class=\"spark\" style=\"left:" + Num(50 + std::cos(a) * 140 / 3) +
+                 "%;top:" + Num(50 - std::sin(a) * 140 / 3) + "%;width:16%\"></i>";
     }
     burst += "</div>";
 
@@ -188,10 +193,10 @@ PageResult BuildPhotoPage(const PhotoInfo& photo, std::string& html) {
         spots += "<div class=\"spot\" role=\"button\" aria-label=\"Listen\" data-state=\"idle\" data-id=\"" +
                  Escape(clip->AudioID) + "\" data-x=\"" + Num(clip->AudioPosition.x) + "\" data-y=\"" +
                  Num(clip->AudioPosition.y) + "\" data-len=\"" + Num(len) + "\" style=\"left:" + Num(left) +
-                 "%;top:" + Num(top) + "%\">" + "<img class=\"glow\" alt=\"\" src=\"" + glow + "\">" +
+                 "%;top:" + Num(top) + "%\">" + "<i class=\"glow\"></i>" +
                  "<svg class=\"ring\" viewBox=\"0 0 36 36\"><circle class=\"track\" cx=\"18\" cy=\"18\" r=\"15.9155\"/>"
                  "<circle class=\"fill\" cx=\"18\" cy=\"18\" r=\"15.9155\" pathLength=\"100\"/></svg>" +
-                 "<img class=\"core\" alt=\"\" src=\"" + core + "\">" + burst + "<audio preload=\"auto\" src=\"" +
+                 "<i class=\"core\"></i>" + burst + "<audio preload=\"auto\" src=\"" +
                  DataUri("audio/ogg", std::string(ogg.begin(), ogg.end())) + "\"></audio></div>";
         ++r.clips;
     }
@@ -207,7 +212,7 @@ PageResult BuildPhotoPage(const PhotoInfo& photo, std::string& html) {
            "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,viewport-fit=cover\">"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
            "media-src data:; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
-           "<title>" + Escape(title) + "</title><style>" + kStyle + "</style></head><body>"
+           "<title>" + Escape(title) + "</title><style>" + kStyle + art + "</style></head><body>"
            "<h1>" + Escape(title) + "</h1>"
            "<div id=\"box\" data-photo=\"" + Escape(photo.PhotoID) + "\"><img id=\"photo\" alt=\"\" src=\"" +
            DataUri(PictureMime(*picture), *picture) + "\">" + spots + "</div>"
