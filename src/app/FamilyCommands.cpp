@@ -82,9 +82,7 @@ int RunFamilyCommand(const FamilyCommand& c) {
     family::AlbumResult r = family::ImportAlbum(*db, c.importAlbum);
     if (r.ok && r.photos > 0) {
         // The per-photo copies, then the library, as a save writes them.
-        for (auto& p : db->PhotoIDs)
-            if (p && p->MadebyUser && !vp::Prefs::HasKey(p->PhotoID)) vp::Prefs::SetString(p->PhotoID, p->ToJson());
-        if (!LibraryLoader::Store(*db)) {
+        if (!family::StoreImported(*db, r.added)) {
             r.ok = false;
             r.error = "the library could not be stored";
         }

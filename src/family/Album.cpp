@@ -6,12 +6,14 @@
 #include <set>
 
 #include "core/Ids.h"
+#include "core/LibraryLoader.h"
 #include "core/JsonText.h"
 #include "family/PhotoFiles.h"
 #include "platform/files/Hash.h"
 #include "platform/files/Paths.h"
 #include "platform/files/ZipWriter.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/zip/ZipInstaller.h"
 
 namespace family {
@@ -67,6 +69,12 @@ std::string AlbumResult::Line() const {
     std::string s = "Imported " + std::to_string(photos) + (photos == 1 ? " photo" : " photos");
     if (skipped) s += " (" + std::to_string(skipped) + " already here)";
     return s;
+}
+
+bool StoreImported(const DataBase& db, const std::vector<PhotoInfoPtr>& added) {
+    for (auto& p : added)
+        if (p) vp::Prefs::SetString(p->PhotoID, p->ToJson());
+    return LibraryLoader::Store(db);
 }
 
 std::string PhotoContentHash(const PhotoInfo& photo) {
@@ -298,6 +306,7 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
     size_t at = std::min<size_t>(5, db.PhotoIDs.size());
     db.PhotoIDs.insert(db.PhotoIDs.begin() + std::ptrdiff_t(at), incoming.begin(), incoming.end());
     r.photos = int(incoming.size());
+    r.added = incoming;
     if (progress) progress(1.f);
     r.ok = true;
     return r;

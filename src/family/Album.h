@@ -9,6 +9,7 @@
 // not the ids, so the same photo is recognised under another id.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/DataBase.h"
 
@@ -24,6 +25,7 @@ struct AlbumResult {
     std::string error;  // one line, when !ok
     std::string Line() const;  // the one-line result a parent or a shell sees
     std::string direction;     // "export" or "import"
+    std::vector<PhotoInfoPtr> added;  // import: the records that came in
 };
 
 using Progress = std::function<void(float)>;
@@ -40,6 +42,10 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
 // ids that are taken get new ones. Runs on any thread; `db` must not be used
 // elsewhere meanwhile.
 AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& progress = {});
+
+// After an import: each new photo's own copy, then the library, as a save
+// writes them. False when the library could not be stored.
+bool StoreImported(const DataBase& db, const std::vector<PhotoInfoPtr>& added);
 
 // The id-free content hash of a photo whose files are in the data dir.
 std::string PhotoContentHash(const PhotoInfo& photo);

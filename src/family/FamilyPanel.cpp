@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "core/DataBase.h"
-#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "family/Album.h"
@@ -139,6 +138,7 @@ void FamilyPanel::StartImport(const std::string& given) {
         out.ok = r.ok;
         out.photos = r.photos;
         out.line = r.Line();
+        out.added = r.added;
         if (r.ok) out.library = db;
         return out;
     });
@@ -187,9 +187,7 @@ void FamilyPanel::Finish(const family::JobResult& r) {
     if (r.ok && r.library && Static_Val::DB) {
         // Files are in place; now the records, their own copies, the library.
         Static_Val::DB->PhotoIDs = r.library->PhotoIDs;
-        for (auto& p : Static_Val::DB->PhotoIDs)
-            if (p && p->MadebyUser && !vp::Prefs::HasKey(p->PhotoID)) vp::Prefs::SetString(p->PhotoID, p->ToJson());
-        if (!LibraryLoader::Store(*Static_Val::DB))
+        if (!family::StoreImported(*Static_Val::DB, r.added))
             vp::Log::Error("The library could not be stored; the imported photos are kept for this run only");
     }
     if (r.ok)

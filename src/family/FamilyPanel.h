@@ -25,6 +25,7 @@ struct JobResult {
     std::string line;                  // what the parent reads
     std::shared_ptr<DataBase> library; // an import's new library, to apply on the main thread
     int photos = 0;
+    std::vector<PhotoInfoPtr> added;   // an import's new records
     bool cancelled = false;            // the parent closed the chooser
 };
 }  // namespace family
