@@ -229,8 +229,6 @@ int AppMain(int argc, char** argv) {
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     RegisterScenes();
     StartServices(o, exeDir);
-    // The intro's tune decodes while the databases open.
-    PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
         FinishServices();
         int rc = RunFamilyCommand(o.family);

@@ -8,6 +8,7 @@
 #include "family/TidyRecording.h"
 #include "platform/files/DurableFile.h"
 #include "platform/image/Image.h"
+#include "platform/image/ImageOps.h"
 #include "platform/task/BackgroundJob.h"
 #include "recorder/PhotoController.h"
 #include "recorder/SaveWaw.h"
@@ -47,7 +48,10 @@ void SaveJob::Run() {
 
     const vp::Image* full = picture ? &picture->image() : nullptr;
     if (!full || full->empty()) return fail("there is no picture to save");
-    vp::Image thumbImage = TextureScaler::ScaleImage(*full, 400, 400, FilterMode::Trilinear);
+    // One area-averaging pass straight from the full picture: a mip chain of
+    // it would cost far more than encoding the thumbnail.
+    const TextureScaler::Size fit = TextureScaler::FitSize(full->width, full->height, 400, 400);
+    vp::Image thumbImage = vp::Resize(*full, fit.width, fit.height);
     std::vector<uint8_t> thumb = vp::EncodeJpeg(thumbImage, 75);
     if (thumb.empty()) return fail("the thumbnail could not be encoded");
     std::string why;
