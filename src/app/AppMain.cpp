@@ -12,6 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameTiming.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
@@ -51,6 +52,7 @@ const char* Usage() {
            "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
            "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
            "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n"
+           "  --frame-log FILE       write a line per presented frame: monotonic ms, work ms, present ms, scene\n"
            "  --export-album FILE    write the own photos to a family album, then exit\n"
            "  --import-album FILE    add the photos of a family album, then exit\n"
            "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
@@ -104,6 +106,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--frame-log") {
+            if (!need(o.frameLog)) return false;
         } else if (a == "--export-album") {
             if (!need(o.family.exportAlbum)) return false;
         } else if (a == "--import-album") {
@@ -236,6 +240,11 @@ int AppMain(int argc, char** argv) {
         return rc;
     }
 
+    if (!o.frameLog.empty() && !vp::FrameTiming::SetLogFile(o.frameLog)) {
+        FinishServices();
+        std::fprintf(stderr, "voicedphotos: cannot write the frame log %s\n", o.frameLog.c_str());
+        return 2;
+    }
     auto& engine = vp::Engine::Get();
     if (o.headless) {
         engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
