@@ -78,11 +78,16 @@ public:
                 r.frames = int(f.index - mark) + 1;
                 break;
             }
-        if (std::getenv("VP_BENCH_TRACE"))
+        // VP_BENCH_TRACE=MS prints every frame whose work took over MS (3
+        // when empty), marking those not drawn.
+        if (const char* trace = std::getenv("VP_BENCH_TRACE")) {
+            const double over = *trace ? std::atof(trace) : 3;
             for (auto& f : vp::FrameTiming::Recent())
-                if (f.index >= mark && f.workMs > 3)
-                    std::fprintf(stderr, "  %s frame %llu: step %.1f, work %.1f, present %.1f ms\n", f.scene.c_str(),
-                                 (unsigned long long)f.index, f.stepMs, f.workMs, f.presentMs);
+                if (f.index >= mark && f.workMs > over)
+                    std::fprintf(stderr, "  %s frame %llu%s: step %.1f, work %.1f, present %.1f ms\n", f.scene.c_str(),
+                                 (unsigned long long)f.index, f.drawn ? "" : " (not drawn)", f.stepMs, f.workMs,
+                                 f.presentMs);
+        }
         r.longest = vp::FrameTiming::LongestSince(mark);
         r.longestPresent = vp::FrameTiming::LongestSince(mark, true);
         return r;

@@ -77,6 +77,7 @@ bool ScenePreparer::Gate(const std::string& scene) {
     if (!ready) return false;
     waitingFor_.clear();
     for (auto& path : assets) KeepArt(path);
+    for (auto& path : assets) KeepArt(path);
     // The scenes that may follow are decoded once this one is on screen, so
     // that their decodes do not compete with its first frames.
     if (auto it = follows_.find(scene); it != follows_.end()) {
@@ -114,6 +115,7 @@ bool ScenePreparer::Upload(const std::vector<std::string>& assets) {
 void ScenePreparer::Clear() {
     declared_.clear();
     learnt_.clear();
+    keepPrefix_.clear();
     keepPrefix_.clear();
     follows_.clear();
     waitingFor_.clear();
