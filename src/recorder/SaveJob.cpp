@@ -46,8 +46,12 @@ void SaveJob::Run() {
         progress = ++step / steps;
     }
 
-    const vp::Image* full = picture ? &picture->image() : nullptr;
-    if (!full || full->empty()) return fail("there is no picture to save");
+    const vp::Image* shown = picture ? &picture->image() : nullptr;
+    if (!shown || shown->empty()) return fail("there is no picture to save");
+    // A JPEG has no alpha: a see-through picture (a PNG) is laid on white
+    // first, or its clear parts would come out black.
+    const vp::Image flat = vp::Flatten(*shown, kPictureBackground);
+    const vp::Image* full = &flat;
     // One area-averaging pass straight from the full picture: a mip chain of
     // it would cost far more than encoding the thumbnail.
     const TextureScaler::Size fit = TextureScaler::FitSize(full->width, full->height, 400, 400);
