@@ -46,6 +46,8 @@ public:
 
     // Edit mode on: badges on every own photo. Off: opens the recorder.
     void EnableEdit(bool _EditMode);
+    // In edit mode a tap on an own photo opens it in the recorder.
+    void EditPhoto(const std::string& PhotoID);
     // A badge was tapped.
     void ShowConfirmationPanel(const std::string& PhotoID);
     // The confirmation: the photo leaves the library; a built-in photo comes

@@ -205,7 +205,10 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     Button* lets = WideButton(panel, "LetsStartButton", Localize("tut_start"), {690, -400});
     lets->onClick.AddListener([user] { user->TutorialEnd(); });
     Button* close = RoundButton(panel, "TutorialClose", "ui/btn_close", {840, 440}, 110);
-    close->onClick.AddListener([panel] { panel->SetActive(false); });
+    close->onClick.AddListener([panel, user] {
+        user->StopTutorialMoves();
+        panel->SetActive(false);
+    });
     ui::MarkBack(close);
 
     auto* view = panel->AddComponent<TutorialCarousel>();
