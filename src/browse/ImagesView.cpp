@@ -137,11 +137,13 @@ void ImagesView::ApplyEditMode() {
     // The last own photo is gone: the grid opens photos again.
     Static_Val::EditMode = false;
     if (EditButton) EditButton->SetActive(false);
+    if (BinButton) BinButton->SetActive(false);
     LoadAllImages();
 }
 
 void ImagesView::EnableEdit(bool _EditMode) {
     if (EditButton) EditButton->SetActive(_EditMode);
+    if (BinButton) BinButton->SetActive(_EditMode);
     Static_Val::EditMode = _EditMode;
     if (!_EditMode) {
         World::Get().LoadScene("Record");

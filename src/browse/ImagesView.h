@@ -19,6 +19,8 @@ public:
     vp::GameObject* Content = nullptr;
     vp::Prefab Row_Template;
     vp::GameObject* EditButton = nullptr;
+    // "Recently deleted", shown with EditButton.
+    vp::GameObject* BinButton = nullptr;
     vp::GameObject* DeletePanel = nullptr;
     vp::GameObject* UserDirection = nullptr;  // first-visit hint, trigger "Category"
     // Tiles of the current build whose photo is not built in; a tile removed

@@ -145,7 +145,7 @@ int DeletedPhotos::Expire(const DataBase& library) {
 
 int DeletedPhotos::DaysLeft(const DeletedPhoto& entry) {
     const int64_t left = entry.deletedAt + kKeepDays * kDay - NowSeconds();
-    return left <= 0 ? 0 : int((left - 1) / kDay);
+    return left <= 0 ? 0 : int((left + kDay - 1) / kDay);
 }
 
 void DeletedPhotos::RemoveUnusedFiles(const PhotoInfo& gone, const DataBase* library,

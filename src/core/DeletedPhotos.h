@@ -42,7 +42,8 @@ public:
     // The number removed.
     static int Expire(const DataBase& library);
 
-    // Days an entry has left at WallNow (0 on its last day).
+    // Days an entry has left at WallNow, a day begun counting whole (30 on
+    // the day it was deleted, 1 on its last day).
     static int DaysLeft(const DeletedPhoto& entry);
 
     // Removes the files of `gone` that neither `library` nor `list` names.
