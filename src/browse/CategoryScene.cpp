@@ -255,11 +255,11 @@ void BuildCategoryScene() {
     view->EditButton = edit->gameObject();
     view->DeletePanel = MakeDeletePanel(canvas, view);
     // Also in edit mode: the photos deleted in the last 30 days.
-    BinPanel* bin = kit::BuildBinPanel(canvas);
-    bin->Changed = [view] { view->LoadAllImages(); };
     Button* binButton = ui::PictureButton(canvas, "BinButton", "ui/btn_bin", kBinPos, kEditSize);
     binButton->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(binButton);
+    BinPanel* bin = kit::BuildBinPanel(canvas);  // over its button
+    bin->Changed = [view] { view->LoadAllImages(); };
     binButton->onClick.AddListener([bin, binButton] {
         ui::Pop(binButton);
         bin->Show();

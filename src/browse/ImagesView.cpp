@@ -137,7 +137,8 @@ void ImagesView::ApplyEditMode() {
     // The last own photo is gone: the grid opens photos again.
     Static_Val::EditMode = false;
     if (EditButton) EditButton->SetActive(false);
-    if (BinButton) BinButton->SetActive(false);
+    // The way back to what was just deleted stays for this visit.
+    if (BinButton) BinButton->SetActive(!DeletedPhotos::Load(Static_Val::DB.get()).empty());
     LoadAllImages();
 }
 

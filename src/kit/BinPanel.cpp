@@ -121,7 +121,7 @@ BinPanel* BuildBinPanel(GameObject* canvas) {
     ui::Panel(root, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
     GameObject* card = ui::Picture(root, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    ui::Picture(card, "Icon", "ui/btn_bin", {-560, 420}, {110, 110})->raycastTarget = false;
+    ui::Picture(card, "Icon", "ui/btn_bin", {-370, 420}, {96, 96})->raycastTarget = false;
     auto* title = ui::Label(card, "Title", Localize("bin_title"), {0, 420}, {1000, 100}, 68, ui::kOrange);
     title->shadow = true;
     title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
