@@ -44,7 +44,8 @@ TEST(AppExit, EveryStartWithACollectorExitsCleanlyAndSendsItsEventsOnce) {
     for (int i = 0; i < kStarts; ++i) {
         std::string cmd = std::string("'") + VP_BINARY + "' --headless --network offline --data-dir '" +
                           (dir / "data") + "' --cache-dir '" + (dir / "cache") + "' --out '" + (dir / "out") +
-                          "' --set analytics_collector=" + server.Url("/collect") + " --script '" + script +
+                          "' --set analytics_collector=" + server.Url("/collect") + " --set 'ca_file=" + server.CaFile() +
+                          "' --script '" + script +
                           "' > '" + log + "' 2>&1";
         int rc = std::system(cmd.c_str());
         if (rc != 0) {

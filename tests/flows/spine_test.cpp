@@ -226,6 +226,7 @@ TEST_F(SpineFlow, EventNamesAreLowerCasedAndAMissingAnalyticsNeverCrashes) {
     services::AddServiceObjects();
     Load("Intro");
     Frames(1);
+    vp::Prefs::SetInt("GDPR", 1);  // the event names the band: sent only after consent
     vp::Prefs::SetString("Age_S", "0_24M");
     Static_Val::LogEvent("play_button_" + vp::Prefs::GetString("Age_S"));
     EXPECT_EQ(Events().back(), "play_button_0_24m");
@@ -234,6 +235,7 @@ TEST_F(SpineFlow, EventNamesAreLowerCasedAndAMissingAnalyticsNeverCrashes) {
 TEST_F(SpineFlow, PlayButtonLogsTheAgeAndAMissingSceneLeavesTheMenu) {
     WriteText(bucket_ + "/Data.txt", kDownloaded);
     vp::Prefs::SetString("Done", "Mia");
+    vp::Prefs::SetInt("GDPR", 1);
     Load("MainMenu");
     Frames(2);
     Tap("PlayButton");
