@@ -13,6 +13,8 @@
 #include <thread>
 #include "platform/net/Network.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/TexturePreloader.h"
+#include "platform/task/BackgroundJob.h"
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 
@@ -49,11 +51,18 @@ protected:
         for (auto& e : fs::directory_iterator(oldRoot_))
             if (e.is_directory()) fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
         WriteText(assets_ + "/Data.txt", kBuiltin);
-        vp::BuiltinResources::SetRoot(assets_);
+        SetRootWhenNoWorkerReads(assets_);
     }
     void TearDown() override {
         FlowFixture::TearDown();
-        vp::BuiltinResources::SetRoot(oldRoot_);
+        SetRootWhenNoWorkerReads(oldRoot_);
+    }
+    // The services' set-up starts clip and picture decodes that read the
+    // asset root on their threads: it changes only once they are done.
+    static void SetRootWhenNoWorkerReads(const std::string& root) {
+        ASSERT_TRUE(vp::BackgroundJobs::WaitIdle(30));
+        ASSERT_TRUE(vp::TexturePreloader::Get().WaitIdle(30));
+        vp::BuiltinResources::SetRoot(root);
     }
     std::string FirstId() const {
         return Static_Val::DB && !Static_Val::DB->PhotoIDs.empty() ? Static_Val::DB->PhotoIDs[0]->PhotoID : "";
