@@ -14,7 +14,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/StringExtensions.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace browse {
 using namespace vp;
@@ -253,7 +253,7 @@ void BuildCategoryScene() {
     view->EditButton = edit->gameObject();
     view->DeletePanel = MakeDeletePanel(canvas, view);
 
-    shell::BuildParentalGate(canvas);
+    ui::BuildParentalGate(canvas);
     family::BuildFamilyPanel(canvas);
 }
 

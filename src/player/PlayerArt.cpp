@@ -9,7 +9,7 @@
 #include "core/Static_Val.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "player/DestroyBehavior.h"
+#include "kit/DestroyBehavior.h"
 #include "player/HighlightCode.h"
 #include "player/SwapBehaviour.h"
 

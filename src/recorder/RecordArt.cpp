@@ -1,7 +1,7 @@
 #include "recorder/RecordArt.h"
 
 #include "kit/UiKit.h"
-#include "player/DestroyBehavior.h"
+#include "kit/DestroyBehavior.h"
 #include "services/StringExtensions.h"
 
 namespace recorder {

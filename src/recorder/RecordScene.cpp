@@ -1,5 +1,5 @@
 // Builds the scene "Record".
-#include "browse/HideBackButton.h"
+#include "kit/HideBackButton.h"
 #include "core/Static_Val.h"
 #include "kit/ButtonCode.h"
 #include "kit/SceneLoader.h"
@@ -78,10 +78,15 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
     GameObject* gallery = SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", {-380, -40}, 1);
     GameObject* camera = SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", {380, -40}, -1);
-    gallery->GetComponent<Button>()->onClick.AddListener([mp] { mp->OnPressShowPicker(); });
-    camera->GetComponent<Button>()->onClick.AddListener([mp] { mp->OnPressShowCapture(); });
-    ui::ClickSoundOnEnter(gallery->GetComponent<Button>());
-    ui::ClickSoundOnEnter(camera->GetComponent<Button>());
+    // SourceMascot gives each its button.
+    if (auto* b = gallery->GetComponent<Button>()) {
+        b->onClick.AddListener([mp] { mp->OnPressShowPicker(); });
+        ui::ClickSoundOnEnter(b);
+    }
+    if (auto* b = camera->GetComponent<Button>()) {
+        b->onClick.AddListener([mp] { mp->OnPressShowCapture(); });
+        ui::ClickSoundOnEnter(b);
+    }
     mp->Gallery_Nupi = gallery;
     mp->Camera_Nupi = camera;
     return close;

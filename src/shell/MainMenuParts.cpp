@@ -11,7 +11,7 @@
 #include "services/StringExtensions.h"
 #include "shell/Confirm.h"
 #include "shell/MenuController.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 #include "shell/Settings.h"
 #include "shell/ShellWidgets.h"
 #include "shell/UserInfo.h"

@@ -9,7 +9,7 @@
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
 #include "shell/MainMenuParts.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 #include "shell/Scenes.h"
 #include "shell/UserInfo.h"
 
@@ -115,7 +115,10 @@ void BuildMainMenuScene() {
     BuildProfileForm(canvas, user);
     BuildConsent(canvas, user, loader);
     BuildTutorial(canvas, user);
-    ParentialControl* gate = BuildParentalGate(canvas);
+    ParentialControl* gate = ui::BuildParentalGate(canvas);
+    gate->OnAgePath = [] {
+        if (auto* u = UserInfo::Instance()) u->ShowProfile();
+    };
     // Family sharing: behind the gate, over the settings panel.
     family::BuildFamilyPanel(canvas);
     if (auto* link = settings->FindChild("FamilyButton"))

@@ -9,7 +9,7 @@
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "services/StringExtensions.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         FlowFixture::SetUp();
         vp::World::Get().RegisterScene("GateHost", [] {
-            shell::BuildParentalGate(ui::MakeCanvas("ui/bg_menu"));
+            ui::BuildParentalGate(ui::MakeCanvas("ui/bg_menu"));
         });
         Load("GateHost");
         Frames(2);

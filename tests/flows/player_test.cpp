@@ -21,8 +21,8 @@
 #include "platform/ui/Text.h"
 #include "player/GameController.h"
 #include "player/HighlightCode.h"
-#include "player/HighlightDeleter.h"
-#include "shell/ParentialControl.h"
+#include "kit/HighlightDeleter.h"
+#include "kit/ParentialControl.h"
 
 namespace fs = std::filesystem;
 

@@ -28,7 +28,7 @@
 #include "shell/BackSlider.h"
 #include "shell/Confirm.h"
 #include "shell/MenuController.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 #include "shell/Settings.h"
 #include "shell/UserInfo.h"
 #include "sources/MediaPicker.h"

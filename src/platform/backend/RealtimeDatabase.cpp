@@ -39,7 +39,8 @@ void RealtimeDatabase::SetCaFile(const std::string& path) {
 
 std::string DatabasePathSegment(const std::string& s) {
     std::string out;
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
             out += char(c);
         } else {

@@ -9,8 +9,10 @@ namespace {
 
 bool IsSafeObjectName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos) return false;
-    for (unsigned char c : name)
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    }
     return true;
 }
 

@@ -62,7 +62,7 @@ std::optional<Image> DecodeJpeg(const uint8_t* data, size_t size, std::string* e
     TjHandle tj(tjInitDecompress());
     if (!tj.h) return Fail(error, std::string("TurboJPEG init failed: ") + tjGetErrorStr2(nullptr));
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
-    if (tjDecompressHeader3(tj.h, data, (unsigned long)size, &w, &h, &subsamp, &colorspace) != 0)
+    if (tjDecompressHeader3(tj.h, data, static_cast<unsigned long>(size), &w, &h, &subsamp, &colorspace) != 0)
         return Fail(error, std::string("bad JPEG header: ") + tjGetErrorStr2(tj.h));
     if (!SizeAllowed(w, h))
         return Fail(error, "JPEG size out of range: " + std::to_string(w) + "x" + std::to_string(h));
@@ -96,7 +96,7 @@ std::optional<Image> DecodeJpeg(const uint8_t* data, size_t size, std::string* e
     img.height = sh;
     img.rgba.resize(size_t(sw) * size_t(sh) * 4);
     // LIMITSCANS stops crafted progressive files from spinning for minutes.
-    if (tjDecompress2(tj.h, data, (unsigned long)size, img.rgba.data(), sw, 0, sh, TJPF_RGBA,
+    if (tjDecompress2(tj.h, data, static_cast<unsigned long>(size), img.rgba.data(), sw, 0, sh, TJPF_RGBA,
                       TJFLAG_LIMITSCANS) != 0) {
         std::string why = tjGetErrorStr2(tj.h);
         if (tjGetErrorCode(tj.h) != TJERR_WARNING) return Fail(error, "JPEG decode error: " + why);

@@ -341,10 +341,10 @@ void SdlRenderer::DrawTextureFill(Texture& t, const Rect& dst, Color tint, FillM
         SDL_Rect src;
         SDL_FRect d;
         if (m == FillMethod::Horizontal) {
-            src = {0, 0, int(std::lround(tw * amount)), th};
+            src = {0, 0, int(std::lround(float(tw) * amount)), th};
             d = {p.x, p.y, p.w * amount, p.h};
         } else {
-            int h = int(std::lround(th * amount));
+            int h = int(std::lround(float(th) * amount));
             src = {0, th - h, tw, h};
             d = {p.x, p.y + p.h * (1 - amount), p.w, p.h * amount};
         }
@@ -552,7 +552,7 @@ Image SdlRenderer::ReadPixels() {
     Image img;
     img.width = vw_;
     img.height = vh_;
-    img.rgba.resize(size_t(vw_) * vh_ * 4);
+    img.rgba.resize(size_t(vw_) * size_t(vh_) * 4);
     SDL_Rect v{vx_, vy_, vw_, vh_};
     if (SDL_RenderReadPixels(r_, &v, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), vw_ * 4) != 0) {
         Log::Error(std::string("Cannot read the frame back: ") + SDL_GetError());
@@ -565,7 +565,7 @@ Image SdlRenderer::ReadOutput() {
     Image img;
     img.width = ow_;
     img.height = oh_;
-    img.rgba.resize(size_t(ow_) * oh_ * 4);
+    img.rgba.resize(size_t(ow_) * size_t(oh_) * 4);
     if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), ow_ * 4) != 0) {
         Log::Error(std::string("Cannot read the output back: ") + SDL_GetError());
         return {};

@@ -1,11 +1,11 @@
-#include "family/TidyRecording.h"
+#include "platform/audio/TidyRecording.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/audio/Loudness.h"
 
-namespace family {
+namespace vp {
 namespace {
 
 float WindowDb(const std::vector<float>& d, size_t from, size_t to) {
@@ -57,4 +57,4 @@ vp::AudioClipPtr TidyClip(const vp::AudioClip& clip, float hold, const TidyOptio
     return std::make_shared<vp::AudioClip>(clip.name(), rate, ch, std::move(out));
 }
 
-}  // namespace family
+}  // namespace vp

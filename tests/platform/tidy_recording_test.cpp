@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "family/TidyRecording.h"
+#include "platform/audio/TidyRecording.h"
 #include "platform/audio/Loudness.h"
 
 namespace {
@@ -23,7 +23,7 @@ TEST(TidyRecording, KeepsTheVoiceAndEvensItsLoudness) {
         SCOPED_TRACE(c.amplitude);
         // A 29.7 s capture: 1 s of silence, 1.5 s of voice, the hold ends at 2.6 s.
         vp::AudioClip in = Capture(1.0f, 1.5f, c.amplitude, 29.7f);
-        auto out = family::TidyClip(in, 2.6f);
+        auto out = vp::TidyClip(in, 2.6f);
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(out->frequency(), 44100);
         // From just before the voice to a little after the hold.
@@ -41,13 +41,13 @@ TEST(TidyRecording, KeepsTheVoiceAndEvensItsLoudness) {
 TEST(TidyRecording, TheGainCapAndThePeakCeilingWinOverTheTarget) {
     // Almost nothing: not blown up beyond the cap (24 dB).
     vp::AudioClip faint = Capture(0.2f, 1.0f, 0.0005f, 3.f);
-    auto out = family::TidyClip(faint, 1.2f);
+    auto out = vp::TidyClip(faint, 1.2f);
     EXPECT_LE(vp::SamplePeak(*out), 0.0005f * std::pow(10.f, 24.f / 20.f) * 1.01f);
 }
 
 TEST(TidyRecording, SilenceIsOnlyCutAtTheHold) {
     vp::AudioClip quiet("capture", 16000, 1, std::vector<float>(16000 * 30, 0.f));
-    auto out = family::TidyClip(quiet, 1.0f);
+    auto out = vp::TidyClip(quiet, 1.0f);
     EXPECT_NEAR(out->length(), 1.35f, 0.01f);
 }
 

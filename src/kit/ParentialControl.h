@@ -19,6 +19,9 @@ public:
     // Called as a request comes in, before anything is asked; the player's
     // scene sets it so that the request counts as a tap there.
     std::function<void()> OnRequest;
+    // What a right answer to the age path's question opens (the main menu
+    // wires its profile form).
+    std::function<void()> OnAgePath;
 
     // Row r (1..9) of the question table: the question text and its answer.
     struct Question {
@@ -46,10 +49,10 @@ private:
     static inline vp::Ref<ParentialControl> instance_;
 };
 
-namespace shell {
+namespace ui {
 // The gate's object name, found by the screens that ask it and by scripts.
 inline constexpr const char* kGateName = "ParentialControl";
 // Builds the gate's object "ParentialControl" (hidden panel, answer buttons)
 // under `canvas`, on top of everything else, and returns its component.
 ParentialControl* BuildParentalGate(vp::GameObject* canvas);
-}  // namespace shell
+}  // namespace ui

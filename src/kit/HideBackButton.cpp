@@ -1,5 +1,5 @@
 // Shows or hides the recorder's back-to-my-category button.
-#include "browse/HideBackButton.h"
+#include "kit/HideBackButton.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 // photo sounds alike. The clip record's length stays the hold time.
 #include "platform/audio/AudioClip.h"
 
-namespace family {
+namespace vp {
 
 struct TidyOptions {
     double targetLufs = -16.0;   // EBU R128 integrated loudness to reach
@@ -19,6 +19,6 @@ struct TidyOptions {
 // `hold` is how long the parent held (the record's length): the capture
 // clip runs to 29.7 s, the voice ends with the hold. A clip with no voice
 // at all is only cut at the hold and faded.
-vp::AudioClipPtr TidyClip(const vp::AudioClip& clip, float hold, const TidyOptions& options = {});
+AudioClipPtr TidyClip(const AudioClip& clip, float hold, const TidyOptions& options = {});
 
-}  // namespace family
+}  // namespace vp

@@ -1,4 +1,4 @@
-#include "player/DestroyBehavior.h"
+#include "kit/DestroyBehavior.h"
 
 void DestroyBehavior::OnStateExit(vp::Animator& animator) {
     if (animator.gameObject()) vp::GameObject::Destroy(animator.gameObject());

@@ -1,6 +1,4 @@
-#include "shell/ParentialControl.h"
-
-#include "shell/UserInfo.h"
+#include "kit/ParentialControl.h"
 
 #include <algorithm>
 #include <set>
@@ -91,12 +89,12 @@ void ParentialControl::AnsverQuestion(int _result) {
             vp::World::Get().LoadScene(SceneName);
             return;
         }
-        if (auto* u = UserInfo::Instance()) u->ShowProfile();
+        if (OnAgePath) OnAgePath();
     }
     if (QuestionPanel) QuestionPanel->SetActive(false);
 }
 
-namespace shell {
+namespace ui {
 using namespace vp;
 
 ParentialControl* BuildParentalGate(GameObject* canvas) {
@@ -138,4 +136,4 @@ ParentialControl* BuildParentalGate(GameObject* canvas) {
     return gate;
 }
 
-}  // namespace shell
+}  // namespace ui
