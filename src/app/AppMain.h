@@ -27,7 +27,7 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* Usage();
 
-// Platform services and scenes, without a backend (tests use this too).
+// Platform services and scenes, without a display (tests use this too).
 void InitServices(const Options& o, const std::string& exeDir);
 // The same in two halves: the databases open on threads until FinishServices,
 // so that the window can come up meanwhile.

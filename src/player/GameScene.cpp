@@ -5,7 +5,7 @@
 #include "kit/SceneLoader.h"
 #include "platform/ui/Graphic.h"
 #include "player/GameController.h"
-#include "player/PlayerArt.h"
+#include "player/PlayerTemplates.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerScenes.h"
 #include "services/StringExtensions.h"

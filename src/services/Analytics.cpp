@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/Static_Val.h"
-#include "platform/backend/AnalyticsClient.h"
+#include "platform/cloud/AnalyticsClient.h"
 #include "platform/engine/World.h"
 
 void Analytics::Awake() {

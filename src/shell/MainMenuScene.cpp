@@ -8,7 +8,7 @@
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
-#include "shell/MainMenuParts.h"
+#include "shell/MainMenuPanels.h"
 #include "kit/ParentialControl.h"
 #include "shell/Scenes.h"
 #include "shell/UserInfo.h"

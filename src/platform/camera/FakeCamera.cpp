@@ -116,7 +116,7 @@ private:
     double time_ = 0, sinceFrame_ = 0;
 };
 
-class PatternCameras : public CameraBackend {
+class PatternCameras : public CameraDriver {
 public:
     PatternCameras(bool back, bool front) : back_(back), front_(front) {}
     const char* name() const override { return "fake"; }
@@ -153,7 +153,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CameraBackend> MakeFakeCamera(const std::string& spec, std::string* error) {
+std::unique_ptr<CameraDriver> MakeFakeCamera(const std::string& spec, std::string* error) {
     if (spec == "pattern") return std::make_unique<PatternCameras>(true, true);
     if (spec == "pattern:back") return std::make_unique<PatternCameras>(true, false);
     if (spec == "pattern:front") return std::make_unique<PatternCameras>(false, true);

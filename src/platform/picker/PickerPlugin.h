@@ -65,7 +65,7 @@ public:
     static void Uninstall();
     // The chooser used when not faked; null when the desktop has none.
     static std::unique_ptr<FileChooser> FindChooser();
-    // A file dropped onto the window (the SDL backend calls this).
+    // A file dropped onto the window (the SDL display calls this).
     static void FileDropped(const std::string& path);
     // The app's window, so a chooser can open over it ("" when unknown).
     static void SetParentWindow(const std::string& window);

@@ -99,7 +99,7 @@ bool AllOpaque(const Image& img) {
 }  // namespace
 
 std::shared_ptr<void> SdlRenderer::Owned(SDL_Texture* tex) {
-    // Pictures can outlive the renderer (at exit, or a backend swap in tests);
+    // Pictures can outlive the renderer (at exit, or a display swap in tests);
     // the renderer frees its textures with it, so a late owner must not.
     std::weak_ptr<void> alive = alive_;
     return std::shared_ptr<void>(tex, [alive](void* t) {

@@ -17,7 +17,7 @@ size_t Utf8Length(const std::string& s) {
 }
 
 void ShowKeyboard(bool on) {
-    if (auto* b = Engine::Get().backend()) b->ShowTextInput(on);
+    if (auto* b = Engine::Get().display()) b->ShowTextInput(on);
 }
 }  // namespace
 

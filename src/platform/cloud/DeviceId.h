@@ -1,5 +1,5 @@
 #pragma once
-// The device's identifier for the backend: stable for the life of an
+// The device's identifier for the cloud services: stable for the life of an
 // install, and not the machine's own id. It is a random 128-bit value made
 // at the first use and kept in the data dir ("device_id"), so it tells
 // nothing about the machine and a reinstall gets a new one.

@@ -1,5 +1,5 @@
 // Desktop stand-in for the social SDK: immediate init, counted activations.
-#include "platform/backend/SocialSdk.h"
+#include "platform/cloud/SocialSdk.h"
 
 #include "platform/log/Log.h"
 

@@ -1,10 +1,10 @@
 #pragma once
-// The window backend: an SDL window with an accelerated renderer (software
+// The window display: an SDL window with an accelerated renderer (software
 // when no GPU driver is there), mouse and touch events, text input, the SDL
 // audio device and links opened with the desktop's URL handler.
 #include <memory>
 
-#include "platform/engine/Backend.h"
+#include "platform/engine/Display.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -14,11 +14,11 @@ namespace vp {
 class SdlRenderer;
 class SdlAudioDevice;
 
-class SdlBackend : public Backend {
+class SdlDisplay : public Display {
 public:
     // False (with a log line) when no display can be opened.
-    static std::unique_ptr<SdlBackend> Create(int width, int height, const char* title);
-    ~SdlBackend() override;
+    static std::unique_ptr<SdlDisplay> Create(int width, int height, const char* title);
+    ~SdlDisplay() override;
 
     const char* name() const override { return "sdl"; }
     Renderer& renderer() override;
@@ -36,7 +36,7 @@ public:
     void AdvanceAudio(float seconds) override;
 
 private:
-    SdlBackend() = default;
+    SdlDisplay() = default;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;

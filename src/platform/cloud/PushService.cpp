@@ -1,5 +1,5 @@
 // Desktop push service: handler lists fed by the delivery hooks.
-#include "platform/backend/PushService.h"
+#include "platform/cloud/PushService.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The social-network SDK. On desktop there is no such SDK: Init succeeds at
-// once whatever the settings hold (the app id only matters to a phone
-// backend) and calls the init callback before it returns; the SDK never
+// once whatever the settings hold (the app id only matters on a
+// phone) and calls the init callback before it returns; the SDK never
 // covers the app, so the hide callback runs only through SimulateHide.
 // Main thread only.
 #include <functional>

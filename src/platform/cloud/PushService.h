@@ -1,14 +1,14 @@
 #pragma once
-// The push-message service of the app backend. On desktop there is no push
+// The push-message service of the app's cloud. On desktop there is no push
 // transport: nothing arrives by itself, and tests and the headless driver
 // feed tokens and messages through DeliverToken/DeliverMessage. A phone
-// backend hands over what its SDK receives the same way, on the main
+// build hands over what its SDK receives the same way, on the main
 // thread, since handlers may touch engine objects.
 #include <functional>
 #include <map>
 #include <string>
 
-#include "platform/backend/HandlerList.h"
+#include "platform/cloud/HandlerList.h"
 
 namespace vp {
 

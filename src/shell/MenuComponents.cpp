@@ -1,4 +1,4 @@
-#include "shell/ShellWidgets.h"
+#include "shell/MenuComponents.h"
 
 #include <algorithm>
 #include <cmath>

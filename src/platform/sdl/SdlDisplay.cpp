@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlDisplay.h"
 
 #include <SDL.h>
 
@@ -39,7 +39,7 @@ bool SoftwareGl(SDL_Renderer* r) {
 }
 }  // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char* title) {
+std::unique_ptr<SdlDisplay> SdlDisplay::Create(int width, int height, const char* title) {
     // Probing X11 and Wayland without either prints the display libraries'
     // own errors to the console; an explicit SDL_VIDEODRIVER is still tried.
     auto unset = [](const char* var) {
@@ -54,7 +54,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char
         Log::Error(std::string("No display: ") + SDL_GetError());
         return nullptr;
     }
-    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    std::unique_ptr<SdlDisplay> b(new SdlDisplay());
     b->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!b->window_) {
@@ -98,7 +98,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, const char
     return b;
 }
 
-SdlBackend::~SdlBackend() {
+SdlDisplay::~SdlDisplay() {
     if (audio_) audio_->Close();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -106,9 +106,9 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
-Renderer& SdlBackend::renderer() { return *renderer_; }
+Renderer& SdlDisplay::renderer() { return *renderer_; }
 
-void SdlBackend::PollEvents(bool& quit) {
+void SdlDisplay::PollEvents(bool& quit) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     renderer_->SetOutputSize(w, h);
@@ -179,30 +179,30 @@ void SdlBackend::PollEvents(bool& quit) {
     }
 }
 
-void SdlBackend::AdvanceAudio(float seconds) {
+void SdlDisplay::AdvanceAudio(float seconds) {
     if (audio_) audio_->Advance(seconds);
 }
 
-void SdlBackend::ShowTextInput(bool on) {
+void SdlDisplay::ShowTextInput(bool on) {
     if (on && !SDL_IsTextInputActive()) SDL_StartTextInput();
     if (!on && SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
-void SdlBackend::Present() { SDL_RenderPresent(sdlRenderer_); }
+void SdlDisplay::Present() { SDL_RenderPresent(sdlRenderer_); }
 
-bool SdlBackend::WaitEvents(double seconds) {
+bool SdlDisplay::WaitEvents(double seconds) {
     int ms = int(std::ceil(std::max(0.0, seconds) * 1000.0));
     // With no event structure the event stays queued for PollEvents.
     return SDL_WaitEventTimeout(nullptr, ms) == 1;
 }
 
-void SdlBackend::Sleep(double seconds) {
+void SdlDisplay::Sleep(double seconds) {
     if (seconds <= 0) return;
     // Finer than SDL_Delay's whole milliseconds, so pacing keeps the rate.
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-double SdlBackend::RefreshPeriod() {
+double SdlDisplay::RefreshPeriod() {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24)
@@ -210,11 +210,11 @@ double SdlBackend::RefreshPeriod() {
     return 1.0 / 60.0;
 }
 
-bool SdlBackend::TakeExposed() { return std::exchange(exposed_, false); }
+bool SdlDisplay::TakeExposed() { return std::exchange(exposed_, false); }
 
-double SdlBackend::Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+double SdlDisplay::Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
-void SdlBackend::OpenUrl(const std::string& url) {
+void SdlDisplay::OpenUrl(const std::string& url) {
     Log::Info("Open URL: " + url);
     if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("Cannot open the link: ") + SDL_GetError());
 }

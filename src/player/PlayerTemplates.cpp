@@ -1,4 +1,4 @@
-#include "player/PlayerArt.h"
+#include "player/PlayerTemplates.h"
 
 #include <algorithm>
 #include <cctype>

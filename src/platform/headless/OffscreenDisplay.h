@@ -1,11 +1,11 @@
 #pragma once
-// The headless backend: no window and no video driver. Frames are drawn by
+// The offscreen display: no window and no video driver. Frames are drawn by
 // SDL's software renderer into an offscreen surface (only when someone asks
 // for a picture), time advances in fixed 1/60 s steps, and audio goes to the
 // null device, pulled with the frames. Links are logged, not opened.
 #include <memory>
 
-#include "platform/engine/Backend.h"
+#include "platform/engine/Display.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -15,10 +15,10 @@ namespace vp {
 class SdlRenderer;
 class NullAudioDevice;
 
-class HeadlessBackend : public Backend {
+class OffscreenDisplay : public Display {
 public:
-    HeadlessBackend(int width, int height);
-    ~HeadlessBackend() override;
+    OffscreenDisplay(int width, int height);
+    ~OffscreenDisplay() override;
 
     const char* name() const override { return "headless"; }
     Renderer& renderer() override;

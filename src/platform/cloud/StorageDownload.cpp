@@ -1,5 +1,5 @@
 // Storage object addresses and the download task over the URL loader.
-#include "platform/backend/StorageDownload.h"
+#include "platform/cloud/StorageDownload.h"
 
 #include "platform/net/FileUrl.h"
 #include "platform/net/UrlLoader.h"

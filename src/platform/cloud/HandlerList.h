@@ -1,5 +1,5 @@
 #pragma once
-// A list of callbacks for one kind of notification, as the backend SDKs
+// A list of callbacks for one kind of notification, as the cloud SDKs
 // offer them ("+=" on an event). Handlers are called in the order they
 // were subscribed; one added or removed during a call takes effect from the
 // next notification.

@@ -1,6 +1,6 @@
 // SQLite outbox of analytics events; every value goes through bound
 // parameters.
-#include "platform/backend/EventQueue.h"
+#include "platform/cloud/EventQueue.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 
 #include <SDL.h>
 
@@ -11,7 +11,7 @@
 
 namespace vp {
 
-HeadlessBackend::HeadlessBackend(int width, int height) {
+OffscreenDisplay::OffscreenDisplay(int width, int height) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) Log::Error(std::string("Cannot create the offscreen surface: ") + SDL_GetError());
     sdlRenderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
@@ -21,20 +21,20 @@ HeadlessBackend::HeadlessBackend(int width, int height) {
     audio_->Open(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());
 }
 
-HeadlessBackend::~HeadlessBackend() {
+OffscreenDisplay::~OffscreenDisplay() {
     audio_->Close();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-Renderer& HeadlessBackend::renderer() { return *renderer_; }
+Renderer& OffscreenDisplay::renderer() { return *renderer_; }
 
-double HeadlessBackend::Seconds() {
+double OffscreenDisplay::Seconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void HeadlessBackend::AdvanceAudio(float seconds) { audio_->Advance(seconds); }
+void OffscreenDisplay::AdvanceAudio(float seconds) { audio_->Advance(seconds); }
 
 }  // namespace vp

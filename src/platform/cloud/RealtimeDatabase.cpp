@@ -1,4 +1,4 @@
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/RealtimeDatabase.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/backend/DeviceId.h"
+#include "platform/cloud/DeviceId.h"
 
 #include <cstdio>
 #include <random>

@@ -1,5 +1,5 @@
 #pragma once
-// The analytics service of the app backend. Events are names without
+// The analytics service of the app's cloud. Events are names without
 // parameters. With a collector address (setting "analytics_collector") they
 // go into a durable SQLite outbox and a worker thread sends them in batches
 // as a JSON array POST, removing them once the collector answers 2xx.
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend/EventQueue.h"
+#include "platform/cloud/EventQueue.h"
 
 namespace vp {
 

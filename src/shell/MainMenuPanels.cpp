@@ -1,6 +1,6 @@
 // The main menu's shell screens. Layout in reference-canvas units (1920 x
 // 1080, origin at the centre, y up).
-#include "shell/MainMenuParts.h"
+#include "shell/MainMenuPanels.h"
 
 #include "kit/ButtonCode.h"
 #include "kit/SceneLoader.h"
@@ -13,7 +13,7 @@
 #include "shell/MenuController.h"
 #include "kit/ParentialControl.h"
 #include "shell/Settings.h"
-#include "shell/ShellWidgets.h"
+#include "shell/MenuComponents.h"
 #include "shell/UserInfo.h"
 
 namespace shell {

@@ -1,5 +1,5 @@
 // Analytics: local log mode, or durable outbox plus a batch sender thread.
-#include "platform/backend/AnalyticsClient.h"
+#include "platform/cloud/AnalyticsClient.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,9 +7,9 @@
 
 namespace vp {
 
-class Backend {
+class Display {
 public:
-    virtual ~Backend() = default;
+    virtual ~Display() = default;
     virtual const char* name() const = 0;
     virtual Renderer& renderer() = 0;
     // Pushes input into vp::Input; sets quit when the user closes the app.

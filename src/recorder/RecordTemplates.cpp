@@ -1,4 +1,4 @@
-#include "recorder/RecordArt.h"
+#include "recorder/RecordTemplates.h"
 
 #include "kit/UiKit.h"
 #include "kit/DestroyBehavior.h"

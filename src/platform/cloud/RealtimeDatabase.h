@@ -1,5 +1,5 @@
 #pragma once
-// The hosted realtime database of the app backend, over its REST interface:
+// The hosted realtime database of the app's cloud, over its REST interface:
 // setting a value under a path is one HTTPS PUT of the value as JSON to
 // "<database>/<path>.json". Writes are queued and sent by one worker thread
 // in the order they were started; callers do not wait for them and learn
