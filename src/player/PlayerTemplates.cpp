@@ -11,7 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "kit/DestroyBehavior.h"
 #include "player/HighlightCode.h"
-#include "player/HighlightDeleter.h"
+#include "kit/HighlightDeleter.h"
 #include "platform/ui/Pointer.h"
 #include "player/SwapBehaviour.h"
 
