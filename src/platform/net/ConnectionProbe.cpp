@@ -6,7 +6,8 @@
 
 namespace vp {
 
-bool ControlConnection() {
+namespace {
+bool Probe(const std::atomic<bool>* cancel) {
     std::string url = Settings::Get("probe_url");
     if (url.empty()) {
         Log::Warning("No probe address is set (probe_url); counting as no connection");
@@ -18,13 +19,16 @@ bool ControlConnection() {
     } catch (...) {
     }
     if (!(timeout > 0 && timeout <= 60)) timeout = 3;
-    long status = HttpGetStatus(url, timeout);
+    long status = HttpGetStatus(url, timeout, cancel);
     return status >= 200 && status <= 298;
 }
+}  // namespace
+
+bool ControlConnection() { return Probe(nullptr); }
 
 std::shared_ptr<BackgroundJob<bool>> ControlConnectionAsync() {
     // Frames go on while the probe waits for its answer, in every mode.
-    return BackgroundJob<bool>::Start([](const std::atomic<bool>&) { return ControlConnection(); },
+    return BackgroundJob<bool>::Start([](const std::atomic<bool>& cancel) { return Probe(&cancel); },
                                       FixedStepWait::DoNotWait);
 }
 
