@@ -1,8 +1,8 @@
 // The window: the longest frame of each scene change, from the window
 // display's frame timing (work of a frame: input, behaviour, layout and
 // drawing; not the wait for the display), and the CPU an idle main menu
-// costs over 20 s against bare SDL2 programs that wait for events or present
-// every vsync. Runs on the given display or an Xvfb started here.
+// costs over 20 s against bare SDL2 programs, with the renderer the app
+// picks, that wait for events or present every display period. Runs on the given display or an Xvfb started here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -194,11 +194,11 @@ void BM_IdleMainMenuCpu(benchmark::State& state) {
     for (const char* copy : {"/a", "/b"})
         fs::copy(dir + "/family", dir + copy, fs::copy_options::recursive);
     for (auto _ : state) {
-        bench::Child moving = bench::Spawn({VP_APP_BINARY, "--network", "offline", "--data-dir", dir + "/a"});
+        bench::Child moving = bench::Spawn({bench::AppBinary(), "--network", "offline", "--data-dir", dir + "/a"});
         bench::Child resting = bench::Spawn(
-            {VP_APP_BINARY, "--network", "offline", "--data-dir", dir + "/b", "--set", "idle_timeout=1"});
-        bench::Child wait = bench::Spawn({VP_BARE_SDL, "wait"});
-        bench::Child vsync = bench::Spawn({VP_BARE_SDL, "vsync"});
+            {bench::AppBinary(), "--network", "offline", "--data-dir", dir + "/b", "--set", "idle_timeout=1"});
+        bench::Child wait = bench::Spawn({VP_BARE_SDL, "wait", bench::BareRenderer()});
+        bench::Child vsync = bench::Spawn({VP_BARE_SDL, "vsync", bench::BareRenderer()});
         bool ok = moving.WaitMark("scene MainMenu") > 0 && resting.WaitMark("scene MainMenu") > 0 &&
                   wait.WaitMark("frame") > 0 && vsync.WaitMark("frame") > 0;
         // Past the menu's entry and the resting copy's timeout.
