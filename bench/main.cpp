@@ -15,7 +15,7 @@ namespace {
 // Ratios whose goal is a bound (the ratio should stay at or under it).
 const std::map<std::string, double> kGoals = {
     {"first_ratio", 1.5},  {"returning_ratio", 1.5},    {"window_ratio", 1.5},
-    {"export_ratio", 1.2}, {"max_frame_ratio", 1.0},     {"again_load_frames_ratio", 1.0},
+    {"export_ratio", 1.2}, {"max_frame_ratio", 1.0},     {"again_load_frames_ratio", 1.0}, {"max_frame_vs_idle_ratio", 1.0}, {"max_step_ratio", 1.0},
     {"export_growth_ratio", 1.0},
 };
 

@@ -99,7 +99,7 @@ void BM_SaveTenClips(benchmark::State& state) {
                              "put \"$2/DB.json\" < \"$1/DB.json\"\n"
                              "sync \"$2/Sounds\" \"$2/Photos\" \"$2\"\n";
     std::vector<double> saves, bares;
-    double worst = 0, meanFrame = 0;
+    double worst = 0, meanFrame = 0, idleWorst = 0, worstStep = 0;
     int worstFrame = -1;
     int framesTotal = 0;
     for (auto _ : state) {
@@ -122,10 +122,14 @@ void BM_SaveTenClips(benchmark::State& state) {
             pc->CurrentPhoto->AudioInfos.push_back(clip);
         }
         const std::string id = pc->CurrentPhoto->PhotoID;
-        // The picture has been on screen for a while before a save.
-        for (int i = 0; i < 3; ++i) {
+        // The picture has been on screen for a while before a save; the
+        // same screen's frames without a save are the frames' baseline (the
+        // headless renderer draws the whole 1920 x 1080 frame in software).
+        for (int i = 0; i < 30; ++i) {
+            auto f0 = Clock::now();
             vp::Engine::Get().Step(1 / 60.f);
             vp::Engine::Get().Render();
+            if (i >= 3) idleWorst = std::max(idleWorst, Ms(f0, Clock::now()));
         }
 
         auto t0 = Clock::now();
@@ -135,6 +139,7 @@ void BM_SaveTenClips(benchmark::State& state) {
         while (!stored) {
             auto f0 = Clock::now();
             vp::Engine::Get().Step(1 / 60.f);
+            worstStep = std::max(worstStep, Ms(f0, Clock::now()));
             vp::Engine::Get().Render();
             double ms = Ms(f0, Clock::now());
             if (ms > worst) worstFrame = framesInSave;
@@ -164,8 +169,15 @@ void BM_SaveTenClips(benchmark::State& state) {
     state.counters["save_bare_min_ms"] = bench::Min(bares);
     state.counters["save_bare_max_ms"] = bench::Max(bares);
     state.counters["save_ratio"] = app > 0 && bare > 0 ? app / bare : 0;
-    // The goal is no frame over 16 ms: the longest over that.
+    // The goal is no frame over 16 ms: the longest over that, and over the
+    // longest frame of the same screen without a save.
     state.counters["max_frame_ratio"] = worst / 16.0;
+    state.counters["idle_max_frame_ms"] = idleWorst;
+    // The frames' behaviour alone (the save's own main-thread work), without
+    // the software drawing of the saving panel over the photo.
+    state.counters["max_step_ms"] = worstStep;
+    state.counters["max_step_ratio"] = worstStep / 16.0;
+    state.counters["max_frame_vs_idle_ratio"] = idleWorst > 0 ? worst / idleWorst : 0;
     state.counters["max_frame_ms"] = worst;
     state.counters["mean_frame_ms"] = framesTotal ? meanFrame / framesTotal : 0;
     state.counters["worst_frame_index"] = worstFrame;
