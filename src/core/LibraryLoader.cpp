@@ -1,8 +1,11 @@
 #include "core/LibraryLoader.h"
 
 #include <atomic>
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 
+#include "core/Ids.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "core/TextHandler.h"
@@ -32,9 +35,11 @@ bool LibraryLoader::KeepStoredCopy(const std::string& text) {
     return true;
 }
 
-std::shared_ptr<DataBase> LibraryLoader::Parse(const std::string& text, const std::string& source, bool* damaged) {
+std::shared_ptr<DataBase> LibraryLoader::Parse(const std::string& text, const std::string& source, bool* damaged,
+                                               LibraryReadReport* out) {
     std::string error;
-    LibraryReadReport report;
+    LibraryReadReport local;
+    LibraryReadReport& report = out ? *out : local;
     auto db = DataBase::FromJson(text, &error, &report);
     if (damaged) *damaged = !db || report.damaged() || report.noPhotoList;
     for (const std::string& problem : report.problems)
@@ -53,6 +58,74 @@ std::shared_ptr<DataBase> LibraryLoader::Parse(const std::string& text, const st
         return nullptr;
     }
     return std::make_shared<DataBase>(std::move(*db));
+}
+
+namespace {
+
+// Places 0 to 4 are the built-in photos (or own photos in their places);
+// new own photos go behind them.
+constexpr size_t kBuiltinPlaces = 5;
+
+// The own copy of photo `id`, when it reads whole and names that photo.
+PhotoInfoPtr ReadOwnCopy(const std::string& id) {
+    const std::string text = vp::Prefs::GetString(id);
+    if (text.empty() || text.front() != '{') return nullptr;
+    LibraryReadReport report;
+    auto one = DataBase::FromJson("{\"PhotoIDs\":[" + text + "]}", nullptr, &report);
+    if (!one || report.damaged() || one->PhotoIDs.size() != 1 || one->PhotoIDs.front()->PhotoID != id) return nullptr;
+    return one->PhotoIDs.front();
+}
+
+bool FilesExist(const PhotoInfo& photo) {
+    const std::string dir = vp::Paths::DataDir();
+    if (!vp::FileExists(dir + "/Photos/" + photo.PhotoID + ".jpg")) return false;
+    for (const auto& clip : photo.AudioInfos)
+        if (clip && !vp::FileExists(dir + "/Sounds/" + clip->AudioID + ".wav")) return false;
+    return true;
+}
+
+}  // namespace
+
+int LibraryLoader::TakeOwnCopies(DataBase& db, const LibraryReadReport* report) {
+    int taken = 0;
+    auto& photos = db.PhotoIDs;
+    if (report) {
+        size_t inserted = 0;
+        for (const auto& d : report->records) {
+            if (!IsPlainId(d.id)) continue;
+            PhotoInfoPtr copy = ReadOwnCopy(d.id);
+            if (!copy) continue;
+            const size_t at = std::min(d.at + inserted, photos.size());
+            if (d.leftOut) {
+                photos.insert(photos.begin() + long(at), std::move(copy));
+                ++inserted;
+                vp::Log::Warning("The photo " + d.id + " did not read from the library; it was taken from its own copy");
+            } else if (at < photos.size() && photos[at] && photos[at]->PhotoID == d.id) {
+                photos[at] = std::move(copy);
+                vp::Log::Warning("The photo " + d.id + " did not read whole from the library; it was taken from its own copy");
+            } else {
+                continue;
+            }
+            ++taken;
+        }
+    }
+    std::set<std::string> listed;
+    size_t end = std::min(kBuiltinPlaces, photos.size());
+    for (size_t i = 0; i < photos.size(); ++i) {
+        if (!photos[i]) continue;
+        listed.insert(photos[i]->PhotoID);
+        if (photos[i]->PhotoCategory == PhotoCategory::User) end = std::max(end, i + 1);
+    }
+    for (const std::string& key : vp::Prefs::Keys()) {
+        if (listed.count(key) || !IsPlainId(key)) continue;
+        PhotoInfoPtr copy = ReadOwnCopy(key);
+        if (!copy || copy->PhotoCategory != PhotoCategory::User || !FilesExist(*copy)) continue;
+        photos.insert(photos.begin() + long(end++), std::move(copy));
+        listed.insert(key);
+        ++taken;
+        vp::Log::Warning("The own photo " + key + " was missing from the library; it was put back from its own copy");
+    }
+    return taken;
 }
 
 std::shared_ptr<DataBase> LibraryLoader::BuiltinLibrary() {
@@ -77,11 +150,13 @@ void LibraryLoader::StartupLoad(vp::Component& owner) {
     if (vp::Prefs::HasKey(PrefKeys::DB)) {
         std::string stored = vp::Prefs::GetString(PrefKeys::DB);
         bool damaged = false;
-        auto db = Parse(stored, "the stored copy", &damaged);
+        LibraryReadReport report;
+        auto db = Parse(stored, "the stored copy", &damaged, &report);
         // A later write of the library would drop what did not read, so the
         // text is kept first, whether some or none of it could be read.
         if (damaged) KeepStoredCopy(stored);
         if (db) {
+            TakeOwnCopies(*db, &report);
             Static_Val::DB = db;
             return;
         }
@@ -90,8 +165,9 @@ void LibraryLoader::StartupLoad(vp::Component& owner) {
         owner.StartCoroutine(GetData(), "GetData");
         return;
     }
-    Static_Val::DB = std::make_shared<DataBase>();
-    Static_Val::DB = BuiltinLibrary();
+    auto db = BuiltinLibrary();
+    TakeOwnCopies(*db, nullptr);
+    Static_Val::DB = db;
 }
 
 vp::Routine LibraryLoader::GetData() {
@@ -122,6 +198,7 @@ vp::Routine LibraryLoader::GetData() {
             vp::Log::Info(task->Exception());
         }
         if (!db) db = BuiltinLibrary();
+        TakeOwnCopies(*db, nullptr);
         Store(*db);
         return db;
     });

@@ -4,7 +4,8 @@
 // the setting "catalogue_bucket", else the built-in "Data". A text that
 // yields no photos falls through to the next source with a log line.
 //
-// Nothing a family made is lost: a stored text that does not read whole is
+// Nothing a family made is lost: an own photo whose record does not read
+// from the list is taken from its own copy; a stored text that does not read whole is
 // first kept as "DB.unreadable.N.txt" in the data dir (a new number each
 // time), and while that copy could not be made nothing is written over "DB".
 #include <memory>
@@ -35,7 +36,13 @@ public:
     // list, or no photo left after the damaged ones. `damaged` tells whether
     // anything of the text was left out or repaired.
     static std::shared_ptr<DataBase> Parse(const std::string& text, const std::string& source,
-                                           bool* damaged = nullptr);
+                                           bool* damaged = nullptr, LibraryReadReport* report = nullptr);
+    // Own photos the library text lost, put back from their own copies (the
+    // preference named by the photo's id, written by every save and import)
+    // where a copy reads whole: a damaged record of `report` in its place;
+    // then every own photo whose copy and files are there and that the list
+    // lacks, behind the other own photos. One log line each; how many.
+    static int TakeOwnCopies(DataBase& db, const LibraryReadReport* report);
     // Keeps a stored text that did not read whole as "DB.unreadable.N.txt"
     // before anything may replace it. False (and, for the rest of the run,
     // no Store) when no copy could be made.

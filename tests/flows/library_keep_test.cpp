@@ -71,6 +71,73 @@ TEST_F(LibraryKeepFlow, AStrayByteInTheStoredLibraryCostsNoPhoto) {
     EXPECT_EQ(ReadAll(Kept(1)), stored) << "what a later save would drop is kept";
 }
 
+// One damaged field of an own photo's record costs nothing: whatever the
+// field, the photo comes back whole from its own copy (the preference named
+// by its id), in its place when its record can be found, else behind the
+// other own photos.
+TEST_F(LibraryKeepFlow, OneDamagedFieldOfAnOwnPhotoCostsNothing) {
+    const struct {
+        const char* field;
+        std::string from, to;
+        bool inPlace;  // found by its id, so it keeps its place
+    } cases[] = {
+        {"PhotoID, a byte that is not UTF-8", "\"PhotoID\":\"PI2\"", "\"PhotoID\":\"PI\xFF" "2\"", false},
+        {"PhotoID, a stray ASCII byte", "\"PhotoID\":\"PI2\"", "\"PhotoID\":\"PI#2\"", false},
+        {"PhotoCategory", "\"PhotoCategory\":1,\"MadebyUser\":true,\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"",
+         "\"PhotoCategory\":1#,\"MadebyUser\":true,\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"", true},
+        {"MadebyUser", "\"MadebyUser\":true,\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"",
+         "\"MadebyUser\":tr\x01" "e,\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"", true},
+        {"PhotoAge, NaN", "\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"",
+         "\"PhotoAge\":NaN,\"AudioInfos\":[{\"AudioID\":\"AU2\"", true},
+        {"AudioInfos", "\"AudioInfos\":[{\"AudioID\":\"AU2\"", "\"AudioInfos\":[%{\"AudioID\":\"AU2\"", true},
+        {"AudioID", "\"AudioID\":\"AU2\"", "\"AudioID\":\"A\xFFU2\"", true},
+        {"AudioLenght, 1e400", "\"AU2\",\"AudioLenght\":2.0", "\"AU2\",\"AudioLenght\":1e400", true},
+        {"AudioPosition.x, NaN", "\"AU2\",\"AudioLenght\":2.0,\"AudioPosition\":{\"x\":10.0",
+         "\"AU2\",\"AudioLenght\":2.0,\"AudioPosition\":{\"x\":NaN", true},
+        {"AudioPosition.y, -Infinity", "\"AU2\",\"AudioLenght\":2.0,\"AudioPosition\":{\"x\":10.0,\"y\":20.0",
+         "\"AU2\",\"AudioLenght\":2.0,\"AudioPosition\":{\"x\":10.0,\"y\":-Infinity", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        vp::Prefs::DeleteAll();
+        vp::Log::Clear();
+        Static_Val::DB.reset();
+        std::string damaged = OwnPhoto("PI2");
+        const size_t at = damaged.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, c.from.size(), c.to);
+        for (const char* id : {"PI1", "PI2", "PI3"}) {
+            vp::Prefs::SetString(id, OwnPhoto(id));
+            MakePhotoFiles(id, 64, 48);
+            MakeWav(dataDir_ + "/Sounds/AU" + std::string(id).substr(2) + ".wav", 0.1f);
+        }
+        vp::Prefs::SetString("DB", "{\"PhotoIDs\":[" + OwnPhoto("PI1") + "," + damaged + "," + OwnPhoto("PI3") + "]}");
+        Load("MainMenu");
+        Step(0.3f);
+        EXPECT_EQ(Ids(), c.inPlace ? (std::vector<std::string>{"PI1", "PI2", "PI3"})
+                                   : (std::vector<std::string>{"PI1", "PI3", "PI2"}));
+        for (auto& p : Static_Val::DB->PhotoIDs) EXPECT_EQ(p->ToJson(), OwnPhoto(p->PhotoID));
+        EXPECT_TRUE(LogHas(c.inPlace ? "it was taken from its own copy" : "it was put back from its own copy"));
+        EXPECT_FALSE(fs::exists(dataDir_ + "/Data.txt")) << "the stored copy was used, nothing downloaded";
+    }
+}
+
+// A photo the list lacks altogether (an import that another process undid, a
+// store that could not be written) comes back only with its files.
+TEST_F(LibraryKeepFlow, AnOwnCopyTheListLacksComesBackOnlyWithItsFiles) {
+    for (const char* id : {"PI1", "PI2", "PI3"}) vp::Prefs::SetString(id, OwnPhoto(id));
+    MakePhotoFiles("PI1", 64, 48);
+    MakeWav(dataDir_ + "/Sounds/AU1.wav", 0.1f);
+    MakePhotoFiles("PI2", 64, 48);  // its clip is gone
+    vp::Prefs::SetString("DB", "{\"PhotoIDs\":[" + std::string(kCatalogue).substr(13, std::string(kCatalogue).size() - 15) +
+                                   "," + OwnPhoto("PI3") + "]}");
+    Load("MainMenu");
+    Step(0.3f);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"Sample_Dog", "PI3", "PI1"}));
+    EXPECT_TRUE(LogHas("The own photo PI1 was missing from the library"));
+    EXPECT_FALSE(LogHas("PI2 was missing"));
+}
+
 TEST_F(LibraryKeepFlow, ACutOffStoredLibraryKeepsTheWholeRecordsAndTheText) {
     const std::string whole = "{\"PhotoIDs\":[" + OwnPhoto("PI1") + "," + OwnPhoto("PI2") + "]}";
     const std::string cut = whole.substr(0, whole.size() - 30);

@@ -399,4 +399,20 @@ std::vector<std::pair<std::string, PrefValue>> Prefs::All() {
     return out;
 }
 
+std::vector<std::string> Prefs::Keys() {
+    std::lock_guard lock(g_mutex);
+    std::vector<std::string> out;
+    if (!EnsureOpenLocked()) return out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(g_store.db, "SELECT key FROM prefs ORDER BY key", -1, &s, nullptr) != SQLITE_OK) {
+        Log::Error("Cannot list preferences: " + Message(g_store.db));
+        return out;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(ColumnText(s, 0));
+    if (rc != SQLITE_DONE) Log::Error("Cannot list preferences: " + Message(g_store.db));
+    sqlite3_finalize(s);
+    return out;
+}
+
 }  // namespace vp
