@@ -196,8 +196,18 @@ void ImagesView::ShowConfirmationPanel(const std::string& PhotoID) {
 
 void ImagesView::DeleteButton() {
     Static_Val::LogEvent("delete_dialogue_yes");
+    if (DeletePanel) DeletePanel->SetActive(false);
+    if (SaveFailedNotice) SaveFailedNotice->SetActive(false);
+    // The photo's own copy goes first: a record left without its copy is
+    // still whole, but a copy left without its record would bring the photo
+    // back at the next start. The library in memory changes only once the
+    // new one is stored, so a store that fails leaves the photo on screen.
+    const bool hadCopy = Prefs::HasKey(DeletePhotoID);
+    const std::string copy = hadCopy ? Prefs::GetString(DeletePhotoID) : std::string();
+    if (hadCopy && !Prefs::DeleteKey(DeletePhotoID)) return FailDelete();
     if (Static_Val::DB) {
-        auto& photos = Static_Val::DB->PhotoIDs;
+        DataBase next = *Static_Val::DB;
+        auto& photos = next.PhotoIDs;
         for (size_t i = 0; i < photos.size(); ++i) {
             if (!photos[i] || photos[i]->PhotoID != DeletePhotoID) continue;
             photos.erase(photos.begin() + long(i));
@@ -205,11 +215,18 @@ void ImagesView::DeleteButton() {
                 photos.insert(photos.begin() + long(i), std::move(builtin));
             break;
         }
-        LibraryLoader::Store(*Static_Val::DB);
+        if (!LibraryLoader::Store(next)) {
+            if (hadCopy && !copy.empty()) Prefs::SetString(DeletePhotoID, copy);
+            return FailDelete();
+        }
+        Static_Val::DB->PhotoIDs = std::move(next.PhotoIDs);
     }
-    Prefs::DeleteKey(DeletePhotoID);
-    if (DeletePanel) DeletePanel->SetActive(false);
     LoadAllImages();
+}
+
+void ImagesView::FailDelete() {
+    Log::Error("The photo " + DeletePhotoID + " could not be deleted: the library could not be stored; it stays");
+    if (SaveFailedNotice) SaveFailedNotice->SetActive(true);
 }
 
 Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasMask, Ref<ImageView> photoZone,
