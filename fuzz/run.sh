@@ -9,7 +9,7 @@ BUILD=${1:-build-fuzz}
 [ $# -gt 0 ] && shift
 SECONDS_EACH=${FUZZ_SECONDS:-60}
 # The zip installer is the fifth reader; its target is fuzz/zip_fuzz.cpp.
-NAMES=${*:-"library_text wav picture script zip"}
+NAMES=${*:-"library_text wav picture exif script zip"}
 mkdir -p "$BUILD/crashes"
 for name in $NAMES; do
     mkdir -p "$BUILD/corpus/$name"

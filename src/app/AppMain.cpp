@@ -51,7 +51,7 @@ const char* Usage() {
            "  --screen WxH           screen size in pixels: headless (default 1920x1080), or the window's\n"
            "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
            "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
-           "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n"
+           "  --pick FILE|fail|cancel|none     what the gallery picker answers (headless default cancel; none: no chooser)\n"
            "  --export-album FILE    write the own photos to a family album, then exit\n"
            "  --import-album FILE    add the photos of a family album, then exit\n"
            "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
