@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "core/DeletedPhotos.h"
 #include "core/Ids.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
@@ -158,6 +159,8 @@ void LibraryLoader::StartupLoad(vp::Component& owner) {
         if (db) {
             TakeOwnCopies(*db, &report);
             Static_Val::DB = db;
+            // Deleted photos that have waited their 30 days go with their files.
+            DeletedPhotos::Expire(*db);
             return;
         }
     }
