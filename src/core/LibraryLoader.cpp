@@ -22,6 +22,9 @@ namespace {
 // Set when the stored text could not be read whole and its copy failed: the
 // stored text is then the only one, so nothing may replace it this run.
 std::atomic<bool> g_storeBlocked{false};
+// Counts the libraries stored, so a read of the stored copy that another
+// store overtook is not used.
+std::atomic<uint64_t> g_storeGeneration{0};
 
 }  // namespace
 
@@ -117,6 +120,9 @@ int LibraryLoader::TakeOwnCopies(DataBase& db, const LibraryReadReport* report) 
         listed.insert(photos[i]->PhotoID);
         if (photos[i]->PhotoCategory == PhotoCategory::User) end = std::max(end, i + 1);
     }
+    // A photo waiting in "Recently deleted" left the library on purpose.
+    for (const DeletedPhoto& gone : DeletedPhotos::Load(nullptr))
+        if (gone.photo) listed.insert(gone.photo->PhotoID);
     for (const std::string& key : vp::Prefs::Keys()) {
         if (listed.count(key) || !IsPlainId(key)) continue;
         PhotoInfoPtr copy = ReadOwnCopy(key);
@@ -143,27 +149,20 @@ bool LibraryLoader::Store(const DataBase& db) {
         vp::Log::Error("The library could not be stored; it is kept for this run only");
         return false;
     }
+    ++g_storeGeneration;
     return true;
 }
 
 void LibraryLoader::StartupLoad(vp::Component& owner) {
     g_storeBlocked = false;
     if (vp::Prefs::HasKey(PrefKeys::DB)) {
-        std::string stored = vp::Prefs::GetString(PrefKeys::DB);
-        bool damaged = false;
-        LibraryReadReport report;
-        auto db = Parse(stored, "the stored copy", &damaged, &report);
-        // A later write of the library would drop what did not read, so the
-        // text is kept first, whether some or none of it could be read.
-        if (damaged) KeepStoredCopy(stored);
-        if (db) {
-            TakeOwnCopies(*db, &report);
-            Static_Val::DB = db;
-            // Deleted photos that have waited their 30 days go with their files.
-            DeletedPhotos::Expire(*db);
-            return;
-        }
+        owner.StartCoroutine(ReadStored(&owner), "ReadStored");
+        return;
     }
+    LoadWithoutStored(owner);
+}
+
+void LibraryLoader::LoadWithoutStored(vp::Component& owner) {
     if (vp::Network::Reachability() != vp::NetworkReachability::NotReachable) {
         owner.StartCoroutine(GetData(), "GetData");
         return;
@@ -171,6 +170,45 @@ void LibraryLoader::StartupLoad(vp::Component& owner) {
     auto db = BuiltinLibrary();
     TakeOwnCopies(*db, nullptr);
     Static_Val::DB = db;
+}
+
+vp::Routine LibraryLoader::ReadStored(vp::Component* owner) {
+    const uint64_t generation = g_storeGeneration.load();
+    auto job = vp::BackgroundJob<std::shared_ptr<DataBase>>::Start([](const std::atomic<bool>&) {
+        std::string stored = vp::Prefs::GetString(PrefKeys::DB);
+        bool damaged = false;
+        LibraryReadReport report;
+        auto db = Parse(stored, "the stored copy", &damaged, &report);
+        // A later write of the library would drop what did not read, so the
+        // text is kept first, whether some or none of it could be read.
+        if (damaged) KeepStoredCopy(stored);
+        if (db) TakeOwnCopies(*db, &report);
+        return db;
+    });
+    co_await job;
+    std::shared_ptr<DataBase> db = job->Result();
+    if (!db) {
+        LoadWithoutStored(*owner);
+        co_return;
+    }
+    // A library stored while this one was read (a save, a deletion) is
+    // newer than what was read.
+    if (g_storeGeneration.load() != generation && Static_Val::DB) {
+        vp::Log::Info("A library was stored while the stored copy was read; the one in use stays");
+        co_return;
+    }
+    Static_Val::DB = db;
+    // Deleted photos that have waited their 30 days go with their files.
+    DeletedPhotos::Expire(*db);
+}
+
+uint64_t LibraryLoader::CatalogueMaxBytes() {
+    uint64_t mb = kCatalogueMaxMb;
+    if (vp::Settings::Has("catalogue_max_mb")) {
+        const long long v = std::atoll(vp::Settings::Get("catalogue_max_mb").c_str());
+        if (v > 0) mb = uint64_t(v);
+    }
+    return mb << 20;
 }
 
 vp::Routine LibraryLoader::GetData() {
@@ -182,6 +220,7 @@ vp::Routine LibraryLoader::GetData() {
         if (t > 0) timeout = t;
     }
     ref.SetTimeout(timeout);
+    ref.SetMaxBytes(CatalogueMaxBytes());
     auto task = ref.DownloadToFile(path, [](double) {}, nullptr);
     while (!task->IsDone()) co_await vp::Wait{0.01f};
 
@@ -197,6 +236,10 @@ vp::Routine LibraryLoader::GetData() {
             } else {
                 vp::Log::Warning("Item Not Downloaded !");
             }
+        } else if (task->Exception().find("too large") != std::string::npos) {
+            vp::Log::Error("The catalogue is larger than " + std::to_string(CatalogueMaxBytes() >> 20) +
+                           " MB (setting catalogue_max_mb); it is refused and nothing of it is stored (" +
+                           task->Exception() + ")");
         } else {
             vp::Log::Info(task->Exception());
         }

@@ -8,6 +8,7 @@
 // from the list is taken from its own copy; a stored text that does not read whole is
 // first kept as "DB.unreadable.N.txt" in the data dir (a new number each
 // time), and while that copy could not be made nothing is written over "DB".
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,16 @@ public:
     // catalogue is used, as for any other failure (the setting
     // "catalogue_timeout_s" may change it).
     static constexpr double kCatalogueTimeoutSeconds = 30;
+    // The largest catalogue accepted (the setting "catalogue_max_mb" may
+    // change it): a larger one is refused with a log line, as a failed
+    // download, and nothing of it is stored.
+    static constexpr uint64_t kCatalogueMaxMb = 16;
+    static uint64_t CatalogueMaxBytes();
 
-    // Runs the start-up load; a download runs as a routine of `owner`.
+    // Runs the start-up load as routines of `owner`: the stored copy is
+    // read and parsed on a worker (a large library must not hold up a
+    // frame), then a download, else the built-in catalogue. Static_Val::DB
+    // is set on the main thread once the library is there.
     static void StartupLoad(vp::Component& owner);
     // The download routine: fetch, then (on a worker) read, parse and store
     // the library; the main thread only sets it.
@@ -40,8 +49,8 @@ public:
     // Own photos the library text lost, put back from their own copies (the
     // preference named by the photo's id, written by every save and import)
     // where a copy reads whole: a damaged record of `report` in its place;
-    // then every own photo whose copy and files are there and that the list
-    // lacks, behind the other own photos. One log line each; how many.
+    // then every own photo whose copy and files are there and that neither
+    // the list nor "Recently deleted" holds, behind the other own photos. One log line each; how many.
     static int TakeOwnCopies(DataBase& db, const LibraryReadReport* report);
     // Keeps a stored text that did not read whole as "DB.unreadable.N.txt"
     // before anything may replace it. False (and, for the rest of the run,
@@ -51,4 +60,9 @@ public:
     // line) when it could not be stored, or when an unreadable stored text
     // could not be kept aside first.
     static bool Store(const DataBase& db);
+
+private:
+    static vp::Routine ReadStored(vp::Component* owner);
+    // The sources after the stored copy: a download, else the built-in one.
+    static void LoadWithoutStored(vp::Component& owner);
 };

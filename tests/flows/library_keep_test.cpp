@@ -12,7 +12,9 @@
 #include "flows/FlowFixture.h"
 #include "platform/net_test_server.h"
 #include "platform/settings/Settings.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/task/BackgroundJob.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
@@ -191,6 +193,11 @@ TEST(LibraryKeepChild, DISABLED_NoCopyNoOverwriteChild) {
     vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
     vp::GameObject* holder = vp::GameObject::Create("Holder");
     LibraryLoader::StartupLoad(*holder->AddComponent<vp::Component>());
+    // The stored copy is read on a worker; frames take the result.
+    for (int i = 0; i < 60 && !Static_Val::DB; ++i) {
+        vp::BackgroundJobs::WaitIdle(5.0);
+        vp::Engine::Get().Step(vp::Engine::kFixedStep);
+    }
     int code = 0;
     if (Ids().empty()) code |= 1;
     if (LibraryLoader::Store(*Static_Val::DB)) code |= 2;
@@ -240,6 +247,49 @@ TEST_F(LibraryKeepFlow, ACatalogueOfTheWrongShapeIsLoggedAndReplaced) {
     ASSERT_FALSE(Ids().empty());
     EXPECT_NE(Ids()[0], "Sample_Cat");
     EXPECT_EQ(vp::Prefs::GetString("DB"), Static_Val::DB->ToJson());
+}
+
+// A catalogue over the cap is refused like a failed download: nothing of
+// it is stored, the built-in catalogue is used.
+TEST_F(LibraryKeepFlow, ACatalogueOverTheCapIsRefusedAndNothingOfItIsStored) {
+    vp::Settings::Set("catalogue_max_mb", "1");
+    {
+        std::ofstream out(bucket_ + "/Data.txt", std::ios::trunc);
+        out << "{\"PhotoIDs\":[";
+        for (int i = 0; i < 12000; ++i)
+            out << (i ? "," : "") << R"({"PhotoID":"Sample_)" << i
+                << R"(","PhotoCategory":2,"MadebyUser":false,"PhotoAge":1,"AudioInfos":[]})";
+        out << "]}";
+    }
+    ASSERT_GT(fs::file_size(bucket_ + "/Data.txt"), 1u << 20);
+    Load("MainMenu");
+    Step(0.3f);
+    EXPECT_TRUE(LogHas("The catalogue is larger than 1 MB"));
+    ASSERT_FALSE(Ids().empty());
+    EXPECT_EQ(Ids()[0], "Def_Cat_Family");
+    for (const std::string& id : Ids()) EXPECT_EQ(id.rfind("Sample_", 0), std::string::npos) << id;
+    EXPECT_FALSE(fs::exists(dataDir_ + "/Data.txt"));
+    EXPECT_EQ(vp::Prefs::GetString("DB"), Static_Val::DB->ToJson());
+}
+
+// The stored library is read on a worker at every start: the frame that
+// builds the menu does not parse it; the next frames take it.
+TEST_F(LibraryKeepFlow, TheStoredLibraryIsReadOffTheMainThreadAtEveryStart) {
+    const std::string stored = "{\"PhotoIDs\":[" + OwnPhoto("PI1") + "," + OwnPhoto("PI2") + "]}";
+    vp::Prefs::SetString("DB", stored);
+    Static_Val::DB.reset();
+    Load("MainMenu");
+    EXPECT_FALSE(Static_Val::DB) << "read while the menu was built";
+    Frames(3);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"PI1", "PI2"}));
+    // A later start (the menu again) reads it again, and meanwhile keeps
+    // the library in use.
+    auto before = Static_Val::DB;
+    vp::Prefs::SetString("DB", "{\"PhotoIDs\":[" + OwnPhoto("PI3") + "]}");
+    Load("MainMenu");
+    EXPECT_EQ(Static_Val::DB, before);
+    Frames(3);
+    EXPECT_EQ(Ids(), std::vector<std::string>{"PI3"});
 }
 
 // A catalogue server that accepts and then sends nothing ends at the
