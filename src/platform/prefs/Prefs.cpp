@@ -194,12 +194,17 @@ OpenResult OpenLocked(const std::string& target, bool persistent, int readOnly, 
 
 // Copies every row that can still be read from the damaged file `aside`
 // into the open store. A row on an unreadable page is skipped by starting
-// again past it, so damage in the middle costs only the rows it holds.
+// again past it, so damage in the middle costs only the rows it holds; a
+// file cut short gives up the rows on its missing pages only.
 int RecoverFromLocked(const std::string& aside) {
     sqlite3* old = nullptr;
     int copied = 0;
     const std::string name = "file:" + PercentEncodePath(aside) + "?mode=ro";
     if (sqlite3_open_v2(name.c_str(), &old, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        // A file cut short holds fewer pages than its header says, which
+        // SQLite refuses outright; with writable_schema it reads the pages
+        // that are there (nothing is written: the file is open read-only).
+        sqlite3_exec(old, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
         sqlite3_stmt* rows = nullptr;
         sqlite3_prepare_v2(old, "SELECT rowid, key, kind, value FROM prefs WHERE rowid > ?1 ORDER BY rowid", -1,
                            &rows, nullptr);
