@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/backend/AnalyticsClient.h"
-#include "platform/backend/EventQueue.h"
+#include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/EventQueue.h"
 #include "platform/full_disk_vfs.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
