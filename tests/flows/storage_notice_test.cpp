@@ -8,7 +8,7 @@
 #include "platform/i18n/Localization.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
-#include "shell/MainMenuParts.h"
+#include "shell/MainMenuPanels.h"
 
 namespace {
 
