@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/DataBase.h"
 #include "platform/engine/Component.h"
@@ -60,6 +62,9 @@ public:
     // line) when it could not be stored, or when an unreadable stored text
     // could not be kept aside first.
     static bool Store(const DataBase& db);
+    // The same, with other string preferences (the photos' own copies) in
+    // the same transaction: all of them stored with the library, or none.
+    static bool Store(const DataBase& db, std::vector<std::pair<std::string, std::string>> alongside);
 
 private:
     static vp::Routine ReadStored(vp::Component* owner);
