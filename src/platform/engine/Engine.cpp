@@ -56,7 +56,7 @@ void Engine::Step(float dt) {
     if (backend_) {
         bool quit = false;
         backend_->PollEvents(quit);
-        if (quit) quit_ = true;
+        if (quit) RequestClose();
         Screen::SetSize(backend_->renderer().width(), backend_->renderer().height());
     }
     // With a fixed step the clock runs far ahead of the wall clock; let
@@ -110,6 +110,11 @@ void Application::OpenURL(const std::string& url) {
         b->OpenUrl(url);
     else
         Log::Info("Open URL: " + url);
+}
+
+void Engine::RequestClose() {
+    if (closeHandler_ && closeHandler_()) return;
+    quit_ = true;
 }
 
 void Application::Quit() { Engine::Get().Quit(); }

@@ -108,6 +108,11 @@ SdlBackend::~SdlBackend() {
 
 Renderer& SdlBackend::renderer() { return *renderer_; }
 
+void SdlBackend::SetFullscreen(bool on) {
+    if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("The window cannot fill the screen: ") + SDL_GetError());
+}
+
 void SdlBackend::PollEvents(bool& quit) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
