@@ -7,24 +7,25 @@
 #include <thread>
 
 #include "core/Static_Val.h"
-#include "platform/backend/AnalyticsClient.h"
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/RealtimeDatabase.h"
 #include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameTiming.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
 #include "platform/files/DataDirLock.h"
 #include "platform/files/Paths.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
 #include "platform/net/Transfer.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptDriver.h"
-#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
 #include "services/ServiceObjects.h"
@@ -38,6 +39,9 @@ namespace fs = std::filesystem;
 
 // How long the exit waits for an upload in flight to get its answer.
 constexpr double kSenderStopSeconds = 3.0;
+// A probe stops within about a second of being asked; a library store takes
+// a moment.
+constexpr double kJobsStopSeconds = 5.0;
 
 const char* Usage() {
     return "usage: voicedphotos [options]\n"
@@ -53,6 +57,7 @@ const char* Usage() {
            "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
            "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
            "  --pick FILE|fail|cancel|none     what the gallery picker answers (headless default cancel; none: no chooser)\n"
+           "  --frame-log FILE       write a line per presented frame: monotonic ms, work ms, present ms, scene\n"
            "  --export-album FILE    write the own photos to a family album, then exit\n"
            "  --import-album FILE    add the photos of a family album, then exit\n"
            "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
@@ -106,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--frame-log") {
+            if (!need(o.frameLog)) return false;
         } else if (a == "--export-album") {
             if (!need(o.family.exportAlbum)) return false;
         } else if (a == "--import-album") {
@@ -177,6 +184,14 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
     // before any worker (the analytics sender, loads) can start a transfer.
     vp::EnsureCurlGlobalInit();
     auto& analytics = vp::AnalyticsClient::Instance();
+    // The authorities first: the sender may start a batch at once.
+    if (vp::Settings::Has("ca_file")) {
+        auto t = vp::UrlLoader::Options();
+        t.ca_file = vp::Settings::Get("ca_file");
+        vp::UrlLoader::SetOptions(t);
+        vp::RealtimeDatabase::Instance().SetCaFile(t.ca_file);
+        analytics.SetCaFile(t.ca_file);
+    }
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
     g_analyticsOpening = std::thread([&analytics] { analytics.Open(vp::Paths::DataDir() + "/analytics.db"); });
@@ -185,12 +200,6 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
 
     SeedRandom();
 
-    if (vp::Settings::Has("ca_file")) {
-        auto t = vp::UrlLoader::Options();
-        t.ca_file = vp::Settings::Get("ca_file");
-        vp::UrlLoader::SetOptions(t);
-        vp::RealtimeDatabase::Instance().SetCaFile(t.ca_file);
-    }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
     return true;
@@ -251,25 +260,26 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: %s; close it first, or give another --data-dir\n", why.c_str());
         return 1;
     }
-    // The intro's tune decodes while the databases open.
-    PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
         FinishServices();
-        int rc = RunFamilyCommand(o.family);
-        vp::Prefs::Close();
-        return rc;
+        return StopBackgroundWork(RunFamilyCommand(o.family));
     }
 
+    if (!o.frameLog.empty() && !vp::FrameTiming::SetLogFile(o.frameLog)) {
+        FinishServices();
+        std::fprintf(stderr, "voicedphotos: cannot write the frame log %s\n", o.frameLog.c_str());
+        return 2;
+    }
     auto& engine = vp::Engine::Get();
     if (o.headless) {
-        engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
-    } else if (auto sdl = vp::SdlBackend::Create(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
+        engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(o.screenW, o.screenH));
+    } else if (auto sdl = vp::SdlDisplay::Create(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
                                                  "Voiced Photos")) {
-        engine.SetBackend(std::move(sdl));
+        engine.SetDisplay(std::move(sdl));
     } else if (!o.script.empty()) {
         // A script still runs without a display, just unseen.
         vp::Log::Warning("No display: running the script headless");
-        engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
+        engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(o.screenW, o.screenH));
     } else {
         FinishServices();
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
@@ -282,7 +292,7 @@ int AppMain(int argc, char** argv) {
     if (vp::Settings::Has("idle_timeout"))
         vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
     std::string devError;
-    if (!vp::Devices::Install(engine.backend()->fixedStep(), &devError)) {
+    if (!vp::Devices::Install(engine.display()->fixedStep(), &devError)) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
         return 2;
     }
@@ -302,13 +312,27 @@ int AppMain(int argc, char** argv) {
     vp::World::Get().Clear();
     // A profile write just started gets a moment to finish; none is awaited longer.
     vp::RealtimeDatabase::Instance().WaitIdle(3.0);
+    vp::RealtimeDatabase::Instance().Shutdown();
     vp::Devices::Shutdown();
     // Joined before exit: a sender still running while the process tears
     // down its statics crashes it. What is not sent stays in the outbox.
     vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
-    // A library being stored by a background job reaches the store before
-    // it closes (bounded, as above).
-    vp::BackgroundJobs::WaitIdle(5.0);
+    return StopBackgroundWork(rc);
+}
+
+int StopBackgroundWork(int rc) {
+    // Every worker ends before the exit handlers run: a thread still inside
+    // the TLS library (a probe, a download) while they tear it down crashes
+    // the process. A library being stored by a background job reaches the
+    // store before it closes; a probe is cut short. Bounded, as above.
+    vp::UrlLoader::Shutdown();
+    if (!vp::BackgroundJobs::StopAll(kJobsStopSeconds)) {
+        // The store stays as its last commit left it; running the exit
+        // handlers beside the job would be the crash this avoids.
+        vp::Log::Warning("A background job did not stop in time; leaving at once");
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     vp::Prefs::Close();
     vp::DataDirLock::Release();
     return rc;

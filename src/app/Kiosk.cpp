@@ -5,7 +5,7 @@
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace app {
 
@@ -21,7 +21,7 @@ bool AskGateToQuit() {
             vp::Log::Warning("No screen to ask the gate on; the app stays open");
             return true;
         }
-        gate = shell::BuildParentalGate(canvas);
+        gate = ui::BuildParentalGate(canvas);
     }
     if (gate->IsAsking()) return true;
     gate->AskQuestion("Quit", [] {
@@ -33,7 +33,7 @@ bool AskGateToQuit() {
 
 void InstallKiosk() {
     auto& engine = vp::Engine::Get();
-    if (auto* b = engine.backend()) b->SetFullscreen(true);
+    if (auto* d = engine.display()) d->SetFullscreen(true);
     engine.SetCloseHandler(AskGateToQuit);
     BackKey::Intercept = AskGateToQuit;
     vp::Log::Info("Kiosk: the window fills the screen; closing it and Escape ask the gate");

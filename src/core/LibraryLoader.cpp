@@ -7,7 +7,7 @@
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "core/TextHandler.h"
-#include "platform/backend/StorageDownload.h"
+#include "platform/cloud/StorageDownload.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
@@ -67,6 +67,19 @@ bool LibraryLoader::Store(const DataBase& db) {
         return false;
     }
     if (!vp::Prefs::SetString(PrefKeys::DB, db.ToJson())) {
+        vp::Log::Error("The library could not be stored; it is kept for this run only");
+        return false;
+    }
+    return true;
+}
+
+bool LibraryLoader::Store(const DataBase& db, std::vector<std::pair<std::string, std::string>> alongside) {
+    if (g_storeBlocked.load()) {
+        vp::Log::Error("The library is not stored: the stored text it would replace could not be kept aside");
+        return false;
+    }
+    alongside.emplace_back(PrefKeys::DB, db.ToJson());
+    if (!vp::Prefs::SetStrings(alongside)) {
         vp::Log::Error("The library could not be stored; it is kept for this run only");
         return false;
     }

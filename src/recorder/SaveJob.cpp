@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "family/TidyRecording.h"
+#include "platform/audio/TidyRecording.h"
 #include "platform/files/DurableFile.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageOps.h"
@@ -39,7 +39,7 @@ void SaveJob::Run() {
     for (const Clip& c : clips) {
         if (!c.capture) return fail("clip " + c.id + " has no sound");
         vp::AudioClipPtr cut = PhotoController::MakeSubclip(*c.capture, cutStart);
-        if (tidy) cut = family::TidyClip(*cut, std::max(0.f, c.hold - cutStart));
+        if (tidy) cut = vp::TidyClip(*cut, std::max(0.f, c.hold - cutStart));
         const std::string path = sounds + "/" + SaveWaw::WithExtension(c.id);
         std::string why;
         if (!SaveWaw::WriteFile(batch.Add(path), *cut, &why)) return fail(why);
@@ -61,7 +61,10 @@ void SaveJob::Run() {
     // first, or its clear parts would come out black.
     const vp::Image flat = vp::Flatten(*shown, kPictureBackground);
     const vp::Image* full = &flat;
-    vp::Image thumbImage = TextureScaler::ScaleImage(*full, 400, 400, FilterMode::Trilinear);
+    // One area-averaging pass straight from the full picture: a mip chain of
+    // it would cost far more than encoding the thumbnail.
+    const TextureScaler::Size fit = TextureScaler::FitSize(full->width, full->height, 400, 400);
+    vp::Image thumbImage = vp::Resize(*full, fit.width, fit.height);
     std::vector<uint8_t> thumb = vp::EncodeJpeg(thumbImage, 75);
     if (thumb.empty()) return fail("the thumbnail could not be encoded");
     std::string why;
@@ -88,9 +91,5 @@ bool SaveJob::WaitDone(double seconds) const {
 void SaveJob::Start(const std::shared_ptr<SaveJob>& job) {
     // Counted with the other background jobs, which fixed-step frames wait
     // for: headless runs see the same order of effects whatever the disk.
-    vp::BackgroundJobs::Begin();
-    std::thread([job] {
-        job->Run();
-        vp::BackgroundJobs::End();
-    }).detach();
+    vp::BackgroundJobs::Spawn([job](const std::atomic<bool>&) { job->Run(); });
 }

@@ -69,15 +69,6 @@ void PreloadBuiltinClips(const std::vector<std::string>& paths) {
 }
 
 void PreloadBuiltinClipsInBackground(const std::vector<std::string>& paths) {
-    // Made after the cache, so that at exit it ends (waiting for the decodes)
-    // while the cache still exists.
-    ClipCache();
-    static std::vector<std::future<void>> running;
-    static std::mutex runningMutex;
-    std::lock_guard hold(runningMutex);
-    running.erase(std::remove_if(running.begin(), running.end(),
-                                 [](auto& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }),
-                  running.end());
     for (const auto& path : paths) {
         auto started = std::make_shared<std::promise<void>>();
         {
@@ -85,9 +76,9 @@ void PreloadBuiltinClipsInBackground(const std::vector<std::string>& paths) {
             if (ClipCache().count(path) || Decoding().count(path)) continue;
             Decoding()[path] = started->get_future().share();
         }
-        // Counted as a background job, so that fixed-step frames wait for it.
-        vp::BackgroundJobs::Begin();
-        running.push_back(std::async(std::launch::async, [path, started] {
+        // A background job: fixed-step frames wait for it, and the app stops
+        // it before exit.
+        vp::BackgroundJobs::Spawn([path, started](const std::atomic<bool>&) {
             vp::AudioClipPtr clip = DecodeBuiltinClip(path);
             {
                 std::lock_guard lock(clipCacheMutex);
@@ -95,8 +86,7 @@ void PreloadBuiltinClipsInBackground(const std::vector<std::string>& paths) {
                 Decoding().erase(path);
             }
             started->set_value();
-            vp::BackgroundJobs::End();
-        }));
+        });
     }
 }
 
@@ -124,7 +114,10 @@ void SoundController::Awake() {
 void SoundController::Start() {
     if (instance_.get() != this) return;
     if (vp::World::Get().ActiveSceneName() == "Intro") {
-        if (vp::Prefs::GetInt(PrefKeys::Sound) == 1) Effect(IntroMusic);
+        if (IntroMusic)
+            Effect(IntroMusic);
+        else
+            introWhenDecoded_ = true;
         Invoke("PlayAfter", 5.f, [this] { PlayAfter(); });
     } else if (vp::Prefs::GetInt(PrefKeys::Music) == 1) {
         StartBackground();
@@ -132,6 +125,14 @@ void SoundController::Start() {
 }
 
 void SoundController::Update() {
+    if (!lateDecodesStarted_) {
+        // Here rather than at start-up: a fixed-step frame waits for every
+        // decode started before it, and the first one needs none of them.
+        lateDecodesStarted_ = true;
+        std::vector<std::string> paths;
+        for (auto& late : lateClips_) paths.push_back(late.second);
+        PreloadBuiltinClipsInBackground(paths);
+    }
     for (auto it = lateClips_.begin(); it != lateClips_.end();) {
         if (auto clip = DecodedBuiltinClip(it->second)) {
             *it->first = clip;
@@ -139,6 +140,10 @@ void SoundController::Update() {
         } else {
             ++it;
         }
+    }
+    if (introWhenDecoded_ && IntroMusic) {
+        introWhenDecoded_ = false;
+        Effect(IntroMusic);
     }
     if (startMusicWhenLoaded_ && TakeLoadedMusic()) {
         startMusicWhenLoaded_ = false;

@@ -1,6 +1,6 @@
 #include "shell/UserInfo.h"
 
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 #include <cmath>
 
@@ -8,10 +8,10 @@
 #include "kit/ButtonCode.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
-#include "platform/backend/AnalyticsClient.h"
-#include "platform/backend/DeviceId.h"
-#include "platform/backend/PushService.h"
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/DeviceId.h"
+#include "platform/cloud/PushService.h"
+#include "platform/cloud/RealtimeDatabase.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"

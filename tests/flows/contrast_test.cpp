@@ -17,7 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 #include "shell/UserInfo.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 using vp::GameObject;
 using vp::Prefs;

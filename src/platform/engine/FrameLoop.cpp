@@ -18,7 +18,7 @@
 namespace vp {
 
 void FrameLoop::RunOnce() {
-    Backend* b = engine_.backend();
+    Display* b = engine_.display();
     if (!b) return;
     const double start = b->Seconds();
     if (last_ < 0) last_ = start - Engine::kFixedStep;
@@ -64,6 +64,7 @@ void FrameLoop::RunOnce() {
     if (draw) {
         b->Present();
         rec.presentMs = (b->Seconds() - drawn) * 1000.0;
+        rec.atMs = FrameTiming::NowMs();
         if (!shown_) StartMarks::Note("frame");
         StartMarks::NoteScene(world.ActiveSceneName());
         shown_ = true;

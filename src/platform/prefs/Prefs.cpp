@@ -63,7 +63,8 @@ std::string Message(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memo
 std::string PercentEncodePath(const std::string& path) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : path) {
+    for (char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
             out.push_back('%');
             out.push_back(kHex[c >> 4]);
@@ -357,6 +358,33 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) {
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
     return Put(key, kString, 0, value);
+}
+
+bool Prefs::SetStrings(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::lock_guard lock(g_mutex);
+    if (!EnsureOpenLocked()) return false;
+    std::string why;
+    if (ExecCode(g_store.db, "BEGIN IMMEDIATE", &why) != SQLITE_OK) {
+        Log::Error("Cannot save preferences: " + why);
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : pairs) {
+        Use put(g_store.put);
+        BindText(*put, 1, key);
+        sqlite3_bind_int(*put, 2, kString);
+        BindText(*put, 3, value);
+        if (!Step(*put, "save", key)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && ExecCode(g_store.db, "COMMIT", &why) != SQLITE_OK) {
+        Log::Error("Cannot save preferences: " + why);
+        ok = false;
+    }
+    if (!ok) ExecCode(g_store.db, "ROLLBACK", &why);
+    return ok;
 }
 
 bool Prefs::HasKey(std::string_view key) {

@@ -24,7 +24,7 @@ std::vector<Text::Run> Text::Parse(const std::string& s, Color base, bool baseBo
                     if (!v.empty() && v[0] == '"') v = v.substr(1, v.size() - 2);
                     if (!v.empty() && v[0] == '#' && (v.size() == 7 || v.size() == 9)) {
                         uint32_t rgb = uint32_t(std::strtoul(v.substr(1, 6).c_str(), nullptr, 16));
-                        float a = v.size() == 9 ? std::strtoul(v.substr(7, 2).c_str(), nullptr, 16) / 255.f : 1.f;
+                        float a = v.size() == 9 ? float(std::strtoul(v.substr(7, 2).c_str(), nullptr, 16)) / 255.f : 1.f;
                         flush();
                         colors.push_back(Color::Hex(rgb, a));
                     } else {
@@ -60,25 +60,28 @@ std::string Text::PlainText() const {
     return out;
 }
 
-namespace {
-struct Piece {
-    std::string text;
-    Color color;
-    bool bold;
-    float width;
-};
-}  // namespace
-
-void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
-    if (text.empty()) return;
-    float a = color.a * alpha;
-    if (a <= 0.001f) return;
+const Text::Layout& Text::LaidOut(Renderer& r, float width) {
+    Layout& l = layout_;
+    const Renderer* measurer = &r.Measurer();
+    // The width matters only when lines wrap.
+    if (l.measurer == measurer && l.text == text && l.fontSize == fontSize && l.bold == bold &&
+        l.richText == richText && l.wrap == wrap && (!wrap || l.width == width) && l.color == color)
+        return l;
+    l.text = text;
+    l.fontSize = fontSize;
+    l.bold = bold;
+    l.richText = richText;
+    l.wrap = wrap;
+    l.width = width;
+    l.color = color;
+    l.measurer = measurer;
     auto runs = Parse(text, color, bold, richText);
 
     // Break the runs into words so that wrapping can happen between them.
-    std::vector<std::vector<Piece>> lines(1);
+    auto& lines = l.lines;
+    lines.assign(1, {});
     float lineWidth = 0;
-    float spaceW = r.MeasureText({fontSize, false}, " ").x;
+    const float spaceW = l.spaceW = r.MeasureText({fontSize, false}, " ").x;
     for (auto& run : runs) {
         size_t pos = 0;
         while (pos <= run.text.size()) {
@@ -90,7 +93,7 @@ void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
                 std::string word = segment.substr(wpos, sp == std::string::npos ? std::string::npos : sp - wpos + 1);
                 wpos = sp == std::string::npos ? segment.size() : sp + 1;
                 float w = r.MeasureText({fontSize, run.bold}, word).x;
-                if (wrap && lineWidth > 0 && lineWidth + w - spaceW > rect.size.x) {
+                if (wrap && lineWidth > 0 && lineWidth + w - spaceW > width) {
                     lines.emplace_back();
                     lineWidth = 0;
                 }
@@ -103,8 +106,18 @@ void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
             pos = nl + 1;
         }
     }
+    return l;
+}
+
+void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
+    if (text.empty()) return;
+    float a = color.a * alpha;
+    if (a <= 0.001f) return;
+    const Layout& layout = LaidOut(r, rect.size.x);
+    const auto& lines = layout.lines;
+    const float spaceW = layout.spaceW;
     float lineH = fontSize * 1.2f;
-    float top = rect.center.y + lines.size() * lineH / 2;
+    float top = rect.center.y + float(lines.size()) * lineH / 2;
     for (size_t i = 0; i < lines.size(); ++i) {
         float w = 0;
         for (auto& p : lines[i]) w += p.width;
