@@ -8,6 +8,7 @@
 #include "browse/DefaultPhotos.h"
 #include "kit/HideEditButton.h"
 #include "browse/ImagesView.h"
+#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
@@ -15,6 +16,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/full_disk_vfs.h"
+#include "kit/ParentialControl.h"
 
 namespace fs = std::filesystem;
 using vp::GameObject;
@@ -202,6 +204,35 @@ TEST_F(EditModeFlow, MainMenuEditButtonNeedsAnOwnPhoto) {
     Static_Val::DB = std::make_shared<DataBase>(*builtins);
     Frames(2);
     EXPECT_TRUE(button->interactable);
+}
+
+
+// "My photos" is the grown-ups' side: the main menu's button asks the gate,
+// and a wrong answer opens nothing.
+TEST_F(EditModeFlow, MyPhotosOnTheMainMenuAsksTheGate) {
+    ParentialControl::EndVisit();
+    LibraryLoader::Store(*Static_Val::DB);
+    vp::Prefs::SetString("Done", "Mia");
+    vp::Prefs::SetInt("GDPR", 1);
+    vp::Prefs::SetInt("Age", 3);
+    Load("MainMenu");
+    Step(1.f);
+    auto* gate = ParentialControl::Instance();
+    Tap("EditButton");
+    Step(0.5f);
+    ASSERT_TRUE(gate->IsAsking());
+    EXPECT_FALSE(Static_Val::EditMode);
+    Tap("Answer_" + std::to_string((gate->Ansver + 1) % ParentialControl::kPadDigits));
+    Step(0.5f);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "MainMenu");
+    EXPECT_FALSE(Static_Val::EditMode);
+    Tap("EditButton");
+    Step(0.5f);
+    ASSERT_TRUE(gate->IsAsking());
+    Tap("Answer_" + std::to_string(gate->Ansver));
+    Step(0.5f);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Category");
+    EXPECT_TRUE(Static_Val::EditMode);
 }
 
 }  // namespace
