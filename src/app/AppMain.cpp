@@ -17,7 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/files/DataDirLock.h"
 #include "platform/files/Paths.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
 #include "platform/net/Transfer.h"
@@ -287,6 +287,7 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
         return 2;
     }
+    engine.SetStepHook([](float dt) { vp::Devices::Step(dt); });
     // The services live for the whole run; the first scene is built at once,
     // as the frame boundary before the first frame.
     services::AddServiceObjects();
