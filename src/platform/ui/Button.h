@@ -3,8 +3,8 @@
 // pointer down/up/enter/exit events serve press-and-hold and hover sounds.
 // While held, its graphic darkens a little and its object shrinks slightly.
 #include "platform/ui/Event.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Graphic.h"
+#include "platform/engine/Pointer.h"
 
 namespace vp {
 

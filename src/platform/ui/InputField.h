@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/Event.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Pointer.h"
 #include "platform/ui/Text.h"
 
 namespace vp {

@@ -1,8 +1,8 @@
 #pragma once
 // An on/off switch. onValueChanged fires only when the state changes.
 #include "platform/ui/Event.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Graphic.h"
+#include "platform/engine/Pointer.h"
 
 namespace vp {
 
