@@ -148,12 +148,25 @@ void FinishServices() {
 }
 
 bool StartServices(const Options& o, const std::string& exeDir, std::string* error) {
-    // Defaults first (written next to the executable by the build), then the
-    // settings file named on the command line, then single overrides.
-    if (fs::exists(exeDir + "/settings.json")) vp::Settings::LoadFile(exeDir + "/settings.json");
+    // Defaults first (written next to the executable by the build, or
+    // installed beside the assets), then the settings file named on the
+    // command line, then single overrides.
+    const fs::path share = fs::path(exeDir) / ".." / "share" / "voicedphotos";
+    if (fs::exists(exeDir + "/settings.json"))
+        vp::Settings::LoadFile(exeDir + "/settings.json");
+    else if (fs::exists(share / "settings.json"))
+        vp::Settings::LoadFile((share / "settings.json").string());
+    // An installed copy serves the catalogue and the pack it was installed
+    // with, wherever its folder was put.
+    std::error_code ec;
+    if (!vp::Settings::Has("catalogue_bucket") && fs::exists(share / "bucket" / "Data.txt", ec))
+        vp::Settings::Set("catalogue_bucket", "file://" + fs::canonical(share / "bucket", ec).string());
+    if (!vp::Settings::Has("content_pack_url") && fs::exists(share / "bucket" / "Data.zip", ec))
+        vp::Settings::Set("content_pack_url", "file://" + fs::canonical(share / "bucket" / "Data.zip", ec).string());
     if (!o.settingsFile.empty()) vp::Settings::LoadFile(o.settingsFile);
     for (auto& [k, v] : o.sets) vp::Settings::Set(k, v);
     if (vp::Settings::Has("assets_dir")) vp::BuiltinResources::SetRoot(vp::Settings::Get("assets_dir"));
+    vp::Log::Info("Built-in resources in " + vp::BuiltinResources::Root());
     // The first screen's pictures decode on workers while the databases open
     // and the window comes up.
     vp::ScenePreparer::Get().Warm("Intro");
