@@ -166,7 +166,6 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
     if (!o.settingsFile.empty()) vp::Settings::LoadFile(o.settingsFile);
     for (auto& [k, v] : o.sets) vp::Settings::Set(k, v);
     if (vp::Settings::Has("assets_dir")) vp::BuiltinResources::SetRoot(vp::Settings::Get("assets_dir"));
-    vp::Log::Info("Built-in resources in " + vp::BuiltinResources::Root());
     // The first screen's pictures decode on workers while the databases open
     // and the window comes up.
     vp::ScenePreparer::Get().Warm("Intro");
@@ -276,6 +275,7 @@ int AppMain(int argc, char** argv) {
         FinishServices();
         return StopBackgroundWork(RunFamilyCommand(o.family));
     }
+    vp::Log::Info("Built-in resources in " + vp::BuiltinResources::Root());
 
     if (!o.frameLog.empty() && !vp::FrameTiming::SetLogFile(o.frameLog)) {
         FinishServices();
