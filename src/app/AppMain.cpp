@@ -223,8 +223,10 @@ nlohmann::json DumpState() {
 
 nlohmann::json DumpPrefs() {
     nlohmann::json p = nlohmann::json::object();
-    for (auto& [k, v] : vp::Prefs::All())
-        std::visit([&](auto&& x) { p[k] = x; }, v);
+    for (auto& [k, v] : vp::Prefs::All()) {
+        auto& slot = p[k];  // a lambda cannot name a binding in every compiler
+        std::visit([&slot](auto&& x) { slot = x; }, v);
+    }
     return p;
 }
 
