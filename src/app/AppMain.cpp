@@ -27,6 +27,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
+#include "services/StringExtensions.h"
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "shell/Scenes.h"
@@ -276,6 +277,7 @@ int AppMain(int argc, char** argv) {
     }
     // Nothing before this point reads preferences or logs events.
     FinishServices();
+    StringExtensions::ApplyStoredLanguage();
     // Seconds without input before idle animations rest (0: never).
     if (vp::Settings::Has("idle_timeout"))
         vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));

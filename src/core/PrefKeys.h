@@ -17,6 +17,8 @@ inline constexpr const char* UserDirectioninGame = "UserDirectioninGame";
 inline constexpr const char* UserDirectionCategory = "UserDirectionCategory";
 // The parents' "tidy recordings" switch (absent or 0: clips are saved as recorded).
 inline constexpr const char* TidyRecordings = "TidyRecordings";
+// The language the family chose in the settings ("en", "de"; absent: the locale's).
+inline constexpr const char* Language = "Language";
 // Followed directly by the age band in decimal: "ResourcesDownloaded3".
 inline std::string ResourcesDownloaded(int age) { return "ResourcesDownloaded" + std::to_string(age); }
 }  // namespace PrefKeys
