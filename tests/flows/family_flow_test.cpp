@@ -14,6 +14,7 @@
 #include "flows/FlowFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/files/Paths.h"
+#include "platform/ui/Button.h"
 #include "platform/files/ZipWriter.h"
 #include "platform/i18n/Localization.h"
 #include "platform/prefs/Prefs.h"
@@ -226,6 +227,28 @@ TEST_F(FamilyFlowTest, ResultsAreInTheFamilysLanguageAndNameTheFile) {
         Tap("FamilyOkButton");
     }
     vp::Localization::SetLanguage("");
+}
+
+// "My photos" is greyed while the library holds no own photo; an import
+// fills the list in place, and the button used to stay greyed until the
+// menu was built again.
+TEST_F(FamilyFlowTest, MyPhotosTurnsOnAfterAnImport) {
+    // A returning family, so the menu shows at once.
+    vp::Prefs::SetString(PrefKeys::Done, "Mia");
+    vp::Prefs::SetString(PrefKeys::Username, "Mia");
+    vp::Prefs::SetInt(PrefKeys::GDPR, 1);
+    Load("MainMenu");
+    Step(1.5f);
+    ASSERT_TRUE(Static_Val::DB);
+    ASSERT_TRUE(Active("EditButton"));
+    auto* edit = vp::GameObject::Find("EditButton")->GetComponent<vp::Button>();
+    EXPECT_FALSE(edit->interactable);
+    Panel()->ImportAlbum(std::string(VP_TEST_DIR) + "/flows/data/family.vpalbum");
+    Step(0.5f);
+    Tap("FamilyOkButton");
+    Frames(2);
+    EXPECT_TRUE(edit->interactable);
+    EXPECT_EQ(edit->gameObject()->alpha, 1.f);
 }
 
 }  // namespace
