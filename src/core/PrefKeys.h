@@ -19,6 +19,10 @@ inline constexpr const char* UserDirectionCategory = "UserDirectionCategory";
 inline constexpr const char* TidyRecordings = "TidyRecordings";
 // The language the family chose in the settings ("en", "de"; absent: the locale's).
 inline constexpr const char* Language = "Language";
+// The photos deleted from the library in the last 30 days (DeletedPhotos).
+inline constexpr const char* RecentlyDeleted = "RecentlyDeleted";
+// 1: the window opens full screen and its close and Escape ask the gate.
+inline constexpr const char* Kiosk = "Kiosk";
 // Followed directly by the age band in decimal: "ResourcesDownloaded3".
 inline std::string ResourcesDownloaded(int age) { return "ResourcesDownloaded" + std::to_string(age); }
 }  // namespace PrefKeys
