@@ -198,7 +198,8 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     GameObject* bar = ui::Node(panel, "Bar", {0, -400}, {1920, 120});
     std::vector<ImageView*> dots;
     for (int i = 0; i < 3; ++i) {
-        auto* d = ui::Panel(bar, "Dot" + std::to_string(i + 1), {-60.f + 60.f * float(i), 0}, {34, 34}, ui::kWhite, 17);
+        auto* d = ui::Panel(bar, "Dot" + std::to_string(i + 1), {-60.f + 60.f * float(i), 0}, {34, 34},
+                            shell::kDotOff, 17);
         d->raycastTarget = false;
         dots.push_back(d);
     }

@@ -17,6 +17,12 @@ class ButtonCode;
 class Confirm;
 
 namespace shell {
+// The tutorial's page dots: the page on screen orange, the others a soft
+// purple that stands out from the white cloud they sit on (3:1 at least).
+inline constexpr vp::Color kDotOff = vp::Color::Hex(0x8C7BC9);
+}  // namespace shell
+
+namespace shell {
 
 // The carousel's animation controller: states "Tutorial_1" to "Tutorial_3"
 // and the moves "Tut_1-2_Swipe", "Tut_2-3_Swipe"; "State" is the page to go
