@@ -470,14 +470,14 @@ TEST_F(RecorderFlow, AMicrophoneLostDuringThePressLeavesTheStateClean) {
     OpenWithPicture();
     Press(900, 500);
     Step(1.f);
-    vp::Microphone::SetBackend(vp::MakeFakeMic("none"));
+    vp::Microphone::SetDriver(vp::MakeFakeMic("none"));
     Release();
     Frames(1);
     EXPECT_EQ(Clips(), 0u);
     EXPECT_EQ(PC()->RecordCount, 0);
     EXPECT_FALSE(PC()->isRecording);
     EXPECT_TRUE(PC()->SaveButton->interactable);
-    vp::Microphone::SetBackend(vp::MakeFakeMic("sine:440"));
+    vp::Microphone::SetDriver(vp::MakeFakeMic("sine:440"));
     Step(0.6f);
     Record(900, 500);
     EXPECT_EQ(Clips(), 1u);
@@ -505,7 +505,7 @@ TEST_F(RecorderFlow, CancelStartsAFreshPhoto) {
 TEST_F(RecorderFlow, AfterAResizeTheSpotLandsUnderTheFinger) {
     OpenWithPicture();
     // The window's renderer takes the new size, as SDL's resize event does.
-    auto* out = dynamic_cast<vp::SdlRenderer*>(&vp::Engine::Get().backend()->renderer());
+    auto* out = dynamic_cast<vp::SdlRenderer*>(&vp::Engine::Get().display()->renderer());
     ASSERT_TRUE(out);
     out->SetOutputSize(1280, 720);
     Frames(1);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/log/Log.h"
-#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlDisplay.h"
 
 namespace vp {
 namespace {
@@ -15,11 +15,11 @@ int OpenWindow() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Log::SetEcho(false);
-    auto backend = SdlBackend::Create(1280, 720, "window");
+    auto backend = SdlDisplay::Create(1280, 720, "window");
     if (!backend) return 3;
     int w = 0, h = 0;
     backend->MinimumSize(w, h);
-    if (w != SdlBackend::kMinWidth || h != SdlBackend::kMinHeight) return 4;
+    if (w != SdlDisplay::kMinWidth || h != SdlDisplay::kMinHeight) return 4;
     return backend->HasIcon() ? 0 : 5;
 }
 
