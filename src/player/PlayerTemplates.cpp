@@ -271,7 +271,8 @@ GameObject* MakeMascot(GameObject* parent) {
     // picture while talking (the talk state hides the idle face).
     auto* talk = ui::Picture(body, "TalkFace", pic == "ui/mascot" ? "ui/mascot_talk" : pic, {0, 0}, {300, 300});
     talk->gameObject()->SetActive(false);
-    GameObject* tag = ui::Node(root, names::kNameTag, {0, -142}, {280, 64});
+    // Under the mascot's feet, not over them.
+    GameObject* tag = ui::Node(root, names::kNameTag, {0, -168}, {280, 64});
     auto* pill = tag->AddComponent<ImageView>();
     pill->color = Color::Hex(0xFF9F1C);
     pill->cornerRadius = 32;

@@ -17,9 +17,10 @@ class ButtonCode;
 class Confirm;
 
 namespace shell {
-// The tutorial's page dots: the page on screen orange, the others a soft
-// purple that stands out from the white cloud they sit on (3:1 at least).
+// The tutorial's page dots: the page on screen a deep orange, the others a
+// soft purple, both standing out from the white cloud they sit on (3:1).
 inline constexpr vp::Color kDotOff = vp::Color::Hex(0x8C7BC9);
+inline constexpr vp::Color kDotOn = vp::Color::Hex(0xD05A00);
 }  // namespace shell
 
 namespace shell {
