@@ -209,6 +209,10 @@ GameObject* MakeHighlight(GameObject* parent) {
     auto* hit = root->AddComponent<ImageView>();
     hit->color = Color{1, 1, 1, 0};
     Deco(root, "Glow", "ui/highlight_glow", {0, 0}, {250, 250});
+    // An ink ring and a white one round the golden ring: whatever the
+    // picture under a spot, light or dark, one of them stands out from it.
+    Deco(root, "EdgeDark", "ui/highlight_ring", {0, 0}, {196, 196})->color = ui::kInk;
+    Deco(root, "EdgeLight", "ui/highlight_ring", {0, 0}, {184, 184})->color = ui::kWhite;
     // While a clip plays the ring fills round a paler track.
     Deco(root, "Track", "ui/highlight_ring", {0, 0}, {170, 170})->gameObject()->alpha = 0;
     auto* ring = Deco(root, "Ring", "ui/highlight_ring", {0, 0}, {170, 170});

@@ -3,7 +3,9 @@
 // hub scrolls, the done card's title is clear of the confetti, and the
 // player's mascot shows whole above its name tag.
 #include <algorithm>
+#include <cmath>
 
+#include "core/AudioInfo.h"
 #include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
@@ -130,6 +132,52 @@ TEST_F(LooksFlow, ThePlayersMascotShowsWholeAboveItsNameTag) {
     const float feetY = r.Top() - float(feet + 1) * r.size.y / float(art.height);
     EXPECT_GT(feetY, tag->WorldRect().Top()) << "the tag covers the feet";
     EXPECT_GE(tag->WorldRect().Bottom(), -540.f) << "the tag leaves the screen";
+}
+
+
+// Every spot carries a ring that stands out from the picture under it: a
+// golden spot used to vanish on a yellow picture. Measured like the labels:
+// all round the spot, what it draws against the picture without it.
+TEST_F(LooksFlow, EverySpotHasARingThatStandsOutFromThePicture) {
+    Static_Val::DB = LibraryLoader::BuiltinLibrary();
+    for (uint32_t rgb : {0xFFC93Cu, 0xFFF3B0u, 0x1A1A40u, 0x2E8B57u}) {
+        SCOPED_TRACE(std::to_string(rgb));
+        const std::string id = "PI" + std::to_string(rgb);
+        MakeJpeg(dataDir_ + "/Photos/" + id + ".jpg", 1600, 900, rgb);
+        MakeWav(dataDir_ + "/Sounds/" + id + "_a.wav", 1.f);
+        auto a = std::make_shared<AudioInfo>();
+        a->AudioID = id + "_a";
+        a->AudioLenght = 1.f;
+        a->AudioPosition = {200, 100};
+        auto photo = std::make_shared<PhotoInfo>(id, PhotoCategory::User, 0, std::vector<AudioInfoPtr>{a});
+        photo->MadebyUser = true;
+        Static_Val::SelectedCategoryPhotos = std::make_shared<PhotoList>(PhotoList{photo});
+        Static_Val::LastImage = 0;
+        Static_Val::SelectedCategory = PhotoCategory::User;
+        Load("GameScene");
+        Step(1.5f);
+        vp::GameObject* spot = vp::GameObject::Find("Highlight");
+        ASSERT_TRUE(spot);
+        const vp::Image with = vp::Engine::Get().Capture();
+        spot->SetActive(false);
+        const vp::Image without = vp::Engine::Get().Capture();
+        spot->SetActive(true);
+        int cx, cy;
+        ToPixels(with, spot->WorldRect().center, cx, cy);
+        const float px = float(with.width) / 1920;
+        // Along 16 rays from the spot's centre, the best contrast between
+        // the spot and the picture in the band of its ring.
+        for (int ray = 0; ray < 16; ++ray) {
+            const float ang = float(ray) * 3.14159265f / 8;
+            float best = 0;
+            for (float rr = 70; rr <= 100; rr += 0.5f) {
+                const int x = cx + int(std::cos(ang) * rr * px), y = cy + int(std::sin(ang) * rr * px);
+                const float l1 = Lum(At(with, x, y)), l2 = Lum(At(without, x, y));
+                best = std::max(best, (std::max(l1, l2) + 0.05f) / (std::min(l1, l2) + 0.05f));
+            }
+            EXPECT_GE(best, 3.f) << "ray " << ray;
+        }
+    }
 }
 
 }  // namespace
