@@ -139,6 +139,8 @@ void BuildMainMenuScene() {
                     if (auto* f = FamilyPanel::Instance()) f->ShowMenu();
                 });
             });
+    // Over everything, the first-start screens included.
+    BuildStorageNotice(canvas);
 }
 
 }  // namespace shell

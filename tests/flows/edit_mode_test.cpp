@@ -15,6 +15,7 @@
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/full_disk_vfs.h"
 
 namespace fs = std::filesystem;
 using vp::GameObject;
@@ -99,6 +100,40 @@ TEST_F(EditModeFlow, DeletingAtPlaceTwoBringsTheBuiltinPhotoBack) {
     EXPECT_THAT(ev, ::testing::IsSupersetOf({"delete_photo", "delete_dialogue_yes"}));
     EXPECT_TRUE(Static_Val::EditMode);
     EXPECT_TRUE(BadgeShown("PI5"));
+}
+
+// A deletion that cannot be stored says so as a failed save does, and the
+// photo stays: on screen, in the library, in the store, with its own copy.
+TEST_F(EditModeFlow, ADeletionThatCannotBeStoredKeepsThePhotoAndSaysSo) {
+    vp::testing::FullDisk::Install();
+    vp::Prefs::Close();
+    ASSERT_TRUE(vp::Prefs::Open(dataDir_ + "/prefs.db"));
+    ASSERT_TRUE(vp::Prefs::SetString(PrefKeys::DB, Static_Val::DB->ToJson()));
+    const std::string stored = vp::Prefs::GetString(PrefKeys::DB);
+    const std::string copy = vp::Prefs::GetString("PI6");
+    const auto before = Ids();
+    for (int rc : {SQLITE_FULL, SQLITE_READONLY}) {
+        SCOPED_TRACE(rc);
+        OpenEditMode();
+        EXPECT_FALSE(Active("SaveFailedNotice"));
+        {
+            vp::testing::FullDisk::Scope full(rc);
+            Delete("PI6");
+        }
+        EXPECT_TRUE(Active("SaveFailedNotice"));
+        EXPECT_TRUE(LogHas("could not be deleted"));
+        EXPECT_EQ(Ids(), before);
+        EXPECT_TRUE(BadgeShown("PI6")) << "the photo stays in the grid";
+        EXPECT_FALSE(Active("DeletePanel"));
+        EXPECT_EQ(vp::Prefs::GetString(PrefKeys::DB), stored);
+        EXPECT_EQ(vp::Prefs::GetString("PI6"), copy);
+    }
+    // With room again the same deletion goes through and the notice goes.
+    Delete("PI6");
+    EXPECT_FALSE(Active("SaveFailedNotice"));
+    EXPECT_FALSE(BadgeShown("PI6"));
+    EXPECT_FALSE(vp::Prefs::HasKey("PI6"));
+    EXPECT_EQ(vp::Prefs::GetString(PrefKeys::DB), Static_Val::DB->ToJson());
 }
 
 TEST_F(EditModeFlow, DeletingAtPlaceSevenBringsNothingBack) {

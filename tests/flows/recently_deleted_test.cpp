@@ -166,6 +166,7 @@ TEST_F(BinFlow, AfterThirtyDaysAPhotoGoesWithItsFiles) {
     Tap("BinClose");
     now_ += 2h;
     LibraryLoader::StartupLoad(*GameObject::Find("ImagesView")->GetComponent<ImagesView>());
+    Frames(3);  // the stored library is read on a worker
     EXPECT_TRUE(Binned().empty());
     EXPECT_TRUE(NoFilesOf("PI7"));
 }

@@ -668,7 +668,7 @@ TEST_F(RecorderFlow, AClearPartOfAPictureIsSavedWhiteNotBlack) {
     Step(1.6f);
     SaveAndWait();
     const std::string id = PC()->CurrentPhoto->PhotoID;
-    for (const std::string name : {id + ".jpg", id + "_thumb.jpg"}) {
+    for (const std::string& name : {id + ".jpg", id + "_thumb.jpg"}) {
         SCOPED_TRACE(name);
         auto saved = vp::LoadImageFile(dataDir_ + "/Photos/" + name);
         ASSERT_TRUE(saved);
