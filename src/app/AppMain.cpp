@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "core/LibraryLoader.h"
 #include "core/Static_Val.h"
 #include "platform/cloud/AnalyticsClient.h"
 #include "platform/cloud/RealtimeDatabase.h"
@@ -242,6 +243,14 @@ nlohmann::json DumpPrefs() {
 
 nlohmann::json DumpEvents() { return vp::AnalyticsClient::Instance().Events(); }
 
+namespace {
+// What saves and imports cut short by a kill left, once the store is open;
+// only the process that holds the data dir may judge what is left over.
+void RemoveLeftoversUnderLock() {
+    if (vp::DataDirLock::Holds(vp::Paths::DataDir())) LibraryLoader::RemoveInterruptedSaves();
+}
+}  // namespace
+
 int AppMain(int argc, char** argv) {
     Options o;
     std::string error;
@@ -262,6 +271,7 @@ int AppMain(int argc, char** argv) {
     }
     if (o.family.Any()) {
         FinishServices();
+        RemoveLeftoversUnderLock();
         return StopBackgroundWork(RunFamilyCommand(o.family));
     }
 
@@ -288,6 +298,7 @@ int AppMain(int argc, char** argv) {
     // Nothing before this point reads preferences or logs events.
     FinishServices();
     StringExtensions::ApplyStoredLanguage();
+    RemoveLeftoversUnderLock();
     // Seconds without input before idle animations rest (0: never).
     if (vp::Settings::Has("idle_timeout"))
         vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <vector>
 
 #include "core/DeletedPhotos.h"
 #include "core/Ids.h"
@@ -12,6 +14,7 @@
 #include "core/TextHandler.h"
 #include "platform/cloud/StorageDownload.h"
 #include "platform/files/Paths.h"
+#include "platform/files/PlacementList.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
 #include "platform/prefs/Prefs.h"
@@ -214,6 +217,39 @@ vp::Routine LibraryLoader::ReadStored(vp::Component* owner) {
     Static_Val::DB = db;
     // Deleted photos that have waited their 30 days go with their files.
     DeletedPhotos::Expire(*db);
+}
+
+int LibraryLoader::RemoveInterruptedSaves() {
+    const std::string data = vp::Paths::DataDir();
+    std::error_code ec;
+    // An import unpacks into this folder and takes what it keeps out of it.
+    if (std::filesystem::exists(data + "/.album-import", ec)) {
+        std::filesystem::remove_all(data + "/.album-import", ec);
+        vp::Log::Info("Removed the staging folder of an interrupted album import");
+    }
+    // Every text that may name a file: a name is looked for as a quoted id.
+    std::vector<std::string> texts = {vp::Prefs::GetString(PrefKeys::DB),
+                                      vp::Prefs::GetString(PrefKeys::RecentlyDeleted)};
+    for (const std::string& key : vp::Prefs::Keys()) {
+        if (!IsPlainId(key) || key == PrefKeys::DB) continue;
+        std::string value = vp::Prefs::GetString(key);
+        if (!value.empty() && value.front() == '{') texts.push_back(std::move(value));
+    }
+    auto named = [&texts](const std::string& rel) {
+        std::string id = std::filesystem::path(rel).filename().string();
+        for (const char* suffix : {"_thumb.jpg", ".jpg", ".png", ".wav", ".ogg"}) {
+            const std::string s(suffix);
+            if (id.size() > s.size() && id.compare(id.size() - s.size(), s.size(), s) == 0) {
+                id.resize(id.size() - s.size());
+                break;
+            }
+        }
+        const std::string quoted = "\"" + id + "\"";
+        for (const std::string& t : texts)
+            if (t.find(quoted) != std::string::npos) return true;
+        return false;
+    };
+    return vp::PlacementList::RemoveLeftovers(data, named);
 }
 
 uint64_t LibraryLoader::CatalogueMaxBytes() {

@@ -54,6 +54,11 @@ public:
     // then every own photo whose copy and files are there and that neither
     // the list nor "Recently deleted" holds, behind the other own photos. One log line each; how many.
     static int TakeOwnCopies(DataBase& db, const LibraryReadReport* report);
+    // At start, under the data dir's lock, once the store is open: removes
+    // the files of saves a kill cut short that no record names (the stored
+    // library, "Recently deleted", the photos' own copies), and the staging
+    // folder of an album import. How many files went.
+    static int RemoveInterruptedSaves();
     // Keeps a stored text that did not read whole as "DB.unreadable.N.txt"
     // before anything may replace it. False (and, for the rest of the run,
     // no Store) when no copy could be made.

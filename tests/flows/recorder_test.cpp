@@ -26,6 +26,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/permissions/Permission.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/full_disk_vfs.h"
 #include "platform/settings/Settings.h"
 #include "player/HighlightCode.h"
 #include "recorder/AudioController.h"
@@ -375,6 +376,38 @@ TEST_F(RecorderFlow, AFailedWriteStoresNothingAndKeepsThePhoto) {
     SaveAndWait();
     EXPECT_EQ(IndexOf(id), 5);
     EXPECT_TRUE(fs::exists(dataDir_ + "/Photos/" + id + ".jpg"));
+}
+
+// A save whose library cannot be stored (a full disk) takes its files away
+// again: nothing names them, and each try would leave 5 MB behind.
+TEST_F(RecorderFlow, ASaveWhoseLibraryCannotBeStoredLeavesNoFiles) {
+    vp::testing::FullDisk::Install();
+    vp::Prefs::Close();
+    ASSERT_TRUE(vp::Prefs::Open(dataDir_ + "/prefs.db"));
+    OpenWithPicture();
+    Record(700, 500);
+    Record(1100, 500);
+    Step(1.6f);
+    const std::string before = vp::Prefs::GetString(PrefKeys::DB);
+    {
+        vp::testing::FullDisk::Scope full;
+        SaveAndWait();
+    }
+    const std::string id = PC()->CurrentPhoto->PhotoID;
+    EXPECT_TRUE(Active("SaveFailedNotice"));
+    EXPECT_EQ(IndexOf(id), -1);
+    EXPECT_EQ(vp::Prefs::GetString(PrefKeys::DB), before);
+    for (const char* folder : {"/Photos", "/Sounds", "/.placing"}) {
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(dataDir_ + folder, ec)) ADD_FAILURE() << "left behind: " << e.path();
+    }
+    // With room again the same photo saves, its files in place.
+    SaveAndWait();
+    EXPECT_EQ(IndexOf(id), 5);
+    EXPECT_TRUE(fs::exists(dataDir_ + "/Photos/" + id + ".jpg"));
+    for (auto& c : PC()->CurrentPhoto->AudioInfos) EXPECT_TRUE(fs::exists(Sounds(c->AudioID)));
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(dataDir_ + "/.placing", ec)) << "the list goes once the library is stored";
 }
 
 TEST_F(RecorderFlow, AClipKeptAfterSavingGetsNoHighlight) {
