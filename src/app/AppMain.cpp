@@ -33,6 +33,7 @@
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "shell/Scenes.h"
+#include "app/Kiosk.h"
 #include "app/SceneRegistry.h"
 
 namespace app {
@@ -299,6 +300,7 @@ int AppMain(int argc, char** argv) {
     FinishServices();
     StringExtensions::ApplyStoredLanguage();
     RemoveLeftoversUnderLock();
+    if (app::KioskWanted()) app::InstallKiosk();
     // Seconds without input before idle animations rest (0: never).
     if (vp::Settings::Has("idle_timeout"))
         vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));

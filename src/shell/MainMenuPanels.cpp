@@ -361,6 +361,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
 
     Button* close = RoundButton(card, "ProfileCloseButton", "ui/btn_close", {760, 420}, 110);
     close->onClick.AddListener([panel, close] {
+        ParentialControl::EndVisit();
         panel->SetActive(false);
         close->gameObject()->SetActive(false);
     });

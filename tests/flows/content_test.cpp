@@ -316,7 +316,8 @@ TEST_F(PatcherFlow, LaterDuringTheTransferResetsTheBarHidesEverythingAndStoresNo
     EXPECT_FALSE(fs::exists(tmp_ + "/cache/Data.zip"));
     EXPECT_FALSE(InData("Photos/Dog3.jpg"));
     EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Nupis");
-    // The next tap asks again.
+    // The next tap (not one of the burst that closed the panel) asks again.
+    Step(0.4f);
     Tap("Animal");
     Frames(1);
     EXPECT_TRUE(Active("QuestionPanel"));

@@ -8,6 +8,7 @@
 #include "browse/DefaultPhotos.h"
 #include "kit/HideEditButton.h"
 #include "browse/ImagesView.h"
+#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
@@ -16,6 +17,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/full_disk_vfs.h"
+#include "kit/ParentialControl.h"
 
 namespace fs = std::filesystem;
 using vp::GameObject;
@@ -227,6 +229,34 @@ TEST_F(EditModeFlow, TheDeleteCardKeepsThePhotosAspect) {
         }
     ASSERT_GT(x1, x0);
     EXPECT_NEAR(float(x1 - x0 + 1) / float(y1 - y0 + 1), 4.f / 3.f, 0.04f);
+}
+
+// "My photos" is the grown-ups' side: the main menu's button asks the gate,
+// and a wrong answer opens nothing.
+TEST_F(EditModeFlow, MyPhotosOnTheMainMenuAsksTheGate) {
+    ParentialControl::EndVisit();
+    LibraryLoader::Store(*Static_Val::DB);
+    vp::Prefs::SetString("Done", "Mia");
+    vp::Prefs::SetInt("GDPR", 1);
+    vp::Prefs::SetInt("Age", 3);
+    Load("MainMenu");
+    Step(1.f);
+    auto* gate = ParentialControl::Instance();
+    Tap("EditButton");
+    Step(0.5f);
+    ASSERT_TRUE(gate->IsAsking());
+    EXPECT_FALSE(Static_Val::EditMode);
+    Tap("Answer_" + std::to_string((gate->Ansver + 1) % ParentialControl::kPadDigits));
+    Step(0.5f);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "MainMenu");
+    EXPECT_FALSE(Static_Val::EditMode);
+    Tap("EditButton");
+    Step(0.5f);
+    ASSERT_TRUE(gate->IsAsking());
+    Tap("Answer_" + std::to_string(gate->Ansver));
+    Step(0.5f);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Category");
+    EXPECT_TRUE(Static_Val::EditMode);
 }
 
 }  // namespace
