@@ -163,18 +163,20 @@ TEST_F(FamilyFlowTest, BringInAnAlbumLetsTheParentPickWhich) {
     Static_Val::DB = LibraryLoader::BuiltinLibrary();
     std::filesystem::remove_all(dataDir_ + "/Photos");
     std::filesystem::remove_all(dataDir_ + "/Sounds");
+    Step(0.5f);  // taps right after a card closes reach nothing
     Tap("OpenAlbumButton");
     Frames(2);
     ASSERT_TRUE(Active("FileBrowser"));
     EXPECT_FALSE(Active("FamilyMenu"));
     Run("expect-text @BrowserTitle Family folder");
     // Closing it goes back to the menu.
+    Step(0.5f);
     Tap("BrowserClose");
     Frames(1);
     EXPECT_TRUE(Active("FamilyMenu"));
     Step(0.5f);
     Tap("OpenAlbumButton");
-    Frames(2);
+    Step(0.5f);
     // By name "family-album-2" comes before "family-album"; the second tile is the older.
     Run("expect-text @BrowserView family-album-2.vpalbum");
     Tap("BrowserAlbum");

@@ -19,6 +19,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
+#include "kit/ParentialControl.h"
 #include "shell/UserInfo.h"
 #include "sources/MediaPicker.h"
 
@@ -133,12 +134,14 @@ protected:
         Load("MainMenu");
         Step(1.5f);
         Check("main menu", {});
-        Tap("SettingsButton");
+        Tap("SettingsButton");  // behind the gate
+        Step(0.5f);
+        Tap("Answer_" + std::to_string(ParentialControl::Instance()->Ansver));
         Step(1.f);
         Check("settings", {"SettingsOK/Label", "SettingsCancel/Label", "Language_en/Label", "Language_de/Label"},
               "SettingsPanel");
         Tap("SettingsCancel");
-        Step(0.3f);
+        Step(0.5f);
         FamilyPanel::Instance()->ShowMenu();
         Step(0.8f);
         Check("family menu", {"SaveAlbumButton/Label", "OpenAlbumButton/Label"}, "FamilyMenu");

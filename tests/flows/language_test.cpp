@@ -9,6 +9,7 @@
 #include "platform/i18n/Localization.h"
 #include "platform/prefs/Prefs.h"
 #include "services/StringExtensions.h"
+#include "kit/ParentialControl.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ protected:
 TEST_F(LanguageFlow, TheSettingsSwitchTheLanguageAtOnceAndKeepIt) {
     Load("MainMenu");
     Step(1.5f);
-    Tap("SettingsButton");
+    Tap("SettingsButton");  // behind the gate
+    Step(0.5f);
+    Tap("Answer_" + std::to_string(ParentialControl::Instance()->Ansver));
     Step(1.f);
     Run("expect-text @SettingsPanel Settings");
     Tap("Language_de");
