@@ -293,7 +293,7 @@ int AppMain(int argc, char** argv) {
     } else {
         FinishServices();
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
-        return 1;
+        return StopBackgroundWork(1);
     }
     // Nothing before this point reads preferences or logs events.
     FinishServices();
@@ -305,7 +305,7 @@ int AppMain(int argc, char** argv) {
     std::string devError;
     if (!vp::Devices::Install(engine.display()->fixedStep(), &devError)) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
-        return 2;
+        return StopBackgroundWork(2);
     }
     // The services live for the whole run; the first scene is built at once,
     // as the frame boundary before the first frame.

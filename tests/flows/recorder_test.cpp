@@ -12,6 +12,7 @@
 #include "core/Static_Val.h"
 #include "kit/BackKey.h"
 #include "flows/FlowFixture.h"
+#include "flows/HeldJobs.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Loudness.h"
 #include "platform/devices/Devices.h"
@@ -608,6 +609,38 @@ TEST_F(RecorderFlow, AClearPartOfAPictureIsSavedWhiteNotBlack) {
         EXPECT_GT(right[0], 180);
         EXPECT_LT(right[1], 60);
     }
+}
+
+// Frames go on while the save's files are still being written: the saving
+// card shows with its bar at what is written, the library and the store stay as they were, the
+// back key does nothing; once the work ends the photo lands whole.
+TEST_F(RecorderFlow, FramesRunWhileTheSaveIsStillWritingAndThePhotoLandsWhole) {
+    OpenWithPicture(1000, 750);
+    for (int x : {500, 900}) Record(x, 500);
+    Step(1.6f);
+    const std::string id = PC()->CurrentPhoto->PhotoID;
+    const std::string storedBefore = vp::Prefs::GetString(PrefKeys::DB);
+    HeldJobs held;
+    PC()->SaveImage();
+    Frames(5);
+    ASSERT_EQ(held.Held(), 1u) << "the save's work is under way";
+    Step(1.f);
+    EXPECT_TRUE(Active("SavingPanel"));
+    EXPECT_FALSE(Active("DonePanel"));
+    EXPECT_FLOAT_EQ(PC()->SaveProgress->fillAmount, 0.f) << "the bar claims nothing not yet written";
+    EXPECT_EQ(BackKey::Target(), nullptr);
+    EXPECT_EQ(IndexOf(id), -1);
+    EXPECT_EQ(vp::Prefs::GetString(PrefKeys::DB), storedBefore);
+
+    held.Release();
+    ASSERT_TRUE(FramesUntil([this] { Frames(1); }, [this] { return Active("DonePanel"); }));
+    EXPECT_EQ(IndexOf(id), 5);
+    auto stored = DataBase::FromJson(vp::Prefs::GetString(PrefKeys::DB));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->PhotoIDs.at(5)->PhotoID, id);
+    EXPECT_EQ(stored->PhotoIDs.at(5)->AudioInfos.size(), 2u);
+    EXPECT_TRUE(fs::exists(dataDir_ + "/Photos/" + id + ".jpg"));
+    for (auto& c : PC()->CurrentPhoto->AudioInfos) EXPECT_TRUE(fs::exists(Sounds(c->AudioID)));
 }
 
 }  // namespace
