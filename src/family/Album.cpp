@@ -152,9 +152,12 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
     // An album of nothing would read as a success and carry nothing.
     if (own.empty()) {
         r.error = "there are no own photos yet";
+        r.trouble = AlbumResult::Trouble::NoOwnPhotos;
         return r;
     }
 
+    // From here on, anything that stops the export is the file not written.
+    r.trouble = AlbumResult::Trouble::WriteFailed;
     vp::ZipWriter zip;
     if (!zip.Open(file, &r.error)) return r;
     std::string photos = "[";
@@ -210,11 +213,17 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
     struct Cb {
         const Progress* p;
     } cb{&progress};
-    if (!zip.Commit(&r.error, progress ? +[](double v, void* u) { (*static_cast<Cb*>(u)->p)(0.5f + 0.5f * float(v)); }
-                                       : nullptr,
-                    &cb))
-        return r;
+    // The archive is written beside `file` under a temporary name first; an
+    // entry in the data dir lets a start after a kill remove it.
+    auto entry = vp::PlacementList::WriteExport(vp::Paths::DataDir(), file, nullptr);
+    const bool committed =
+        zip.Commit(&r.error, progress ? +[](double v, void* u) { (*static_cast<Cb*>(u)->p)(0.5f + 0.5f * float(v)); }
+                                      : nullptr,
+                   &cb);
+    if (entry) vp::PlacementList::Remove(*entry);
+    if (!committed) return r;
     r.ok = true;
+    r.trouble = AlbumResult::Trouble::None;
     return r;
 }
 
@@ -238,10 +247,12 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
             fs::remove_all(dir, e);
         }
     } cleanup{staging};
+    r.trouble = AlbumResult::Trouble::Unreadable;
     if (!unpacked.ok) {
         r.error = unpacked.error;
         return r;
     }
+    r.trouble = AlbumResult::Trouble::NotAnAlbum;
 
     auto text = vp::ReadWholeFile(staging + "/manifest.json");
     nlohmann::json manifest = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
@@ -253,6 +264,7 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
     if (version < 1 || version > kAlbumVersion) {
         r.error = file + " is an album of version " + std::to_string(version) + ", this app reads version " +
                   std::to_string(kAlbumVersion);
+        if (version > kAlbumVersion) r.trouble = AlbumResult::Trouble::NewerAlbum;
         return r;
     }
     const nlohmann::json photosJson = manifest.value("photos", nlohmann::json::array());
@@ -365,6 +377,7 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
         r.placingList = *list;
     }
     std::vector<std::string> placed;
+    r.trouble = AlbumResult::Trouble::WriteFailed;
     for (auto& [from, to] : moves) {
         if (!Place(from, to, r.error)) {
             for (auto& f : placed) fs::remove(f, ec);
@@ -381,6 +394,7 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
     r.added = incoming;
     if (progress) progress(1.f);
     r.ok = true;
+    r.trouble = AlbumResult::Trouble::None;
     return r;
 }
 

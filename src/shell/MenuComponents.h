@@ -11,10 +11,17 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Pointer.h"
 
 class ButtonCode;
 class Confirm;
+
+namespace shell {
+// The tutorial's page dots: the page on screen a deep orange, the others a
+// soft purple, both standing out from the white cloud they sit on (3:1).
+inline constexpr vp::Color kDotOff = vp::Color::Hex(0x8C7BC9);
+inline constexpr vp::Color kDotOn = vp::Color::Hex(0xD05A00);
+}  // namespace shell
 
 namespace shell {
 
