@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build-fuzz}
 [ $# -gt 0 ] && shift
 SECONDS_EACH=${FUZZ_SECONDS:-60}
-# The zip installer is the fifth reader; its target is fuzz/zip_fuzz.cpp.
-NAMES=${*:-"library_text wav picture script zip"}
+# The zip installer is the fifth reader (fuzz/zip_fuzz.cpp); the album's
+# manifest and the whole album archive follow.
+NAMES=${*:-"library_text wav picture script zip album_manifest album"}
 mkdir -p "$BUILD/crashes"
 for name in $NAMES; do
     mkdir -p "$BUILD/corpus/$name"

@@ -13,6 +13,7 @@
 
 #include "core/Ids.h"
 #include "core/JsonText.h"
+#include "platform/log/Utf8Cut.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ enum class Field : uint8_t {
     X, Y,
 };
 
-Field Lookup(Ctx ctx, const std::string& key) {
+Field Lookup(Ctx ctx, const std::string& key, std::string_view listKey) {
     switch (ctx) {
         case Ctx::Root:
-            if (key == "PhotoIDs") return Field::PhotoIDs;
+            if (key == listKey) return Field::PhotoIDs;
             break;
         case Ctx::Photo:
             if (key == "PhotoID") return Field::PhotoID;
@@ -63,7 +64,10 @@ class LibraryReader {
 public:
     using string_t = json::string_t;
 
-    LibraryReader(DataBase& db, std::vector<std::string>& problems) : db_(db), problems_(problems) {}
+    LibraryReader(DataBase& db, std::vector<std::string>& problems, const LibraryReadOptions& options)
+        : db_(db), problems_(problems), options_(options) {}
+
+    size_t photosLeftOut() const { return leftOut_; }
 
     const std::string& error() const { return error_; }
     // Whether the error came from the JSON syntax (worth a record-by-record
@@ -131,6 +135,7 @@ public:
             db_.PhotoIDs.push_back(std::make_shared<PhotoInfo>(
                 std::string(), PhotoCategory::None, 0, std::vector<AudioInfoPtr>{}));
             photo_ = db_.PhotoIDs.back().get();
+            badClip_ = false;
             return Push(Ctx::Photo);
         }
         if (top == Ctx::ClipList) {
@@ -172,27 +177,35 @@ public:
     bool end_array() { return Pop(); }
 
     bool key(string_t& name) {
-        if (!skip_) key_ = Lookup(Top(), name);
+        if (!skip_) key_ = Lookup(Top(), name, options_.listKey);
         return true;
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
         syntaxError_ = true;
-        return Fail(ex.what());
+        // The message quotes the bytes read last, which can stop inside a
+        // character of the text.
+        return Fail(vp::WithoutCutCharacters(ex.what()));
     }
 
 private:
     // Ids become file names: a record with any other id is left out whole.
     void CheckPhoto() {
-        if (IsPlainId(photo_->PhotoID)) return;
-        problems_.push_back("photo " + std::to_string(photoEntry_) + " has the id \"" +
-                            IdForLog(photo_->PhotoID) +
-                            "\", which is not a plain name (letters, digits, _ and -); left out");
+        if (IsPlainId(photo_->PhotoID) && !(badClip_ && options_.wholePhotos)) return;
+        if (!IsPlainId(photo_->PhotoID))
+            problems_.push_back("photo " + std::to_string(photoEntry_) + " has the id \"" +
+                                IdForLog(photo_->PhotoID) +
+                                "\", which is not a plain name (letters, digits, _ and -); left out");
+        else
+            problems_.push_back("photo " + std::to_string(photoEntry_) + " (" + photo_->PhotoID +
+                                ") has a clip whose id is not a plain name; left out whole");
         db_.PhotoIDs.pop_back();
         photo_ = nullptr;
+        ++leftOut_;
     }
     void CheckClip() {
         if (IsPlainId(clip_->AudioID)) return;
+        badClip_ = true;
         problems_.push_back("a clip of photo " + std::to_string(photoEntry_) + " has the id \"" +
                             IdForLog(clip_->AudioID) +
                             "\", which is not a plain name (letters, digits, _ and -); left out");
@@ -202,8 +215,10 @@ private:
     // A value in a list of records that is not an object (a number, a
     // string, a list) has nothing to read.
     void NotARecord(Ctx list) {
-        if (list == Ctx::PhotoList)
+        if (list == Ctx::PhotoList) {
             problems_.push_back("entry " + std::to_string(++photoEntry_) + " of the photo list is not a record; left out");
+            ++leftOut_;
+        }
         else
             problems_.push_back("an entry of the clip list of photo " + std::to_string(photoEntry_) +
                                 " is not a record; left out");
@@ -258,6 +273,9 @@ private:
 
     DataBase& db_;
     std::vector<std::string>& problems_;
+    const LibraryReadOptions& options_;
+    size_t leftOut_ = 0;
+    bool badClip_ = false;  // the photo being read had a clip left out
     size_t photoEntry_ = 0;  // 1-based entry of the photo list being read
     bool syntaxError_ = false;
     bool sawPhotoList_ = false;
@@ -301,11 +319,13 @@ struct Parsed {
     bool ok = false;
     bool syntaxError = false;
     bool sawPhotoList = false;
+    size_t photosLeftOut = 0;
     std::string error;
 };
 
-Parsed ParseInto(std::string_view text, DataBase& db, std::vector<std::string>& problems) {
-    LibraryReader reader(db, problems);
+Parsed ParseInto(std::string_view text, DataBase& db, std::vector<std::string>& problems,
+                 const LibraryReadOptions& options) {
+    LibraryReader reader(db, problems, options);
     Parsed out;
     try {
         out.ok = json::sax_parse(text.begin(), text.end(), &reader);
@@ -315,6 +335,7 @@ Parsed ParseInto(std::string_view text, DataBase& db, std::vector<std::string>& 
     }
     out.syntaxError = reader.syntaxError();
     out.sawPhotoList = reader.sawPhotoList();
+    out.photosLeftOut = reader.photosLeftOut();
     if (!out.ok) out.error = reader.error().empty() ? "unreadable library text" : reader.error();
     return out;
 }
@@ -356,7 +377,9 @@ size_t ValueEnd(std::string_view t, size_t i) {
 // list of the top-level object by brackets and quotes alone, then read each
 // photo record on its own, so one broken record (or a text cut off part way)
 // costs only the records it touches.
-bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& problems) {
+bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& problems,
+                    const LibraryReadOptions& options, size_t& leftOut) {
+    const std::string listKey = "\"" + std::string(options.listKey) + "\"";
     size_t i = SkipSpace(t, 0);
     if (i >= t.size() || t[i] != '{') return false;
     ++i;
@@ -367,7 +390,7 @@ bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& 
         if (i >= t.size() || t[i] != '"') return false;
         const size_t keyEnd = StringEnd(t, i);
         if (keyEnd == std::string_view::npos) return false;
-        const bool isList = t.substr(i, keyEnd - i) == "\"PhotoIDs\"";
+        const bool isList = t.substr(i, keyEnd - i) == listKey;
         i = SkipSpace(t, keyEnd);
         if (i >= t.size() || t[i] != ':') return false;
         i = SkipSpace(t, i + 1);
@@ -399,20 +422,24 @@ bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& 
         const size_t end = ValueEnd(t, i);
         if (end == std::string_view::npos) {
             problems.push_back("the text ends inside photo record " + std::to_string(entry) + "; left out");
+            ++leftOut;
             break;
         }
-        std::string one = "{\"PhotoIDs\":[";
+        std::string one = listKey + ":[";
+        one.insert(0, "{");
         one.append(t.substr(i, end - i));
         one.append("]}");
         DataBase single;
         std::vector<std::string> inner;
-        const Parsed p = ParseInto(one, single, inner);
+        const Parsed p = ParseInto(one, single, inner, options);
         for (auto& line : inner) problems.push_back("record " + std::to_string(entry) + ": " + line);
         if (p.ok) {
             for (auto& photo : single.PhotoIDs) db.PhotoIDs.push_back(std::move(photo));
+            leftOut += p.photosLeftOut;
         } else {
             problems.push_back("photo record " + std::to_string(entry) + " cannot be read (" + p.error +
                                "); left out");
+            ++leftOut;
         }
         i = end;
     }
@@ -421,7 +448,8 @@ bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& 
 
 }  // namespace
 
-std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* error, LibraryReadReport* report) {
+std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* error, LibraryReadReport* report,
+                                           const LibraryReadOptions& options) {
     LibraryReadReport local;
     LibraryReadReport& r = report ? *report : local;
     r = LibraryReadReport{};
@@ -436,15 +464,18 @@ std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* e
     }
 
     DataBase db;
-    Parsed p = ParseInto(text, db, r.problems);
+    Parsed p = ParseInto(text, db, r.problems, options);
     if (p.ok) {
         r.noPhotoList = !p.sawPhotoList;
+        r.photosLeftOut = p.photosLeftOut;
         return db;
     }
     if (p.syntaxError) {
         DataBase recovered;
         std::vector<std::string> lines;
-        if (RecoverRecords(text, recovered, lines) && !recovered.PhotoIDs.empty()) {
+        size_t leftOut = 0;
+        if (RecoverRecords(text, recovered, lines, options, leftOut) && !recovered.PhotoIDs.empty()) {
+            r.photosLeftOut = leftOut;
             // The first pass's notes cover records that are read again here.
             r.problems.resize(repaired.empty() ? 0 : 1);
             r.problems.push_back("the text is not valid JSON (" + p.error + "); " +

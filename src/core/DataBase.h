@@ -16,7 +16,19 @@ struct LibraryReadReport {
     std::vector<std::string> problems;
     // The text has no "PhotoIDs" list at all (a text of another shape).
     bool noPhotoList = false;
+    // Entries of the photo list that were left out (not records, ids that
+    // are not plain names, records that cannot be read).
+    size_t photosLeftOut = 0;
     bool damaged() const { return !problems.empty(); }
+};
+
+// How a text is read: the library's own form by default. An album's
+// manifest names its list "photos" and takes a photo whole or not at all.
+struct LibraryReadOptions {
+    std::string_view listKey = "PhotoIDs";
+    // A photo with a clip whose id is not a plain name is left out whole
+    // (by default only that clip is).
+    bool wholePhotos = false;
 };
 
 class DataBase {
@@ -41,5 +53,6 @@ public:
     // or whose top level is not an object, gives nullopt and the reason in
     // `error`; the caller decides what to fall back to and logs. Never throws.
     static std::optional<DataBase> FromJson(std::string_view text, std::string* error = nullptr,
-                                            LibraryReadReport* report = nullptr);
+                                            LibraryReadReport* report = nullptr,
+                                            const LibraryReadOptions& options = {});
 };

@@ -22,6 +22,7 @@ struct AlbumResult {
     bool ok = false;
     int photos = 0;     // exported, or imported
     int skipped = 0;    // import: already in the library
+    int refused = 0;    // import: photos left out (ids that are not plain names, files missing)
     std::string error;  // one line, when !ok
     std::string Line() const;  // the one-line result a parent or a shell sees
     std::string direction;     // "export" or "import"

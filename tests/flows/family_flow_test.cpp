@@ -13,6 +13,7 @@
 #include "flows/FlowFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/files/Paths.h"
+#include "platform/files/ZipWriter.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
 
@@ -85,11 +86,39 @@ TEST_F(FamilyFlowTest, ABrokenAlbumSaysSoAndLeavesTheLibrary) {
     const size_t before = Static_Val::DB->PhotoIDs.size();
     const std::string bad = tmp_ + "/bad.vpalbum";
     std::ofstream(bad) << "PK\x03\x04 not really";
-    Panel()->ImportAlbum(bad);
-    Step(0.5f);
-    EXPECT_EQ(MessageText().rfind("That did not work: import failed: ", 0), 0u) << MessageText();
-    EXPECT_EQ(Static_Val::DB->PhotoIDs.size(), before);
-    EXPECT_TRUE(Active("FamilyOkButton"));
+    // Manifests that once aborted the app: a field of the wrong type, a
+    // photo list nested far too deep.
+    const struct {
+        const char* name;
+        std::string manifest;
+        const char* says;
+    } manifests[] = {
+        {"format.vpalbum", R"({"format":5,"version":1,"photos":[]})", "\"format\" is a number"},
+        {"deep.vpalbum",
+         R"({"format":"voicedphotos-album","version":1,"photos":)" + std::string(100000, '[') +
+             std::string(100000, ']') + "}",
+         "nests deeper"},
+    };
+    std::vector<std::pair<std::string, std::string>> albums = {{bad, "import failed: "}};
+    for (auto& m : manifests) {
+        vp::ZipWriter w;
+        ASSERT_TRUE(w.Open(tmp_ + "/" + m.name));
+        w.Add("manifest.json", std::string_view(m.manifest));
+        ASSERT_TRUE(w.Commit());
+        albums.emplace_back(tmp_ + "/" + m.name, m.says);
+    }
+    for (auto& [album, says] : albums) {
+        SCOPED_TRACE(album);
+        Panel()->ImportAlbum(album);
+        Step(0.5f);
+        EXPECT_EQ(MessageText().rfind("That did not work: import failed: ", 0), 0u) << MessageText();
+        EXPECT_NE(MessageText().find(says), std::string::npos) << MessageText();
+        EXPECT_EQ(Static_Val::DB->PhotoIDs.size(), before);
+        EXPECT_TRUE(Active("FamilyOkButton"));
+        EXPECT_FALSE(std::filesystem::exists(dataDir_ + "/.album-import"));
+        Tap("FamilyOkButton");
+        Step(0.2f);
+    }
 }
 
 // The back key belongs to the family card while it shows: it does nothing
