@@ -63,6 +63,27 @@ int main(int argc, char** argv) {
     Put(pic, "gradient.png", Str(vp::EncodePng(Gradient(16, 16))));
     Put(pic, "cut.jpg", jpg.substr(0, jpg.size() / 2));
 
+    // Exif blocks of one orientation entry, big- and little-endian, and
+    // damaged ones: the reader must stay within the bytes it has.
+    const fs::path exif = out / "exif";
+    auto exifBlock = [](bool little, char orientation) {
+        const std::string tiff = little ? std::string("II\x2a\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18) +
+                                              orientation + std::string(7, '\0')
+                                        : std::string("MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 19) +
+                                              orientation + std::string(6, '\0');
+        const std::string body = std::string("Exif\0\0", 6) + tiff;
+        const size_t len = body.size() + 2;
+        return std::string("\xff\xe1") + char(len >> 8) + char(len & 0xFF) + body;
+    };
+    auto tagged = [&](const std::string& block) { return jpg.substr(0, 2) + block + jpg.substr(2); };
+    Put(exif, "portrait_mm.jpg", tagged(exifBlock(false, 6)));
+    Put(exif, "portrait_ii.jpg", tagged(exifBlock(true, 8)));
+    Put(exif, "plain.jpg", jpg);
+    Put(exif, "cut_block.jpg", tagged(exifBlock(false, 3)).substr(0, 24));
+    std::string far = exifBlock(true, 6);
+    far[14] = '\x7f';  // the first directory far past the block
+    Put(exif, "far_directory.jpg", tagged(far));
+
     const fs::path script = out / "script";
     Put(script, "tour.txt",
         "# args: --network offline\nwait 1.5\nframes 3\ntap @PlayButton\ntap 100 200\npress 10 10\nmove 20 20\n"

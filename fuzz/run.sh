@@ -10,7 +10,7 @@ BUILD=${1:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-60}
 # The zip installer is the fifth reader (fuzz/zip_fuzz.cpp); the album's
 # manifest and the whole album archive follow.
-NAMES=${*:-"library_text wav picture script zip album_manifest album"}
+NAMES=${*:-"library_text wav picture exif script zip album_manifest album"}
 mkdir -p "$BUILD/crashes"
 for name in $NAMES; do
     mkdir -p "$BUILD/corpus/$name"

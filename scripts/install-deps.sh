@@ -25,6 +25,13 @@ if [ "${WITH_CONTENT:-0}" = 1 ]; then
     PKGS="$PKGS python3 python3-pil python3-numpy festival festvox-us-slt-hts sox tuxpaint-stamps-default"
 fi
 
+if [ "${WITH_WEB:-0}" = 1 ]; then
+    # The browser build (make web): Debian's emscripten with its Node, the
+    # source-package tools apt-get source needs, and tclsh for SQLite's
+    # amalgamation.
+    PKGS="$PKGS emscripten nodejs dpkg-dev tcl"
+fi
+
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -15,6 +15,7 @@
 #include "family/PhotoFiles.h"
 #include "platform/files/Paths.h"
 #include "platform/audio/WavCodec.h"
+#include "platform/image/ExifOrientation.h"
 #include "platform/image/Image.h"
 #include "platform/script/ScriptLine.h"
 #include "platform/zip/ZipInstaller.h"
@@ -54,6 +55,17 @@ bool Picture(const uint8_t* data, size_t size) {
     if (!img) return !error.empty();
     return img->width > 0 && img->height > 0 && img->width <= vp::kMaxDecodedSide &&
            img->height <= vp::kMaxDecodedSide && img->rgba.size() == size_t(img->width) * img->height * 4;
+}
+
+bool Exif(const uint8_t* data, size_t size) {
+    const int o = vp::JpegOrientation(data, size);
+    if (o < 1 || o > 8) return false;
+    vp::Image img;
+    img.width = 3;
+    img.height = 2;
+    img.rgba.assign(24, 7);
+    const vp::Image out = vp::ApplyOrientation(img, o);
+    return out.width * out.height == 6 && out.rgba.size() == 24 && (o < 5 ? out.width == 3 : out.width == 2);
 }
 
 bool Script(const uint8_t* data, size_t size) {

@@ -17,6 +17,9 @@ bool Wav(const uint8_t* data, size_t size);
 // The picture loader (JPEG and PNG) with a shown size taken from the first
 // bytes: a picture it returns is within the cap and its buffer matches.
 bool Picture(const uint8_t* data, size_t size);
+// The Exif orientation reader of picked JPEGs: it answers 1 to 8 and the
+// orientation it answers turns a picture into one of the same pixels.
+bool Exif(const uint8_t* data, size_t size);
 // The script parser: every line splits, and numbers are read or refused
 // within their ranges.
 bool Script(const uint8_t* data, size_t size);

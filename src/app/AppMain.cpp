@@ -15,6 +15,7 @@
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
+#include "platform/files/DataDirLock.h"
 #include "platform/files/Paths.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
@@ -50,7 +51,7 @@ const char* Usage() {
            "  --screen WxH           screen size in pixels: headless (default 1920x1080), or the window's\n"
            "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
            "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
-           "  --pick FILE|fail|cancel          what the gallery picker answers (headless default cancel)\n"
+           "  --pick FILE|fail|cancel|none     what the gallery picker answers (headless default cancel; none: no chooser)\n"
            "  --export-album FILE    write the own photos to a family album, then exit\n"
            "  --import-album FILE    add the photos of a family album, then exit\n"
            "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
@@ -128,9 +129,10 @@ namespace {
 std::thread g_prefsOpening, g_analyticsOpening;
 }  // namespace
 
-void InitServices(const Options& o, const std::string& exeDir) {
-    StartServices(o, exeDir);
+bool InitServices(const Options& o, const std::string& exeDir, std::string* error) {
+    const bool ok = StartServices(o, exeDir, error);
     FinishServices();
+    return ok;
 }
 
 void FinishServices() {
@@ -138,7 +140,7 @@ void FinishServices() {
     if (g_analyticsOpening.joinable()) g_analyticsOpening.join();
 }
 
-void StartServices(const Options& o, const std::string& exeDir) {
+bool StartServices(const Options& o, const std::string& exeDir, std::string* error) {
     // Defaults first (written next to the executable by the build), then the
     // settings file named on the command line, then single overrides.
     if (fs::exists(exeDir + "/settings.json")) vp::Settings::LoadFile(exeDir + "/settings.json");
@@ -151,9 +153,22 @@ void StartServices(const Options& o, const std::string& exeDir) {
 
     vp::Paths::SetDataDir(o.dataDir.empty() ? vp::Paths::DefaultDataDir() : o.dataDir);
     vp::Paths::SetCacheDir(o.cacheDir.empty() ? vp::Paths::DefaultCacheDir() : o.cacheDir);
-    // Downloads cut off by a crash or a kill leave their partial files.
-    vp::RemoveInterruptedDownloads(vp::Paths::DataDir());
-    vp::RemoveInterruptedDownloads(vp::Paths::CacheDir());
+    // One process per data dir, for the whole run; the clean-up below would
+    // otherwise remove another process's files in flight.
+    std::string lockWhy;
+    switch (vp::DataDirLock::Acquire(vp::Paths::DataDir(), &lockWhy)) {
+        case vp::DataDirLock::Result::InUse:
+            if (error) *error = lockWhy;
+            return false;
+        case vp::DataDirLock::Result::Unavailable:
+            vp::Log::Warning("Running without the data dir's lock (" + lockWhy + "); nothing left by earlier runs is removed");
+            break;
+        case vp::DataDirLock::Result::Held:
+            // Downloads cut off by a crash or a kill leave their partial files.
+            vp::RemoveInterruptedDownloads(vp::Paths::DataDir());
+            vp::RemoveInterruptedDownloads(vp::Paths::CacheDir());
+            break;
+    }
     FinishServices();
     g_prefsOpening = std::thread([] { vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db"); });
 
@@ -177,6 +192,7 @@ void StartServices(const Options& o, const std::string& exeDir) {
     }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
+    return true;
 }
 
 void SeedRandom() {
@@ -207,8 +223,10 @@ nlohmann::json DumpState() {
 
 nlohmann::json DumpPrefs() {
     nlohmann::json p = nlohmann::json::object();
-    for (auto& [k, v] : vp::Prefs::All())
-        std::visit([&](auto&& x) { p[k] = x; }, v);
+    for (auto& [k, v] : vp::Prefs::All()) {
+        auto& slot = p[k];  // a lambda cannot name a binding in every compiler
+        std::visit([&slot](auto&& x) { slot = x; }, v);
+    }
     return p;
 }
 
@@ -228,7 +246,10 @@ int AppMain(int argc, char** argv) {
     std::error_code ec;
     std::string exeDir = fs::canonical("/proc/self/exe", ec).parent_path().string();
     RegisterScenes();
-    StartServices(o, exeDir);
+    if (std::string why; !StartServices(o, exeDir, &why)) {
+        std::fprintf(stderr, "voicedphotos: %s; close it first, or give another --data-dir\n", why.c_str());
+        return 1;
+    }
     // The intro's tune decodes while the databases open.
     PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
@@ -287,6 +308,7 @@ int AppMain(int argc, char** argv) {
     // it closes (bounded, as above).
     vp::BackgroundJobs::WaitIdle(5.0);
     vp::Prefs::Close();
+    vp::DataDirLock::Release();
     return rc;
 }
 

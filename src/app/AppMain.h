@@ -28,10 +28,12 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* Usage();
 
 // Platform services and scenes, without a backend (tests use this too).
-void InitServices(const Options& o, const std::string& exeDir);
+// False, with the reason in `error`, before any database opens or file is
+// removed, when another process holds the data dir.
+bool InitServices(const Options& o, const std::string& exeDir, std::string* error = nullptr);
 // The same in two halves: the databases open on threads until FinishServices,
 // so that the window can come up meanwhile.
-void StartServices(const Options& o, const std::string& exeDir);
+bool StartServices(const Options& o, const std::string& exeDir, std::string* error = nullptr);
 void FinishServices();
 // Seeds the random source from the system, or from the setting "random_seed".
 void SeedRandom();

@@ -4,7 +4,6 @@
 #include "core/DataBase.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -108,8 +107,7 @@ public:
         // Floats are read from the token itself: going through double first
         // could round twice and miss the float that was written.
         float f = 0.f;
-        const auto res = std::from_chars(token.data(), token.data() + token.size(), f);
-        if (res.ec != std::errc()) f = 0.f;
+        if (!ParseFloat(token, f)) f = 0.f;
         StoreNumber(fits ? int32_t(whole) : 0, f);
         return EndScalar();
     }

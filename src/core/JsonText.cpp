@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -81,14 +84,106 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
+size_t ShortestFloat(float value, char* buf) {
+    if (!std::isfinite(value)) return size_t(std::snprintf(buf, 32, "%s", value > 0 ? "inf" : value < 0 ? "-inf" : "nan"));
+    if (value == 0.f) return size_t(std::snprintf(buf, 32, "%s", std::signbit(value) ? "-0" : "0"));
+    // The fewest significant digits that read back: the C library's correctly
+    // rounded %e at rising precision. Just above a power of two the gap below
+    // is half the gap above, so the rounded digits may miss while the next
+    // digits up read back: those neighbours are tried as well.
+    const bool negative = value < 0;
+    const double exact = std::fabs(double(value));
+    std::string digits;
+    int exp10 = 0;
+    auto readsBack = [&](const std::string& d, int e) {
+        const std::string text = d + "e" + std::to_string(e - int(d.size()) + 1);
+        return std::strtof(text.c_str(), nullptr) == float(exact);
+    };
+    for (int prec = 0; prec < 9 && digits.empty(); ++prec) {
+        char sci[32];
+        std::snprintf(sci, sizeof sci, "%.*e", prec, exact);
+        std::string d;
+        const char* p = sci;
+        for (; *p && *p != 'e'; ++p)
+            if (*p != '.') d.push_back(*p);
+        const int e = std::atoi(p + 1);
+        if (readsBack(d, e)) {
+            digits = d;
+            exp10 = e;
+            break;
+        }
+        // The neighbours one unit in the last digit up and down.
+        double best = 0;
+        for (int step : {1, -1}) {
+            std::string n = d;
+            int ne = e;
+            size_t i = n.size();
+            while (i-- > 0) {
+                if (step > 0 && n[i] == '9') { n[i] = '0'; continue; }
+                if (step < 0 && n[i] == '0') { n[i] = '9'; continue; }
+                n[i] = char(n[i] + step);
+                break;
+            }
+            if (step > 0 && n[0] == '0') {  // 9.99 -> 10.0: one more place
+                n.insert(n.begin(), '1');
+                n.pop_back();
+                ++ne;
+            }
+            if (n[0] == '0') continue;  // 1.00 -> 0.99: fewer digits, tried before
+            if (!readsBack(n, ne)) continue;
+            const double off = std::fabs(std::strtod((n + "e" + std::to_string(ne - int(n.size()) + 1)).c_str(), nullptr) - exact);
+            if (digits.empty() || off < best) {
+                digits = n;
+                exp10 = ne;
+                best = off;
+            }
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int n = int(digits.size());
+
+    std::string fixed = negative ? "-" : "";
+    if (exp10 >= n - 1) {
+        // Whole numbers print every digit of the exact value, as to_chars does.
+        char whole[64];
+        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(double(value)));
+        fixed += whole;
+    } else if (exp10 >= 0) {
+        fixed += digits.substr(0, size_t(exp10 + 1)) + "." + digits.substr(size_t(exp10 + 1));
+    } else {
+        fixed += "0." + std::string(size_t(-exp10 - 1), '0') + digits;
+    }
+    std::string scientific = negative ? "-" : "";
+    scientific += digits.substr(0, 1);
+    if (n > 1) scientific += "." + digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+    scientific += e;
+    const std::string& best = fixed.size() <= scientific.size() ? fixed : scientific;
+    std::memcpy(buf, best.data(), best.size());
+    buf[best.size()] = 0;
+    return best.size();
+}
+
+bool ParseFloat(std::string_view token, float& out) {
+    if (token.empty()) return false;
+    const std::string text(token);
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(text.c_str(), &end);
+    // Underflow still gives the nearest float (a subnormal, or zero); overflow none.
+    if (end != text.c_str() + text.size() || (errno == ERANGE && std::isinf(v))) return false;
+    out = v;
+    return true;
+}
+
 void AppendJsonFloat(std::string& out, float value) {
     if (!std::isfinite(value)) {
         out.append("0.0");
         return;
     }
     char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    const size_t len = size_t(res.ptr - buf);
+    const size_t len = ShortestFloat(value, buf);
     out.append(buf, len);
     if (!std::memchr(buf, '.', len) && !std::memchr(buf, 'e', len)) out.append(".0");
 }

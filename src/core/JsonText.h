@@ -17,6 +17,15 @@ void AppendJsonFloat(std::string& out, float value);
 
 void AppendJsonInt(std::string& out, int64_t value);
 
+// The shortest round-trip form std::to_chars(float) gives (the fewest
+// characters of fixed or scientific, fixed on a tie), written into buf
+// (at least 32 bytes); returns its length. Own code, because not every
+// C++ library has the floating-point to_chars.
+size_t ShortestFloat(float value, char* buf);
+
+// A JSON number's token to the nearest float; false when it is not one.
+bool ParseFloat(std::string_view token, float& out);
+
 // `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD;
 // `replaced` counts them. Valid text comes back unchanged.
 std::string ToValidUtf8(std::string_view text, size_t* replaced = nullptr);

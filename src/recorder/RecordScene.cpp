@@ -2,6 +2,7 @@
 #include "browse/HideBackButton.h"
 #include "core/Static_Val.h"
 #include "kit/ButtonCode.h"
+#include "kit/FileBrowser.h"
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
@@ -20,6 +21,11 @@ namespace recorder {
 using namespace vp;
 
 namespace {
+
+constexpr Vec2 kBrowsePos{0, -455};
+constexpr Vec2 kBrowseSize{700, 110};
+constexpr Vec2 kNoticePos{0, 292};
+constexpr Vec2 kNoticeSize{1400, 84};
 
 // Press and release on the photo: the recording's begin and end.
 class PressArea : public Component, public PointerHandler {
@@ -84,6 +90,25 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
     ui::ClickSoundOnEnter(camera->GetComponent<Button>());
     mp->Gallery_Nupi = gallery;
     mp->Camera_Nupi = camera;
+
+    // Beside the desktop's chooser, the app's own browser of the family's folders.
+    ImageView* pill = ui::Panel(close, "BrowseButton", kBrowsePos, kBrowseSize, Color::Hex(0x4DA3FF), 55);
+    auto* browse = pill->gameObject()->AddComponent<Button>();
+    pill->gameObject()->AddComponent<Animator>(ui::PopController());
+    ShadowLabel(pill->gameObject(), "Label", "source_browse", {0, 2}, {kBrowseSize.x - 40, kBrowseSize.y - 10}, 50);
+    ui::ClickSoundOnEnter(browse);
+    browse->onClick.AddListener([mp, browse] {
+        ui::Pop(browse);
+        mp->OnPressBrowse();
+    });
+    mp->BrowseButton = pill->gameObject();
+
+    GameObject* notice = ui::Panel(close, "SourceNotice", kNoticePos, kNoticeSize, Color::Hex(0xFF6B6B, 0.95f), 45)
+                             ->gameObject();
+    notice->GetComponent<ImageView>()->raycastTarget = false;
+    mp->NoticeText = ShadowLabel(notice, "Text", "notice_no_camera", {0, 2}, {kNoticeSize.x - 40, kNoticeSize.y - 8}, 42);
+    notice->SetActive(false);
+    mp->Notice = notice;
     return close;
 }
 
@@ -312,6 +337,7 @@ void BuildRecordScene() {
     ui::MarkBack(back);
 
     pc->NavButtons = {home, back, cancel};
+    mp->UseBrowser(BuildFileBrowser(canvas, FileBrowser::Kind::Pictures));
     mp->LoadingPanel = MakeLoadingPanel(canvas, "LoadingPanel", "loading_gallery");
     MakeCameraPanel(canvas, mp);
     pc->SavingPanel = MakeSavingPanel(canvas, pc);

@@ -8,6 +8,7 @@
 #include "family/TidyRecording.h"
 #include "platform/files/DurableFile.h"
 #include "platform/image/Image.h"
+#include "platform/image/ImageOps.h"
 #include "platform/task/BackgroundJob.h"
 #include "recorder/PhotoController.h"
 #include "recorder/SaveWaw.h"
@@ -45,8 +46,12 @@ void SaveJob::Run() {
         progress = ++step / steps;
     }
 
-    const vp::Image* full = picture ? &picture->image() : nullptr;
-    if (!full || full->empty()) return fail("there is no picture to save");
+    const vp::Image* shown = picture ? &picture->image() : nullptr;
+    if (!shown || shown->empty()) return fail("there is no picture to save");
+    // A JPEG has no alpha: a see-through picture (a PNG) is laid on white
+    // first, or its clear parts would come out black.
+    const vp::Image flat = vp::Flatten(*shown, kPictureBackground);
+    const vp::Image* full = &flat;
     vp::Image thumbImage = TextureScaler::ScaleImage(*full, 400, 400, FilterMode::Trilinear);
     std::vector<uint8_t> thumb = vp::EncodeJpeg(thumbImage, 75);
     if (thumb.empty()) return fail("the thumbnail could not be encoded");

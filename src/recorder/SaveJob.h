@@ -4,6 +4,7 @@
 // thumbnail, all under temporary names, then rename them into place. The
 // main thread stores the library only once this has succeeded.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "platform/render/Texture.h"
 
 struct SaveJob {
+    // What shows through the clear parts of a picture once it is a JPEG.
+    static constexpr uint32_t kPictureBackground = 0xFFFFFF;
+
     struct Clip {
         std::string id;
         vp::AudioClipPtr capture;  // the whole capture clip

@@ -9,7 +9,10 @@
 #include "platform/net/FileUrl.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/permissions/Permission.h"
+#include "platform/camera/WebCamTexture.h"
 #include "platform/picker/PickerAndroid.h"
+#include "platform/picker/PickerPlugin.h"
+#include "services/StringExtensions.h"
 #include "platform/engine/Time.h"
 #include "services/SoundController.h"
 #include "sources/DeviceCameraController.h"
@@ -28,7 +31,11 @@ void MediaPicker::Awake() {
     Failed.AddListener([this](const std::string& message) {
         Log::Warning(message);
         Invoke("DisableLoadingPanel", 1.f, [this] { DisableLoadingPanel(); });
+        SetSourcesEnabled(true);
+        // A cancel is the parent's own choice; anything else they must see.
+        if (message != "Picking cancelled") ShowNotice("notice_picture_unreadable");
     });
+
 }
 
 void MediaPicker::OnDestroy() {
@@ -44,6 +51,16 @@ bool MediaPicker::OnNativeMessage(const std::string& method, const std::string& 
         OnFailure(arg);
         return true;
     }
+    if (method == "OnUnavailable") {
+        // No desktop chooser answers: the app's own browser instead.
+        Log::Info(arg);
+        CancelInvoke("ActiveLoadingPanel");
+        DisableLoadingPanel();
+        disableTimer = 0;
+        if (Browser) Browser->Open();
+        else OnFailure(arg);
+        return true;
+    }
     return false;
 }
 
@@ -54,7 +71,44 @@ void MediaPicker::Update() {
     }
 }
 
+void MediaPicker::UseBrowser(FileBrowser* browser) {
+    Browser = browser;
+    if (!Browser) return;
+    // The picked file takes the gallery's way: checked, shrunk, turned
+    // upright and copied on a worker, then answered as "OnComplete".
+    Browser->Picked = [this](const std::string& path) {
+        ActiveLoadingPanel();
+        PickerPlugin::PickFile(path);
+    };
+    Browser->Closed = [this] { SetSourcesEnabled(true); };
+}
+
+void MediaPicker::SetSourcesEnabled(bool on) {
+    sourcesEnabled_ = on;
+    for (GameObject* o : {Gallery_Nupi, Camera_Nupi, BrowseButton})
+        if (o)
+            if (auto* b = o->GetComponent<Button>()) b->interactable = on;
+}
+
+void MediaPicker::ShowNotice(const std::string& key) {
+    if (!Notice) return;
+    if (NoticeText) NoticeText->text = StringExtensions::Localize(key);
+    Notice->SetActive(true);
+    CancelInvoke("HideNotice");
+    Invoke("HideNotice", kNoticeTime, [this] { Notice->SetActive(false); });
+}
+
+void MediaPicker::OnPressBrowse() {
+    if (!sourcesEnabled_) return;
+    Static_Val::LogEvent("choose_from_folders");
+    isFromCamera = false;
+    SetSourcesEnabled(false);
+    if (Browser) Browser->Open();
+}
+
 void MediaPicker::OnPressShowPicker() {
+    if (!sourcesEnabled_) return;
+    SetSourcesEnabled(false);
     Static_Val::LogEvent("choose_from_gallery");
     isFromCamera = false;
     if (auto* s = SoundController::Instance()) s->CameraClick();
@@ -87,6 +141,8 @@ void MediaPicker::Show(const std::string& title, const std::string& outputFileNa
 }
 
 void MediaPicker::OnPressShowCapture() {
+    if (!sourcesEnabled_) return;
+    SetSourcesEnabled(false);
     Static_Val::LogEvent("take_photo");
     isFromCamera = true;
     if (auto* s = SoundController::Instance()) s->CameraClick();
@@ -95,11 +151,25 @@ void MediaPicker::OnPressShowCapture() {
     Invoke("CaptureAfter", 1.5f, [this] { CaptureAfter(); });
 }
 
-void MediaPicker::CaptureAfter() { Capture(); }
+void MediaPicker::CaptureAfter() {
+    Capture();
+    SetSourcesEnabled(true);
+}
 
 void MediaPicker::Capture() {
     if (!Permission::HasUserAuthorizedPermission(Permission::Camera)) {
-        Permission::RequestUserPermission(Permission::Camera);
+        // Asked once; granted, the camera opens, refused, the screen says so.
+        Ref<MediaPicker> self = MakeRef(this);
+        Permission::RequestUserPermission(Permission::Camera, [self](PermissionState state) {
+            if (!self) return;
+            if (state == PermissionState::Granted) self->Capture();
+            else self->ShowNotice("notice_camera_refused");
+        });
+        return;
+    }
+    if (WebCamTexture::devices().empty()) {
+        Log::Warning("No Available Camera !");
+        ShowNotice("notice_no_camera");
         return;
     }
     if (!CameraPanel) return;
@@ -126,8 +196,11 @@ Routine MediaPicker::LoadPicture(std::string path) {
     const std::string url = FileUrlFromPath(path);
     UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture);
     co_await request;
+    SetSourcesEnabled(true);
     if (!request->Error().empty() || !request->Picture()) {
         Log::Error("Failed to load texture url:" + url);
+        DisableLoadingPanel();
+        ShowNotice("notice_picture_unreadable");
         co_return;
     }
     std::error_code ec;

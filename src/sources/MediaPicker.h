@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/FileBrowser.h"
 #include "platform/engine/Component.h"
 #include "platform/native/NativeBridge.h"
 #include "platform/picker/IPicker.h"
@@ -28,6 +29,14 @@ public:
     vp::ImageView* CanvasMask = nullptr;
     vp::GameObject* Gallery_Nupi = nullptr;
     vp::GameObject* Camera_Nupi = nullptr;
+    // The app's own picture browser and the button beside the sources that
+    // opens it.
+    FileBrowser* Browser = nullptr;
+    vp::GameObject* BrowseButton = nullptr;
+    // One line on the source choice that says what cannot be used.
+    vp::GameObject* Notice = nullptr;
+    vp::Text* NoticeText = nullptr;
+    static constexpr float kNoticeTime = 5.f;
     // The recorder's microphone component, woken once a picture is there.
     vp::Component* audioController = nullptr;
     // The recorder's side, wired by its scene (the sources sit below it):
@@ -56,6 +65,13 @@ public:
 
     void OnPressShowPicker();
     void OnPressShowCapture();
+    void OnPressBrowse();
+    void UseBrowser(FileBrowser* browser);
+    // The source buttons take no tap while one source is opening.
+    void SetSourcesEnabled(bool on);
+    bool SourcesEnabled() const { return sourcesEnabled_; }
+    // Shows the text of `key` on the source choice for a while.
+    void ShowNotice(const std::string& key);
     void ShowAfter();
     void CaptureAfter();
     void ActiveLoadingPanel();
@@ -79,6 +95,7 @@ public:
     static vp::Vec2 TurnPoint(vp::Vec2 p, float Wo, float Ho, float Wn, float Hn);
 
 private:
+    bool sourcesEnabled_ = true;
     void ShowPicture(vp::TexturePtr texture);
     void EnterRecordingView();
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -141,6 +142,50 @@ TEST(LibraryJson, FloatForms) {
         {std::numeric_limits<float>::infinity(), "0.0"},
     };
     for (const auto& c : cases) EXPECT_EQ(FloatText(c.value), c.text) << c.value;
+}
+
+// The own formatting must give what the desktop's std::to_chars gives, so
+// libraries written by either build read the same: edges, then random bits.
+TEST(LibraryJson, ShortestFloatIsToCharsText) {
+    std::vector<float> values = {1.f,          0.5f,     123456790528.f, 1e11f, 1e12f,   3e7f,   16777216.f,
+                                 1.5e9f,       1e8f,     1e-5f,          1e-4f, 1234567.f, 12345678.f, 123456789.f,
+                                 -0.000123f,   65536.f,  0.3f,           2.f / 3.f, 1e38f, -1e-38f};
+    for (float p = 1.f; std::isfinite(p); p *= 2.f) {
+        values.push_back(p);
+        values.push_back(std::nextafter(p, 0.f));
+    }
+    std::mt19937 rng(777);
+    while (values.size() < 100000) {
+        const float f = std::bit_cast<float>(uint32_t(rng()));
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    int wrong = 0;
+    for (float v : values) {
+        char want[64], got[64];
+        const auto res = std::to_chars(want, want + sizeof want, v);
+        const size_t len = ShortestFloat(v, got);
+        if (std::string_view(want, size_t(res.ptr - want)) != std::string_view(got, len) && ++wrong <= 10)
+            ADD_FAILURE() << std::string_view(want, size_t(res.ptr - want)) << " written as " << got;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(LibraryJson, ParseFloatTakesJsonNumbersOnly) {
+    const struct {
+        const char* token;
+        bool ok;
+        float value;
+    } cases[] = {
+        {"0.1", true, 0.1f}, {"-176", true, -176.f}, {"1e-07", true, 1e-7f}, {"3.4028235e+38", true, 3.4028235e38f},
+        {"1e50", false, 0.f}, {"", false, 0.f},     {"1.5x", false, 0.f},
+    };
+    for (const auto& c : cases) {
+        float f = 0.f;
+        EXPECT_EQ(ParseFloat(c.token, f), c.ok) << c.token;
+        if (c.ok) {
+            EXPECT_EQ(f, c.value) << c.token;
+        }
+    }
 }
 
 // Every written float must read back to the very same bits; a reader that

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
@@ -448,4 +449,35 @@ TEST(StaticValMap, MapsLinearlyWithoutClamping) {
         {3.0f, 0.01f, 1.5f, 1, 0, -1.0067f},
     };
     for (auto& c : cases) EXPECT_NEAR(Static_Val::Map(c.v, c.a, c.b, c.c, c.d), c.want, 1e-3);
+}
+
+// The gate's questions come from these draws, and scripts tap the answers a
+// seed gives: the engine's own mappings must draw what GCC's distributions
+// draw (the desktop scripts were written against them) in every build.
+TEST(RandomSource, DrawsWhatTheDesktopLibraryDraws) {
+    const struct {
+        int lo, hi;
+    } ranges[] = {{1, 10}, {0, 2}, {-5, 5}, {0, 1000000007}, {-2147483647, 2147483647}};
+    for (uint64_t seed : {7ull, 1ull, 20261223ull}) {
+        for (const auto& r : ranges) {
+            std::mt19937_64 gen(seed);
+            std::uniform_int_distribution<int> want(r.lo, r.hi - 1);
+            Random::Seed(seed);
+            for (int i = 0; i < 200; ++i) ASSERT_EQ(Random::Range(r.lo, r.hi), want(gen)) << seed << " " << r.lo;
+        }
+        std::mt19937_64 gen(seed);
+        std::uniform_real_distribution<float> want(0.f, 1.f);
+        Random::Seed(seed);
+        for (int i = 0; i < 200; ++i) ASSERT_EQ(Random::Value(), want(gen)) << seed;
+    }
+    // Seed 7 draws row 7, "5 + 1", the question the flow scripts answer.
+    Random::Seed(7);
+    EXPECT_EQ(Random::Range(1, 10), 7);
+}
+
+TEST(RandomSource, UnitStaysBelowOne) {
+    EXPECT_EQ(Random::Unit(0), 0.f);
+    EXPECT_LT(Random::Unit(~0ull), 1.f);
+    EXPECT_EQ(Random::Unit(1ull << 63), 0.5f);
+    EXPECT_EQ(Random::Range(3, 3), 3);
 }

@@ -530,3 +530,49 @@ TEST_F(RecordSceneFlow, NoMicrophoneStillLetsThePhotoBeChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picked PNG that is clear on its left half (black under the clear
+// pixels, as many editors store them) and opaque red on its right.
+TEST_F(RecorderFlow, AClearPartOfAPictureIsSavedWhiteNotBlack) {
+    Load("Record");
+    Frames(2);
+    vp::Image png;
+    png.width = 200;
+    png.height = 100;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) {
+            const bool clear = x < png.width / 2;
+            png.rgba.insert(png.rgba.end(), {uint8_t(clear ? 0 : 220), 0, 0, uint8_t(clear ? 0 : 255)});
+        }
+    const std::string path = dataDir_ + "/clear.png";
+    auto bytes = vp::EncodePng(png);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    MediaPicker::imagePicker->OnComplete(path);
+    for (int i = 0; i < 120 && !Active("Open"); ++i) {
+        vp::UrlLoader::WaitIdle(1.0);
+        Frames(1);
+    }
+    ASSERT_TRUE(Active("Open"));
+    Frames(2);
+    Record(900, 500);
+    Step(1.6f);
+    SaveAndWait();
+    const std::string id = PC()->CurrentPhoto->PhotoID;
+    for (const std::string name : {id + ".jpg", id + "_thumb.jpg"}) {
+        SCOPED_TRACE(name);
+        auto saved = vp::LoadImageFile(dataDir_ + "/Photos/" + name);
+        ASSERT_TRUE(saved);
+        auto px = [&](int x, int y) { return &saved->rgba[(size_t(y) * size_t(saved->width) + size_t(x)) * 4]; };
+        const uint8_t* left = px(saved->width / 8, saved->height / 2);
+        const uint8_t* right = px(saved->width * 7 / 8, saved->height / 2);
+        EXPECT_GT(left[0], 235);
+        EXPECT_GT(left[1], 235);
+        EXPECT_GT(left[2], 235);
+        EXPECT_GT(right[0], 180);
+        EXPECT_LT(right[1], 60);
+    }
+}
+
+}  // namespace

@@ -8,7 +8,9 @@
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
 #include "platform/devices/Devices.h"
+#include "kit/FileBrowser.h"
 #include "platform/engine/Input.h"
+#include "platform/i18n/Localization.h"
 #include "platform/files/Paths.h"
 #include "platform/image/PictureOps.h"
 #include "platform/log/Log.h"
@@ -324,6 +326,115 @@ TEST_F(SourcesFlow, NoCameraClosesThePanelAndAsksForThePermission) {
     Frames(2);
     EXPECT_TRUE(LogHas("No Available Camera !"));
     EXPECT_FALSE(Active("CameraPanel"));
+}
+
+// The Exif block of a phone's portrait photo (orientation 6), put after
+// the start marker of `path`.
+void TagPortrait(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string jpg{std::istreambuf_iterator<char>(in), {}};
+    const std::string tiff("MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
+    const std::string body = std::string("Exif\0\0", 6) + tiff;
+    const std::string seg = std::string("\xff\xe1") + char((body.size() + 2) >> 8) + char((body.size() + 2) & 255) + body;
+    std::ofstream(path, std::ios::binary) << jpg.substr(0, 2) + seg + jpg.substr(2);
+}
+
+// With no desktop chooser the gallery opens the app's own browser: a folder
+// is opened and left, and a phone's portrait photo arrives upright.
+TEST_F(SourcesFlow, WithoutAChooserTheGalleryOpensTheAppsBrowser) {
+    const std::string pictures = tmp_ + "/Pictures";
+    MakeJpeg(pictures + "/Trip/phone.jpg", 800, 600);
+    TagPortrait(pictures + "/Trip/phone.jpg");
+    MakeJpeg(pictures + "/garden.jpg", 640, 480);
+    std::ofstream(pictures + "/notes.txt") << "not shown";
+    vp::Settings::Set("browse_pictures", pictures);
+    Reinstall("fake_pick", "none");
+    Open();
+    Tap("Gallery_Nupi");
+    ASSERT_TRUE(Until([&] { return Active("FileBrowser"); }));
+    EXPECT_FALSE(Active("BrowserUp")) << "nothing above the place";
+    const auto entries = FileBrowser::List(pictures, FileBrowser::Kind::Pictures);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].folder);
+    EXPECT_EQ(entries[1].name, "garden.jpg");
+    Tap("BrowserFolder");
+    Frames(2);
+    ASSERT_TRUE(Active("BrowserUp"));
+    Tap("BrowserUp");
+    Frames(2);
+    EXPECT_FALSE(Active("BrowserUp"));
+    Tap("BrowserFolder");
+    Frames(2);
+    Tap("BrowserPicture");
+    ASSERT_TRUE(Until([&] { return Active("Open"); }));
+    EXPECT_FALSE(Active("FileBrowser"));
+    auto* zone = MediaPicker::imagePicker->PhotoZone;
+    EXPECT_EQ(zone->texture->width(), 600);
+    EXPECT_EQ(zone->texture->height(), 800);
+    EXPECT_TRUE(LogHas("Picked picture turned upright (Exif orientation 6)"));
+}
+
+// A tap on the camera while the gallery opens (and the other way round)
+// used to open both, and the picked photo was then saved as a camera photo.
+TEST_F(SourcesFlow, TheSourceButtonsTakeNoTapWhileOneIsOpening) {
+    const std::string pic = dataDir_ + "/in.jpg";
+    MakeJpeg(pic, 800, 600);
+    Reinstall("fake_pick", pic);
+    Open();
+    Tap("Gallery_Nupi");
+    Step(0.3f);
+    Tap("Camera_Nupi");
+    Tap("BrowseButton");
+    ASSERT_TRUE(Until([&] { return Active("Open"); }));
+    Step(2.f);
+    EXPECT_FALSE(Active("CameraPanel"));
+    EXPECT_FALSE(Active("FileBrowser"));
+    EXPECT_THAT(Events(), ::testing::Not(::testing::Contains("take_photo")));
+    EXPECT_FALSE(MediaPicker::isFromCamera);
+    // Back on the choice, the buttons take taps again.
+    Tap("CancelButton");
+    Frames(2);
+    Tap("Camera_Nupi");
+    Step(1.6f);
+    EXPECT_TRUE(Active("CameraPanel"));
+    EXPECT_TRUE(MediaPicker::isFromCamera);
+}
+
+// What cannot be used says so on the source choice, in the family's language.
+TEST_F(SourcesFlow, WhatCannotBeUsedSaysSoOnScreen) {
+    const std::string bad = dataDir_ + "/bad.jpg";
+    std::ofstream(bad) << "not a picture";
+    const struct {
+        const char* setting;
+        const char* value;
+        const char* button;
+        const char* en;
+        const char* de;
+    } cases[] = {
+        {"fake_camera", "none", "Camera_Nupi", "No camera found", "Keine Kamera gefunden"},
+        {"permission_camera", "refuse", "Camera_Nupi", "The camera is not allowed", "Die Kamera ist nicht erlaubt"},
+        {"fake_pick", "fail", "Gallery_Nupi", "This picture cannot be opened", "Dieses Bild"},
+        {"fake_pick", bad.c_str(), "Gallery_Nupi", "This picture cannot be opened", "Dieses Bild"},
+    };
+    for (const char* lang : {"en", "de"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(lang) + " " + c.setting + "=" + c.value);
+            vp::Localization::SetLanguage(lang);
+            vp::Settings::Set("permission_camera", "granted");
+            vp::Settings::Set("fake_camera", "pattern");
+            Reinstall(c.setting, c.value);
+            Open();
+            EXPECT_FALSE(Active("SourceNotice"));
+            Tap(c.button);
+            Until([&] { return Active("SourceNotice"); }, 200);
+            ASSERT_TRUE(Active("SourceNotice"));
+            Run(std::string("expect-text @SourceNotice ") + (std::string(lang) == "de" ? c.de : c.en));
+            EXPECT_FALSE(Active("CameraPanel"));
+            EXPECT_FALSE(Active("Open"));
+            Step(MediaPicker::kNoticeTime + 0.5f);
+            EXPECT_FALSE(Active("SourceNotice"));
+        }
+    vp::Localization::SetLanguage("");
 }
 
 }  // namespace

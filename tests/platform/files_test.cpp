@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files/Hash.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
@@ -139,4 +140,24 @@ TEST(InterruptedDownloads, AKilledDownloadIsCleanedUpAtTheNextStart) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_FALSE(partial());
     EXPECT_FALSE(fs::exists(data / "Data.zip"));
+}
+
+TEST(Sha256, KnownDigestsInOneGoAndInPieces) {
+    const struct {
+        std::string text;
+        const char* hex;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {std::string(64, 'x'), "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vp::Sha256Hex(c.text), c.hex) << c.text.size();
+        vp::Sha256 h;
+        for (size_t i = 0; i < c.text.size(); i += 37) h.Update(std::string_view(c.text).substr(i, 37));
+        EXPECT_EQ(h.HexDigest(), c.hex) << c.text.size();
+    }
 }

@@ -205,7 +205,7 @@ TEST_F(ImageCodecTest, JpegsAreDecodedScaledToTheShownSizeWithinTheCap) {
         {8000, 4000, {}, 4000, 2000},            // the cap: 1/2
         {11500, 11500, {1600, 900}, 1438, 1438}, // 1/8
         {11500, 11500, {}, 2875, 2875},          // the cap: 1/4
-        {40000, 100, {}, 0, 0},                  // 5000 even at 1/8
+        {40000, 100, {}, 4096, 10},              // 5000 even at 1/8: the eighth shrunk to the cap
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " shown at " + std::to_string(c.hint.width) +
@@ -244,6 +244,102 @@ TEST_F(ImageCodecTest, LargePngsAreShrunkToTheShownSizeWithinTheCap) {
     for (int k = 0; k < 2; ++k)
         for (int b = 0; b < 4; ++b) claim[size_t(16 + 4 * k + b)] = uint8_t(side >> (24 - 8 * b));
     EXPECT_FALSE(DecodeImage(claim.data(), claim.size(), &error));
+}
+
+// Print files and some scanners write CMYK (stored inverted, as Adobe
+// does) or YCCK; they come out as the RGB they show.
+TEST_F(ImageCodecTest, CmykJpegsDecodeToTheirColours) {
+    const struct {
+        uint8_t c, m, y, k;  // as stored: 255 is no ink
+        uint8_t r, g, b;
+    } cases[] = {
+        {255, 0, 0, 255, 255, 0, 0},       // magenta and yellow ink: red
+        {0, 255, 255, 255, 0, 255, 255},   // cyan ink
+        {255, 255, 255, 255, 255, 255, 255},
+        {255, 255, 255, 0, 0, 0, 0},       // key only: black
+        {255, 255, 255, 128, 128, 128, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
+        std::vector<uint8_t> cmyk;
+        for (int i = 0; i < 64 * 64; ++i) cmyk.insert(cmyk.end(), {c.c, c.m, c.y, c.k});
+        tjhandle tj = tjInitCompress();
+        unsigned char* buf = nullptr;
+        unsigned long len = 0;
+        ASSERT_EQ(tjCompress2(tj, cmyk.data(), 64, 0, 64, TJPF_CMYK, &buf, &len, TJSAMP_444, 95, 0), 0);
+        std::vector<uint8_t> jpg(buf, buf + len);
+        tjFree(buf);
+        tjDestroy(tj);
+        std::string error;
+        auto out = Decode(jpg, &error);
+        ASSERT_TRUE(out) << error;
+        EXPECT_NEAR(Px(*out, 30, 30)[0], c.r, 6);
+        EXPECT_NEAR(Px(*out, 30, 30)[1], c.g, 6);
+        EXPECT_NEAR(Px(*out, 30, 30)[2], c.b, 6);
+        EXPECT_EQ(Px(*out, 30, 30)[3], 255);
+    }
+}
+
+namespace {
+// A PNG of w x h written a row at a time (the test never holds the whole
+// picture): the left half red, the right half blue.
+std::vector<uint8_t> WidePng(int w, int h) {
+    struct Sink {
+        static void Write(png_structp png, png_bytep d, png_size_t n) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+            out->insert(out->end(), d, d + n);
+        }
+        static void Flush(png_structp) {}
+    };
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> row(size_t(w) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, Sink::Write, Sink::Flush);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int x = 0; x < w; ++x) {
+        row[size_t(x) * 3] = x < w / 2 ? 240 : 0;
+        row[size_t(x) * 3 + 2] = x < w / 2 ? 0 : 240;
+    }
+    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+}  // namespace
+
+// A PNG too large to hold whole (6400 x 6000, 38 megapixels) is read a row
+// at a time and comes out shrunk, not refused.
+TEST_F(ImageCodecTest, PngsAboveThePixelCapAreReadScaled) {
+    const auto png = WidePng(6400, 6000);
+    ASSERT_FALSE(png.empty());
+    const struct {
+        DecodeHint hint;
+        int w, h;
+    } cases[] = {{{}, 4096, 3840}, {{640, 600}, 640, 600}};
+    for (const auto& c : cases) {
+        std::string error;
+        auto out = Decode(png, &error);
+        if (c.hint.width) out = DecodeImage(png.data(), png.size(), &error, c.hint);
+        ASSERT_TRUE(out) << error;
+        EXPECT_EQ(out->width, c.w);
+        EXPECT_EQ(out->height, c.h);
+        EXPECT_EQ(Px(*out, 10, c.h - 1)[0], 240);
+        EXPECT_EQ(Px(*out, c.w - 10, 0)[2], 240);
+        EXPECT_EQ(Px(*out, c.w - 10, 0)[3], 255);
+    }
+    // Cut short, it is refused with a reason, not half read.
+    const std::vector<uint8_t> cut(png.begin(), png.begin() + long(png.size() / 2));
+    std::string error;
+    EXPECT_FALSE(Decode(cut, &error));
+    EXPECT_NE(error.find("PNG"), std::string::npos) << error;
 }
 
 TEST_F(ImageCodecTest, FailureWithoutErrorStringIsLogged) {

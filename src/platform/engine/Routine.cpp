@@ -18,25 +18,25 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-std::suspend_always Routine::promise_type::await_transform(Wait w) {
+co::suspend_always Routine::promise_type::await_transform(Wait w) {
     ready = nullptr;
     resumeAt = Time::time() + w.seconds;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+co::suspend_always Routine::promise_type::await_transform(NextFrame) {
     ready = nullptr;
     resumeAt = -1;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+co::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     resumeAt = -1;
     ready = std::move(w.condition);
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(Routine&& nested) {
+co::suspend_always Routine::promise_type::await_transform(Routine&& nested) {
     auto h = nested.Release();
     resumeAt = -1;
     if (!h) {

@@ -6,7 +6,7 @@
 //   co_await request;          // anything pointer-like with IsDone()
 //   co_await OtherRoutine();   // runs it to its end first
 // A routine belongs to the component that started it and ends with it.
-#include <coroutine>
+#include "platform/engine/Coroutine.h"
 #include <exception>
 #include <functional>
 #include <memory>
@@ -33,31 +33,31 @@ public:
         std::function<bool()> ready;  // resume once this holds; empty = resume next frame
         float resumeAt = -1;          // scaled time, when waiting for seconds
         std::shared_ptr<bool> doneFlag = std::make_shared<bool>(false);
-        std::coroutine_handle<> child;  // nested routine started by co_await
+        co::coroutine_handle<> child;  // nested routine started by co_await
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept {
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept {
             *doneFlag = true;
             return {};
         }
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(Wait w);
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(Routine&& nested);
+        co::suspend_always await_transform(Wait w);
+        co::suspend_always await_transform(NextFrame);
+        co::suspend_always await_transform(WaitUntil w);
+        co::suspend_always await_transform(Routine&& nested);
         template <Pollable P>
-        std::suspend_always await_transform(const P& p) {
+        co::suspend_always await_transform(const P& p) {
             resumeAt = -1;
             ready = [p] { return bool(p->IsDone()); };
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -42,8 +42,10 @@ void Dump(GameObject* o, nlohmann::json& out) {
     if (auto* t = o->GetComponent<Toggle>()) j["isOn"] = t->isOn();
     if (auto* an = o->GetComponent<Animator>()) {
         nlohmann::json params = nlohmann::json::object();
-        for (auto& [name, v] : an->Params())
-            std::visit([&](auto x) { params[name] = x; }, v);
+        for (auto& [name, v] : an->Params()) {
+            auto& slot = params[name];  // a lambda cannot name a binding in every compiler
+            std::visit([&slot](auto x) { slot = x; }, v);
+        }
         j["animator"] = {{"state", an->CurrentStateName()}, {"params", params}};
     }
     out.push_back(std::move(j));

@@ -2,6 +2,7 @@
 // Frame time, the time scale and a seeded random source. The frame loop sets
 // the time; app code only reads it, so tests step time exactly.
 #include <cstdint>
+#include <random>
 #include <utility>
 
 namespace vp {
@@ -44,6 +45,11 @@ public:
     static int Range(int minInclusive, int maxExclusive);
     static float Value();  // [0, 1)
     static void Seed(uint64_t seed);
+
+    // The mappings from the generator's 64-bit words, the same in every
+    // build: a number in [0, bound) drawing words from gen; a word to [0, 1).
+    static uint64_t Below(std::mt19937_64& gen, uint64_t bound);
+    static float Unit(uint64_t word);
 };
 
 }  // namespace vp

@@ -31,9 +31,12 @@ struct DecodeHint {
     int height = 0;
 };
 
-// JPEG or PNG, chosen by the data's signature. nullopt and a reason in
-// `error` for anything that is not a whole, decodable picture, and for
-// pictures that even at an eighth of their size exceed kMaxDecodedSide.
+// JPEG or PNG, chosen by the data's signature; CMYK and YCCK JPEGs come out
+// as RGB. A picture above the cap comes out shrunk within it: a JPEG at an
+// eighth and then shrunk, a PNG above 32 megapixels read a row at a time
+// and shrunk as it is read (up to 16384 x 16384; interlaced ones that large
+// are refused). nullopt and a reason in `error` for anything that is not a
+// whole, decodable picture.
 std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error = nullptr,
                                  DecodeHint hint = {});
 std::optional<Image> LoadImageFile(const std::string& path, std::string* error = nullptr, DecodeHint hint = {});

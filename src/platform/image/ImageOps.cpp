@@ -89,4 +89,17 @@ Image Resize(const Image& src, int w, int h) {
     return Bilinear(src, w, h);
 }
 
+Image Flatten(const Image& src, uint32_t rgb) {
+    Image out = src;
+    const int bg[3] = {int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)};
+    for (size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+        const int a = out.rgba[i + 3];
+        if (a == 255) continue;
+        for (size_t c = 0; c < 3; ++c)
+            out.rgba[i + c] = uint8_t((int(out.rgba[i + c]) * a + bg[c] * (255 - a) + 127) / 255);
+        out.rgba[i + 3] = 255;
+    }
+    return out;
+}
+
 }  // namespace vp

@@ -10,4 +10,8 @@ namespace vp {
 // opaque. An empty source or a non-positive size gives an empty Image.
 Image Resize(const Image& src, int w, int h);
 
+// The picture laid on an opaque background colour (0xRRGGBB): what a JPEG,
+// which has no alpha, should show where the picture is see-through.
+Image Flatten(const Image& src, uint32_t rgb = 0xFFFFFF);
+
 }  // namespace vp

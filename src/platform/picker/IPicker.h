@@ -11,7 +11,9 @@
 //   "OnComplete"  arg: a plain local path (no scheme) of a picture file that
 //                 the URL loader decodes, at most maxSize pixels on each side;
 //   "OnFailure"   arg: a message; also sent when the parent cancels
-//                 ("Picking cancelled").
+//                 ("Picking cancelled");
+//   "OnUnavailable" arg: a message; the desktop has no chooser to ask (the
+//                 app then offers its own browser).
 // On the desktop a picture file dropped onto the window answers an open
 // chooser; dropped while no chooser is open, it is sent as "OnComplete" to the
 // receiver if that object is active, so ignore OnComplete in states where a

@@ -13,6 +13,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/files/Paths.h"
+#include "platform/image/ExifOrientation.h"
 #include "platform/image/ImageOps.h"
 #include "platform/log/Log.h"
 #include "platform/native/NativeBridge.h"
@@ -49,12 +50,19 @@ PickAnswer PreparePicked(const std::string& sourcePath, const std::string& outDi
     auto img = DecodeImage(data, bytes->size(), &why);
     if (!img) return {PickAnswer::Failed, "Not a picture: " + sourcePath + " (" + why + ")"};
     bool png = bytes->size() >= 8 && data[0] == 0x89 && data[1] == 'P';
+    // A phone stores a portrait photo as landscape pixels and an Exif note;
+    // the copy is written upright, so nothing after it needs to know.
+    const int orientation = png ? 1 : JpegOrientation(data, bytes->size());
+    if (orientation != 1) {
+        img = ApplyOrientation(*img, orientation);
+        Log::Info("Picked picture turned upright (Exif orientation " + std::to_string(orientation) + ")");
+    }
     // Only the name part counts: the output always lands in outDir.
     std::string base = fs::path(outputFileName).filename().string();
     if (base.empty() || base == "." || base == "..") base = PickerAndroid::OutputFileName;
     std::string out = (fs::path(outDir) / (base + (png ? ".png" : ".jpg"))).string();
     bool ok;
-    if (img->width <= maxSize && img->height <= maxSize) {
+    if (orientation == 1 && img->width <= maxSize && img->height <= maxSize) {
         // Within the limit: the file as it is, no re-encoding loss.
         ok = WriteFileAtomic(out, *bytes);
     } else {
@@ -62,7 +70,7 @@ PickAnswer PreparePicked(const std::string& sourcePath, const std::string& outDi
         auto enc = png ? EncodePng(fitted) : EncodeJpeg(fitted, 90);
         ok = !enc.empty() &&
              WriteFileAtomic(out, std::string_view(reinterpret_cast<const char*>(enc.data()), enc.size()));
-        if (ok)
+        if (ok && fitted.width != img->width)
             Log::Info("Picked picture " + std::to_string(img->width) + "x" + std::to_string(img->height) +
                       " shrunk to " + std::to_string(fitted.width) + "x" + std::to_string(fitted.height));
     }
@@ -111,6 +119,7 @@ void Answer(const PickAnswer& a) {
         case PickAnswer::Picked: NativeBridge::SendMessage(to, "OnComplete", a.text); break;
         case PickAnswer::Cancelled: NativeBridge::SendMessage(to, "OnFailure", "Picking cancelled"); break;
         case PickAnswer::Failed: NativeBridge::SendMessage(to, "OnFailure", a.text); break;
+        case PickAnswer::Unavailable: NativeBridge::SendMessage(to, "OnUnavailable", a.text); break;
     }
 }
 
@@ -168,11 +177,15 @@ void Show(const std::vector<NativeArg>& args) {
             return;
         }
         fake = p.fake;
+        if (fake == "none") {
+            Answer({PickAnswer::Unavailable, "No file chooser (--pick none)"});
+            return;
+        }
         if (fake.empty()) {
             chooser = PickerPlugin::FindChooser();
             if (!chooser) {
-                Answer({PickAnswer::Failed, "No file chooser on this desktop (zenity, kdialog or the desktop portal); "
-                                            "drop a picture onto the window instead"});
+                Answer({PickAnswer::Unavailable, "No file chooser on this desktop (zenity, kdialog or the desktop "
+                                                 "portal); the app's own browser or a dropped picture instead"});
                 return;
             }
             Log::Info(std::string("Picker: asking ") + chooser->name());
@@ -229,7 +242,11 @@ void PickerPlugin::Uninstall() {
     p.idle.notify_all();
 }
 
-void PickerPlugin::FileDropped(const std::string& path) {
+void PickerPlugin::FileDropped(const std::string& path) { Take(path, "file dropped"); }
+
+void PickerPlugin::PickFile(const std::string& path) { Take(path, "picked in the app"); }
+
+void PickerPlugin::Take(const std::string& path, const char* how) {
     auto& p = P();
     std::string outName;
     int maxSize;
@@ -246,7 +263,7 @@ void PickerPlugin::FileDropped(const std::string& path) {
             Log::Info("Picker: a dropped file is ignored where no picture is wanted: " + path);
             return;
         } else {
-            Log::Info("Picker: file dropped: " + path);
+            Log::Info(std::string("Picker: ") + how + ": " + path);
             p.busy = true;
         }
         gen = ++p.generation;

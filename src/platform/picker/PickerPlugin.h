@@ -18,7 +18,8 @@ namespace vp {
 
 // What the desktop hands back.
 struct PickAnswer {
-    enum Kind { Picked, Cancelled, Failed } kind = Failed;
+    // Unavailable: there is no chooser to ask at all.
+    enum Kind { Picked, Cancelled, Failed, Unavailable } kind = Failed;
     std::string text;  // the path, or the failure message
 };
 
@@ -60,19 +61,25 @@ PickAnswer PreparePicked(const std::string& sourcePath, const std::string& outDi
 class PickerPlugin {
 public:
     // Registers "show" on PickerAndroid::PickerClass. `fake`: "" for the
-    // desktop's chooser, else the --pick spec ("FILE", "fail" or "cancel").
+    // desktop's chooser, else the --pick spec ("FILE", "fail", "cancel", or
+    // "none": no chooser at all).
     static void Install(const std::string& fake);
     static void Uninstall();
     // The chooser used when not faked; null when the desktop has none.
     static std::unique_ptr<FileChooser> FindChooser();
     // A file dropped onto the window (the SDL backend calls this).
     static void FileDropped(const std::string& path);
+    // A file the app's own browser picked: answered like a drop.
+    static void PickFile(const std::string& path);
     // The app's window, so a chooser can open over it ("" when unknown).
     static void SetParentWindow(const std::string& window);
     // True while a show waits for its answer.
     static bool Busy();
     // Headless runs: let the worker finish within the frame, up to `seconds`.
     static void WaitIdle(double seconds);
+
+private:
+    static void Take(const std::string& path, const char* how);
 };
 
 }  // namespace vp

@@ -19,10 +19,13 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 // while SDL probes it; SDL's error string already says why, in our warning.
 // The handler is set in the library SDL loads itself (same soname, loaded
 // once), so the build needs no ALSA headers.
+// Only where SDL may load ALSA: elsewhere (the browser) there is no such
+// library, and a dlopen there aborts the whole module.
 void QuietAlsa() {
     static bool done = false;
     if (done) return;
     done = true;
+    if (std::string(SDL_GetPlatform()) != "Linux") return;
     void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!lib) return;  // no ALSA: nothing to quieten; kept open for SDL
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);

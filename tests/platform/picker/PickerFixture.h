@@ -29,7 +29,7 @@ namespace {
 struct Receiver : Component, MessageReceiver {
     std::vector<std::pair<std::string, std::string>> got;
     bool OnNativeMessage(const std::string& method, const std::string& arg) override {
-        if (method != "OnComplete" && method != "OnFailure") return false;
+        if (method != "OnComplete" && method != "OnFailure" && method != "OnUnavailable") return false;
         got.emplace_back(method, arg);
         return true;
     }

@@ -135,7 +135,7 @@ TEST_F(PickerTest, ChooserCancelAndErrorsBecomeFailures) {
 
     Settings::Set("picker_chooser", "none");
     auto [m3, a3] = ShowAndWait();
-    EXPECT_EQ(m3, "OnFailure");
+    EXPECT_EQ(m3, "OnUnavailable");
     EXPECT_NE(a3.find("No file chooser"), std::string::npos);
 }
 

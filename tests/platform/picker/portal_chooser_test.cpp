@@ -225,7 +225,7 @@ TEST_F(PortalChooserTest, NoPortalOnTheBusOrNoBusMeansNoChooser) {
         EXPECT_TRUE(Log::Contains("the session bus has no desktop portal"));
         PickerPlugin::Install("");
         auto [method, arg] = ShowAndWait();
-        EXPECT_EQ(method, "OnFailure");
+        EXPECT_EQ(method, "OnUnavailable");
         EXPECT_NE(arg.find("No file chooser"), std::string::npos);
     }
     std::string rt = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";

@@ -1,0 +1,294 @@
+#include "kit/FileBrowser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "kit/UiKit.h"
+#include "platform/engine/Input.h"
+#include "platform/image/ExifOrientation.h"
+#include "platform/log/Log.h"
+#include "platform/net/FileUrl.h"
+#include "platform/net/UrlLoader.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/ScrollRect.h"
+#include "services/StringExtensions.h"
+
+using namespace vp;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Vec2 kViewPos{0, -120};
+constexpr Vec2 kViewSize{1640, 700};
+constexpr int kColumns = 4;
+constexpr float kCellWidth = 400;
+constexpr float kRowHeight = 350;
+constexpr Vec2 kTileSize{370, 320};
+constexpr Vec2 kThumbBox{330, 220};
+constexpr size_t kNameChars = 22;
+constexpr Color kPlaceOn = ui::kOrange;
+constexpr Color kPlaceOff = Color::Hex(0x4DA3FF);
+constexpr Color kTile = Color::Hex(0xEAF4FF);
+constexpr Color kFolderBack = Color::Hex(0xFFC24B);
+constexpr Color kFolderFront = Color::Hex(0xFFD66B);
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool Wanted(const fs::path& p, FileBrowser::Kind kind) {
+    const std::string ext = Lower(p.extension().string());
+    if (kind == FileBrowser::Kind::Albums) return ext == ".vpalbum";
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
+// "Holiday at the seaside 2024.jpg" -> "Holiday at the seasid…"; cut at a
+// character boundary, not inside a multi-byte one.
+std::string ShortName(const std::string& name) {
+    size_t chars = 0, at = 0;
+    while (at < name.size()) {
+        if (chars == kNameChars) return name.substr(0, at) + "\xE2\x80\xA6";
+        const auto c = static_cast<unsigned char>(name[at]);
+        at += c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        ++chars;
+    }
+    return name;
+}
+
+// A value of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures".
+std::string UserDir(const std::string& home, const std::string& key, const std::string& fallback) {
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    const fs::path file = (cfg && *cfg ? fs::path(cfg) : fs::path(home) / ".config") / "user-dirs.dirs";
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + "=", 0) != 0) continue;
+        std::string v = line.substr(key.size() + 1);
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+        if (!v.empty() && v.front() == '/') return v;
+    }
+    return (fs::path(home) / fallback).string();
+}
+
+Button* PlaceButton(GameObject* parent, const std::string& name, const std::string& key, Vec2 pos) {
+    ImageView* pill = ui::Panel(parent, name, pos, {380, 100}, kPlaceOff, 50);
+    auto* b = pill->gameObject()->AddComponent<Button>();
+    ui::Label(pill->gameObject(), "Label", StringExtensions::Localize(key), {0, 2}, {360, 92}, 46, ui::kWhite);
+    pill->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(b);
+    return b;
+}
+
+// A folder drawn from two rounded plates: its tab and its body.
+void FolderArt(GameObject* parent) {
+    ui::Panel(parent, "Tab", {-70, 80}, {130, 60}, kFolderBack, 18)->raycastTarget = false;
+    ui::Panel(parent, "Back", {0, 0}, {270, 180}, kFolderBack, 26)->raycastTarget = false;
+    ui::Panel(parent, "Front", {0, -18}, {270, 150}, kFolderFront, 26)->raycastTarget = false;
+}
+
+}  // namespace
+
+std::vector<FileBrowser::Entry> FileBrowser::List(const std::string& dir, Kind kind, size_t max) {
+    std::vector<Entry> folders, files;
+    std::error_code ec;
+    fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string name = p.filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code e2;
+        if (it->is_directory(e2)) {
+            folders.push_back({p.string(), name, true});
+        } else if (it->is_regular_file(e2) && Wanted(p, kind)) {
+            files.push_back({p.string(), name, false});
+        }
+    }
+    if (ec) Log::Warning("Browser: cannot read the folder " + dir + ": " + ec.message());
+    // By name, as a file manager shows them (a camera's names sort by date).
+    auto byName = [](const Entry& a, const Entry& b) {
+        const std::string x = Lower(a.name), y = Lower(b.name);
+        return x != y ? x < y : a.name < b.name;
+    };
+    std::sort(folders.begin(), folders.end(), byName);
+    std::sort(files.begin(), files.end(), byName);
+    std::vector<Entry> out = std::move(folders);
+    for (auto& f : files) out.push_back(std::move(f));
+    if (out.size() > max) out.resize(max);
+    return out;
+}
+
+std::vector<FileBrowser::Place> FileBrowser::DefaultPlaces() {
+    const char* h = std::getenv("HOME");
+    const std::string home = h && *h ? h : "/";
+    return {
+        {"browse_pictures", Settings::Get("browse_pictures", UserDir(home, "XDG_PICTURES_DIR", "Pictures"))},
+        {"browse_downloads", Settings::Get("browse_downloads", UserDir(home, "XDG_DOWNLOAD_DIR", "Downloads"))},
+        {"browse_home", Settings::Get("browse_home", home)},
+    };
+}
+
+void FileBrowser::Open() {
+    gameObject()->SetActive(true);
+    for (size_t i = 0; i < places.size(); ++i) {
+        std::error_code ec;
+        if (fs::is_directory(places[i].path, ec)) {
+            ShowPlace(i);
+            return;
+        }
+    }
+    ShowPlace(places.size() - 1);
+}
+
+void FileBrowser::Close() {
+    gameObject()->SetActive(false);
+    if (Closed) Closed();
+}
+
+void FileBrowser::ShowPlace(size_t index) {
+    if (index >= places.size()) return;
+    root_ = places[index].path;
+    rootLabel_ = StringExtensions::Localize(places[index].key);
+    for (size_t i = 0; i < PlaceButtons.size(); ++i)
+        if (auto* img = PlaceButtons[i]->gameObject()->GetComponent<ImageView>())
+            img->color = i == index ? kPlaceOn : kPlaceOff;
+    ShowFolder(root_);
+}
+
+void FileBrowser::Up() {
+    if (folder_ == root_) return;
+    ShowFolder(fs::path(folder_).parent_path().string());
+}
+
+void FileBrowser::ShowFolder(const std::string& dir) {
+    folder_ = dir;
+    // A place's own folder goes by the place's name ("Pictures", not "Bilder").
+    const std::string leaf = fs::path(dir).filename().string();
+    if (Title) Title->text = dir == root_ ? rootLabel_ : ShortName(leaf.empty() ? dir : leaf);
+    if (UpButton) UpButton->gameObject()->SetActive(folder_ != root_);
+    if (!Content) return;
+    for (auto& child : Content->children()) GameObject::Destroy(child.get());
+    const std::vector<Entry> entries = List(dir, kind);
+    const int rows = int((entries.size() + kColumns - 1) / kColumns);
+    const float height = std::max(kViewSize.y, float(rows) * kRowHeight);
+    Content->size = {kViewSize.x, height};
+    Content->localPosition = {0, kViewSize.y / 2 - height / 2};
+    for (size_t i = 0; i < entries.size(); ++i) AddTile(entries[i], int(i), height);
+    if (Empty) Empty->SetActive(entries.empty());
+}
+
+void FileBrowser::AddTile(const Entry& e, int index, float contentHeight) {
+    const int row = index / kColumns, col = index % kColumns;
+    const Vec2 pos{(float(col) - (kColumns - 1) / 2.f) * kCellWidth,
+                   contentHeight / 2 - kRowHeight / 2 - float(row) * kRowHeight};
+    const std::string name = e.folder ? "BrowserFolder" : kind == Kind::Albums ? "BrowserAlbum" : "BrowserPicture";
+    ImageView* card = ui::Panel(Content, name, pos, kTileSize, kTile, 34);
+    GameObject* tile = card->gameObject();
+    auto* b = tile->AddComponent<Button>();
+    tile->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(b);
+    GameObject* art = ui::Node(tile, "Art", {0, 30}, kThumbBox);
+    if (e.folder) {
+        FolderArt(art);
+    } else if (kind == Kind::Albums) {
+        ui::Picture(art, "Album", "ui/mascot_happy", {0, 0}, {220, 220})->raycastTarget = false;
+    } else {
+        ImageView* empty = ui::Picture(art, "Placeholder", "ui/thumb_empty", {0, 0}, kThumbBox);
+        empty->raycastTarget = false;
+        empty->preserveAspect = true;
+        GameObject* zoneObj = ui::Node(art, "Thumb", {0, 0}, kThumbBox);
+        auto* zone = zoneObj->AddComponent<ImageView>();
+        zone->raycastTarget = false;
+        zoneObj->SetActive(false);
+        StartCoroutine(LoadThumb(MakeRef(zone), e.path, kThumbBox));
+    }
+    ui::Label(tile, "Name", ShortName(e.name), {0, -125}, {350, 60}, 32, ui::kInk, true);
+    const Entry entry = e;
+    b->onClick.AddListener([this, b, entry] {
+        ui::Pop(b);
+        if (entry.folder) {
+            ShowFolder(entry.path);
+            return;
+        }
+        Log::Info("Browser: picked " + entry.path);
+        gameObject()->SetActive(false);
+        if (Picked) Picked(entry.path);
+    });
+}
+
+Routine FileBrowser::LoadThumb(Ref<ImageView> zone, std::string path, Vec2 box) {
+    const float px = std::max(1.f, float(Screen::width()) / 1920.f);
+    const DecodeHint hint{int(std::ceil(box.x * px)), int(std::ceil(box.y * px))};
+    UrlRequestPtr request = UrlLoader::Start(FileUrlFromPath(path), UrlResult::Picture, hint);
+    co_await request;
+    if (!zone) co_return;
+    if (!request->Error().empty() || !request->Picture()) {
+        Log::Warning("Browser: no thumbnail for " + path + " (" + request->Error() + ")");
+        co_return;
+    }
+    const auto& bytes = request->Bytes();
+    Image img = ApplyOrientation(*request->Picture(), JpegOrientation(bytes.data(), bytes.size()));
+    const float k = std::min(box.x / float(img.width), box.y / float(img.height));
+    zone->texture = Texture::FromImage(std::move(img), path);
+    zone->gameObject()->size = {float(zone->texture->width()) * k, float(zone->texture->height()) * k};
+    zone->gameObject()->SetActive(true);
+    if (auto* holder = zone->gameObject()->parent()->FindChild("Placeholder")) holder->SetActive(false);
+}
+
+FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind) {
+    GameObject* panel = ui::Node(canvas, "FileBrowser", {0, 0}, {1920, 1080});
+    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    ui::Picture(panel, "Card", "ui/panel", {0, -10}, {1800, 1040})->raycastTarget = true;
+    auto* fb = panel->AddComponent<FileBrowser>();
+    fb->kind = kind;
+    fb->places = FileBrowser::DefaultPlaces();
+    fb->Title = ui::Label(panel, "BrowserTitle", "", {0, 420}, {1100, 100}, 64, ui::kOrange);
+    fb->Title->shadow = true;
+    fb->Title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+
+    Button* up = ui::PictureButton(panel, "BrowserUp", "ui/btn_back", {-770, 420}, {120, 120});
+    up->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(up);
+    up->onClick.AddListener([fb, up] {
+        ui::Pop(up);
+        fb->Up();
+    });
+    fb->UpButton = up;
+    Button* close = ui::PictureButton(panel, "BrowserClose", "ui/btn_close", {780, 420}, {120, 120});
+    close->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(close);
+    close->onClick.AddListener([fb, close] {
+        ui::Pop(close);
+        fb->Close();
+    });
+    // Escape and the back key close the browser.
+    ui::MarkBack(close);
+
+    const char* names[] = {"BrowserPlace_Pictures", "BrowserPlace_Downloads", "BrowserPlace_Home"};
+    for (size_t i = 0; i < fb->places.size() && i < 3; ++i) {
+        Button* b = PlaceButton(panel, names[i], fb->places[i].key, {(float(i) - 1.f) * 420.f, 300});
+        b->onClick.AddListener([fb, b, i] {
+            ui::Pop(b);
+            fb->ShowPlace(i);
+        });
+        fb->PlaceButtons.push_back(b);
+    }
+
+    GameObject* view = ui::Panel(panel, "BrowserView", kViewPos, kViewSize, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    view->AddComponent<RectMask>();
+    fb->Content = ui::Node(view, "Content", {0, 0}, kViewSize);
+    scroll->content = fb->Content;
+    const std::string emptyKey = kind == FileBrowser::Kind::Albums ? "browse_no_albums" : "browse_no_pictures";
+    GameObject* empty = ui::Node(panel, "BrowserEmpty", kViewPos, {1200, 200});
+    ui::Label(empty, "Text", StringExtensions::Localize(emptyKey), {0, 0}, {1200, 200}, 54, ui::kInk);
+    empty->SetActive(false);
+    fb->Empty = empty;
+    panel->SetActive(false);
+    return fb;
+}
