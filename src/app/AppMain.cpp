@@ -27,6 +27,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
+#include "platform/zip/ZipInstaller.h"
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "shell/Scenes.h"
@@ -167,6 +168,9 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
             // Downloads cut off by a crash or a kill leave their partial files.
             vp::RemoveInterruptedDownloads(vp::Paths::DataDir());
             vp::RemoveInterruptedDownloads(vp::Paths::CacheDir());
+            // A content-pack install killed while it moved files: what it
+            // replaced goes back, what it added goes.
+            vp::ZipInstaller::Recover(vp::Paths::DataDir());
             break;
     }
     FinishServices();
