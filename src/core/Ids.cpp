@@ -33,6 +33,15 @@ uint64_t FileTimeCount(std::chrono::system_clock::time_point t) {
 std::string NewPhotoId() { return NewId("PI"); }
 std::string NewAudioId() { return NewId("AU"); }
 
+std::chrono::system_clock::time_point WallNow() {
+    IdClock clock;
+    {
+        std::lock_guard lock(g_mutex);
+        clock = g_clock;
+    }
+    return clock ? clock() : std::chrono::system_clock::now();
+}
+
 void SetIdClock(IdClock clock) {
     std::lock_guard lock(g_mutex);
     g_clock = std::move(clock);

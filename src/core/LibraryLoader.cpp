@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "core/DeletedPhotos.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "core/TextHandler.h"
@@ -83,6 +84,8 @@ void LibraryLoader::StartupLoad(vp::Component& owner) {
         if (damaged) KeepStoredCopy(stored);
         if (db) {
             Static_Val::DB = db;
+            // Deleted photos that have waited their 30 days go with their files.
+            DeletedPhotos::Expire(*db);
             return;
         }
     }

@@ -50,6 +50,7 @@ void Static_Val::Reset() {
     EditMode = false;
     LastImage = -1;
     SelectedDefPhoto.reset();
+    PhotoToEdit.reset();
     EnableRecodBackButton = false;
     SelectedCategory = PhotoCategory::None;
     SelectedCategoryPhotos = std::make_shared<PhotoList>();

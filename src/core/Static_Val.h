@@ -28,6 +28,8 @@ struct Static_Val {
     static inline bool EditMode = false;
     static inline int LastImage = -1;
     static inline PhotoInfoPtr SelectedDefPhoto;
+    // The saved own photo that the recorder opens for editing, once.
+    static inline PhotoInfoPtr PhotoToEdit;
     static inline bool EnableRecodBackButton = false;
     static inline PhotoCategory SelectedCategory = PhotoCategory::None;
     // Shared with the player, which walks this very list.

@@ -11,6 +11,8 @@
 #include "platform/ui/ImageView.h"
 #include "player/DestroyBehavior.h"
 #include "player/HighlightCode.h"
+#include "player/HighlightDeleter.h"
+#include "platform/ui/Pointer.h"
 #include "player/SwapBehaviour.h"
 
 namespace player {
@@ -186,6 +188,19 @@ std::string MascotPicture() {
     return TryLoadBuiltinTexture(path) ? path : "ui/mascot";
 }
 
+// The re-record badge: a press and its release go to the screen that owns
+// the spot, which records while the finger stays down.
+class ReRecordPress : public Component, public PointerHandler {
+public:
+    HighlightCode* spot = nullptr;
+    void OnPointerDown(const PointerData& p) override {
+        if (spot && spot->photoController) spot->photoController->ReRecordDown(*spot, p.pointerId);
+    }
+    void OnPointerUp(const PointerData& p) override {
+        if (spot && spot->photoController) spot->photoController->ReRecordUp(p.pointerId);
+    }
+};
+
 }  // namespace
 
 GameObject* MakeHighlight(GameObject* parent) {
@@ -214,12 +229,17 @@ GameObject* MakeHighlight(GameObject* parent) {
 
     auto* del = ui::PictureButton(root, "DeleteButton", "ui/btn_close", {62, 62}, {72, 72});
     del->gameObject()->SetActive(false);
+    // The recorder's: hold it to record the spot again.
+    GameObject* again = ui::Picture(root, "ReRecordButton", "ui/btn_rerecord", {-62, 62}, {72, 72})->gameObject();
+    again->SetActive(false);
 
     auto* button = root->AddComponent<Button>();
     auto* anim = root->AddComponent<Animator>(HighlightController());
     auto* h = root->AddComponent<HighlightCode>();
     h->animator = anim;
     h->DeleteButton = del->gameObject();
+    h->ReRecordButton = again;
+    again->AddComponent<ReRecordPress>()->spot = h;
     button->onClick.AddListener([h] { h->Listen(); });
     button->onPointerDown.AddListener([h](const PointerData& p) { h->OnPointerDown(p); });
     button->onPointerUp.AddListener([h](const PointerData& p) { h->OnPointerUp(p); });

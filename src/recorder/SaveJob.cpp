@@ -33,6 +33,7 @@ void SaveJob::Run() {
 
     // Clips weigh about 2.6 MB each and the pictures about as much as two;
     // the bar moves by that share per file.
+    std::string why0;
     const float steps = float(clips.size()) + 2.f;
     float step = 0;
     for (const Clip& c : clips) {
@@ -46,6 +47,14 @@ void SaveJob::Run() {
         progress = ++step / steps;
     }
 
+    photoPath = photos + "/" + photoId + ".jpg";
+    if (!writePicture) {
+        if (!batch.Commit(&why0)) return fail(why0);
+        progress = 1.f;
+        ok = true;
+        done = true;
+        return;
+    }
     const vp::Image* shown = picture ? &picture->image() : nullptr;
     if (!shown || shown->empty()) return fail("there is no picture to save");
     // A JPEG has no alpha: a see-through picture (a PNG) is laid on white
@@ -62,7 +71,6 @@ void SaveJob::Run() {
 
     std::vector<uint8_t> jpeg = vp::EncodeJpeg(*full, 75);
     if (jpeg.empty()) return fail("the picture could not be encoded");
-    photoPath = photos + "/" + photoId + ".jpg";
     if (!batch.Stage(photoPath, {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}, &why)) return fail(why);
     if (!batch.Commit(&why)) return fail(why);
     logLines.push_back("Image Saved : " + photoPath);

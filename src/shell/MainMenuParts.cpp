@@ -205,7 +205,10 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     Button* lets = WideButton(panel, "LetsStartButton", Localize("tut_start"), {690, -400});
     lets->onClick.AddListener([user] { user->TutorialEnd(); });
     Button* close = RoundButton(panel, "TutorialClose", "ui/btn_close", {840, 440}, 110);
-    close->onClick.AddListener([panel] { panel->SetActive(false); });
+    close->onClick.AddListener([panel, user] {
+        user->StopTutorialMoves();
+        panel->SetActive(false);
+    });
     ui::MarkBack(close);
 
     auto* view = panel->AddComponent<TutorialCarousel>();
@@ -410,7 +413,7 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
     s->UserAge = ui::Label(card, "UserAge", "", {370, -145}, {400, 50}, 38, ui::kOrange);
 
     // Links: the privacy policy and the maker's logo.
-    Button* logo = ui::PictureButton(card, "LogoButton", "ui/logo_icon", {-470, -170}, {110, 110});
+    Button* logo = ui::PictureButton(card, "LogoButton", "ui/logo_icon", {-470, -165}, {110, 110});
     logo->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(logo);
     logo->onClick.AddListener([loader, logo] {
@@ -418,12 +421,18 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
         loader->Logo();
     });
     Button* policy =
-        ui::Panel(card, "PolicyButton", {-200, -170}, {380, 70}, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject()
+        ui::Panel(card, "PolicyButton", {-200, -145}, {380, 64}, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject()
             ->AddComponent<Button>();
-    ui::Label(policy->gameObject(), "Text", Localize("settings_policy") + "  \u203A", {0, 0}, {380, 70}, 38, kLink, true,
+    ui::Label(policy->gameObject(), "Text", Localize("settings_policy") + "  \u203A", {0, 0}, {380, 64}, 38, kLink, true,
               TextAlign::Left);
     ui::ClickSoundOnEnter(policy);
     policy->onClick.AddListener([loader] { loader->Policy(); });
+    // "Recently deleted"; the scene puts the parental gate in front of it.
+    Button* bin = ui::Panel(card, "BinButton", {-200, -210}, {380, 60}, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject()
+                      ->AddComponent<Button>();
+    ui::Label(bin->gameObject(), "Text", Localize("bin_button") + "  \u203A", {0, 0}, {380, 60}, 38, kLink, true,
+              TextAlign::Left);
+    ui::ClickSoundOnEnter(bin);
     // The family album (export, import, tidy recordings); the scene puts the
     // parental gate in front of it.
     Button* family = ui::Panel(card, "FamilyButton", {370, -222}, {420, 64}, Color::Hex(0xFFFFFF, 0.f), 0)

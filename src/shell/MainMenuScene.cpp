@@ -2,6 +2,7 @@
 // the play and edit buttons, the mascots, the age path, the parents' buttons
 // (settings, introduction, slide-to-quit), and the first-start screens.
 #include "family/FamilyPanel.h"
+#include "kit/BinPanel.h"
 #include "kit/ButtonCode.h"
 #include "kit/HideEditButton.h"
 #include "kit/SceneLoader.h"
@@ -118,6 +119,15 @@ void BuildMainMenuScene() {
     ParentialControl* gate = BuildParentalGate(canvas);
     // Family sharing: behind the gate, over the settings panel.
     family::BuildFamilyPanel(canvas);
+    BinPanel* bin = kit::BuildBinPanel(canvas);
+    if (auto* link = settings->FindChild("BinButton"))
+        if (auto* b = link->GetComponent<Button>())
+            b->onClick.AddListener([gate, settings, bin] {
+                gate->AskQuestion("RecentlyDeleted", [settings, bin] {
+                    settings->SetActive(false);
+                    bin->Show();
+                });
+            });
     if (auto* link = settings->FindChild("FamilyButton"))
         if (auto* b = link->GetComponent<Button>())
             b->onClick.AddListener([gate, settings] {

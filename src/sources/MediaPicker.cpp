@@ -281,6 +281,11 @@ void MediaPicker::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageV
     if (HighlightsMoved) HighlightsMoved();
 }
 
+void MediaPicker::OpenPicture(TexturePtr texture) {
+    ShowPicture(std::move(texture));
+    EnterRecordingView();
+}
+
 void MediaPicker::CancelButton() {
     if (ResetRecorder) ResetRecorder();
     if (Open) Open->SetActive(false);

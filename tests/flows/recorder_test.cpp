@@ -485,6 +485,8 @@ TEST_F(RecorderFlow, CancelStartsAFreshPhoto) {
     Step(1.6f);
     const std::string first = PC()->CurrentPhoto->PhotoID;
     Tap("CancelButton");
+    Step(0.5f);
+    Tap("DiscardYes");  // the clip was not saved
     Frames(2);
     EXPECT_TRUE(Active("Close"));
     EXPECT_FALSE(Active("Open"));

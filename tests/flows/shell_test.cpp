@@ -190,15 +190,47 @@ TEST_F(ShellFlow, ReleaseTableOfTheCarousel) {
     EXPECT_EQ(User()->SwipeTimeStuck, 0);
     Step(1.f);
     EXPECT_EQ(State(), "Tutorial_1");
-    // Beyond 0.98 either way no automatic move starts.
-    for (float t : {0.99f, -0.99f, 1.f}) {
+    // Short of a whole page the move finishes by itself, however close to
+    // the end; a whole page has landed already.
+    for (float t : {0.98f, 0.99f, -0.99f, 0.9999f}) {
         Anim()->SetFloat("Time", t);
         User()->TutorialSwipe(false);
-        EXPECT_EQ(User()->SwipeTimeStuck, 0) << t;
+        EXPECT_FLOAT_EQ(User()->SwipeTimeStuck, t) << t;
     }
-    Anim()->SetFloat("Time", 0.98f);
+    Anim()->SetFloat("Time", 1.f);
     User()->TutorialSwipe(false);
-    EXPECT_FLOAT_EQ(User()->SwipeTimeStuck, 0.98f);
+    EXPECT_EQ(User()->SwipeTimeStuck, 0);
+}
+
+TEST_F(ShellFlow, ASwipeLetGoJustShortOfThePageEndsOnIt) {
+    OpenMenu();
+    ToPage(2);
+    // 950 of the 960 px a page takes: 0.99 of the way to page 3.
+    Swipe(1500, 540, 550, 540);
+    Step(0.5f);
+    EXPECT_EQ(State(), "Tutorial_3");
+    EXPECT_EQ(User()->SwipeTimeStuck, 0);
+    EXPECT_TRUE(Active("LetsStartButton"));
+    EXPECT_FALSE(Active("TutorialNextButton"));
+}
+
+TEST_F(ShellFlow, ClosingTheTutorialEndsItsAutomaticMove) {
+    Returning();
+    OpenMenu();
+    Tap("ParentsIntroButton");
+    Step(0.5f);
+    Tap("TutorialNextButton");  // the move to page 2 runs for about a second
+    Tap("TutorialClose");
+    EXPECT_FALSE(Active("IntroPanel"));
+    EXPECT_FALSE(User()->IsInvoking("ActiveNextButtonLoop"));
+    Step(0.5f);
+    Tap("ParentsIntroButton");
+    Step(0.5f);
+    ASSERT_EQ(State(), "Tutorial_1");
+    Tap("TutorialNextButton");
+    Step(1.4f);
+    EXPECT_EQ(State(), "Tutorial_2");
+    EXPECT_EQ(Count(Events(), "intro_next_button"), 2);
 }
 
 TEST_F(ShellFlow, EdgesOfTheCarouselAndAnUnchangedXGoesBack) {
@@ -424,6 +456,38 @@ TEST_F(ShellFlow, TheProfileSummaryInSettingsReopensTheFormThroughTheGate) {
     gate->AnsverQuestion(gate->Ansver);
     Frames(1);
     EXPECT_TRUE(Active("ProfilPanel"));
+}
+
+// The form's Save guards against a double tap by switching itself off for a
+// moment; the same tap hides the form, and a reopened form must save again.
+TEST_F(ShellFlow, AReopenedProfileFormSavesAgainByEitherWayIn) {
+    struct Way {
+        const char* name;
+        std::vector<const char*> taps;  // what opens the gate
+    };
+    for (const Way& way : {Way{"age path", {"Age5Stop"}}, Way{"settings", {"SettingsButton", "ProfileBox"}}}) {
+        SCOPED_TRACE(way.name);
+        Returning("Mia", 4, "Girl");
+        OpenMenu();
+        for (const std::string name : {"Noah", "Lena"}) {
+            for (const char* t : way.taps) {
+                Tap(t);
+                Step(0.5f);
+            }
+            auto* gate = ParentialControl::Instance();
+            ASSERT_TRUE(gate->IsAsking());
+            Tap("Answer_" + std::to_string(gate->Ansver));
+            Step(0.5f);
+            ASSERT_TRUE(Active("ProfilPanel"));
+            Tap("NameField");
+            User()->NameInput->SetText("");
+            Run("type " + name);
+            Tap("SaveButton");
+            Step(0.5f);
+            EXPECT_FALSE(Active("ProfilPanel")) << name;
+            EXPECT_EQ(Prefs::GetString("Username"), name);
+        }
+    }
 }
 
 TEST_F(ShellFlow, SettingsKeepAnAgeLabelForAnUnknownAge) {
