@@ -2,12 +2,13 @@
 # packages first (needs root or sudo).
 BUILD ?= build
 BUILD_ASAN ?= build-asan
+BUILD_TSAN ?= build-tsan
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(CURDIR)/demo-out
 
-.PHONY: all deps build run test test-asan fuzz demo bench assets content clean
+.PHONY: all deps build run test test-asan test-tsan fuzz demo bench assets content clean
 
 all: build
 
@@ -40,6 +41,17 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The whole suite under ThreadSanitizer, in its own build dir; every report
+# fails the test that caused it. scripts/tsan.supp holds only known reports
+# from inside third-party libraries, each with its reason.
+test-tsan: deps
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVP_TSAN=ON -DVP_BENCH=OFF \
+	  -DVP_CONTENT_REUSE=$(CURDIR)/$(BUILD)/bucket
+	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	cd $(BUILD_TSAN) && \
+	  TSAN_OPTIONS=halt_on_error=1:abort_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan.supp \
+	  ctest --output-on-failure -j $(JOBS)
+
 # libFuzzer targets (fuzz/), built with clang; each runs FUZZ_SECONDS.
 fuzz: deps
 	CXX=clang++-14 cmake -S fuzz -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -62,4 +74,4 @@ content: deps $(BUILD)/Makefile
 	python3 tools/make_content.py --out $(BUILD)/bucket $(CONTENT_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(DEMO_DIR)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(DEMO_DIR)

@@ -38,6 +38,9 @@ namespace fs = std::filesystem;
 
 // How long the exit waits for an upload in flight to get its answer.
 constexpr double kSenderStopSeconds = 3.0;
+// A probe stops within about a second of being asked; a library store takes
+// a moment.
+constexpr double kJobsStopSeconds = 5.0;
 
 const char* Usage() {
     return "usage: voicedphotos [options]\n"
@@ -180,6 +183,14 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
     // before any worker (the analytics sender, loads) can start a transfer.
     vp::EnsureCurlGlobalInit();
     auto& analytics = vp::AnalyticsClient::Instance();
+    // The authorities first: the sender may start a batch at once.
+    if (vp::Settings::Has("ca_file")) {
+        auto t = vp::UrlLoader::Options();
+        t.ca_file = vp::Settings::Get("ca_file");
+        vp::UrlLoader::SetOptions(t);
+        vp::RealtimeDatabase::Instance().SetCaFile(t.ca_file);
+        analytics.SetCaFile(t.ca_file);
+    }
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
     g_analyticsOpening = std::thread([&analytics] { analytics.Open(vp::Paths::DataDir() + "/analytics.db"); });
@@ -188,12 +199,6 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
 
     SeedRandom();
 
-    if (vp::Settings::Has("ca_file")) {
-        auto t = vp::UrlLoader::Options();
-        t.ca_file = vp::Settings::Get("ca_file");
-        vp::UrlLoader::SetOptions(t);
-        vp::RealtimeDatabase::Instance().SetCaFile(t.ca_file);
-    }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
     return true;
@@ -258,9 +263,7 @@ int AppMain(int argc, char** argv) {
     PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
         FinishServices();
-        int rc = RunFamilyCommand(o.family);
-        vp::Prefs::Close();
-        return rc;
+        return StopBackgroundWork(RunFamilyCommand(o.family));
     }
 
     auto& engine = vp::Engine::Get();
@@ -304,13 +307,27 @@ int AppMain(int argc, char** argv) {
     vp::World::Get().Clear();
     // A profile write just started gets a moment to finish; none is awaited longer.
     vp::RealtimeDatabase::Instance().WaitIdle(3.0);
+    vp::RealtimeDatabase::Instance().Shutdown();
     vp::Devices::Shutdown();
     // Joined before exit: a sender still running while the process tears
     // down its statics crashes it. What is not sent stays in the outbox.
     vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
-    // A library being stored by a background job reaches the store before
-    // it closes (bounded, as above).
-    vp::BackgroundJobs::WaitIdle(5.0);
+    return StopBackgroundWork(rc);
+}
+
+int StopBackgroundWork(int rc) {
+    // Every worker ends before the exit handlers run: a thread still inside
+    // the TLS library (a probe, a download) while they tear it down crashes
+    // the process. A library being stored by a background job reaches the
+    // store before it closes; a probe is cut short. Bounded, as above.
+    vp::UrlLoader::Shutdown();
+    if (!vp::BackgroundJobs::StopAll(kJobsStopSeconds)) {
+        // The store stays as its last commit left it; running the exit
+        // handlers beside the job would be the crash this avoids.
+        vp::Log::Warning("A background job did not stop in time; leaving at once");
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     vp::Prefs::Close();
     vp::DataDirLock::Release();
     return rc;

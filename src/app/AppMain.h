@@ -45,5 +45,9 @@ nlohmann::json DumpPrefs();
 nlohmann::json DumpEvents();
 
 int AppMain(int argc, char** argv);
+// Stops the URL loader and every background job (bounded) and closes the
+// store; returns `rc`. Run before returning from main, so that no worker is
+// left for the exit handlers.
+int StopBackgroundWork(int rc);
 
 }  // namespace app

@@ -1,7 +1,10 @@
 #include "core/Static_Val.h"
 
+#include "core/ChildEvents.h"
+#include "core/PrefKeys.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpGet.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
 
 void Static_Val::SetEventSink(std::weak_ptr<void> life, EventSink sink) {
@@ -16,14 +19,25 @@ float Static_Val::Map(float Value, float ValueMin, float ValueMax, float TargetM
 }
 
 void Static_Val::LogEvent(const std::string& name) {
+    const bool aboutTheChild = EventNamesTheChild(name);
+    // Before consent such an event is dropped, not kept for later: consent
+    // covers what happens from then on, not the play before it.
+    if (aboutTheChild && vp::Prefs::GetInt(PrefKeys::GDPR) != 1) {
+        if (!saidNoConsent_)
+            vp::Log::Info("Events that name the child's age band or gender are not recorded before consent");
+        saidNoConsent_ = true;
+        return;
+    }
     if (HasEventSink()) {
         sink_(name);
         return;
     }
-    vp::Log::Warning("Analytics is not running; event not sent: " + name);
+    vp::Log::Warning("Analytics is not running; event not sent: " +
+                     (aboutTheChild ? std::string("(about the child, not shown)") : name));
 }
 
-bool Static_Val::ControlConnection() {
+namespace {
+bool Probe(const std::atomic<bool>* cancel) {
     std::string url = vp::Settings::Get("probe_url");
     if (url.empty()) {
         vp::Log::Warning("No probe address is set (probe_url); counting as no connection");
@@ -35,13 +49,16 @@ bool Static_Val::ControlConnection() {
     } catch (...) {
     }
     if (!(timeout > 0 && timeout <= 60)) timeout = 3;
-    long status = vp::HttpGetStatus(url, timeout);
+    long status = vp::HttpGetStatus(url, timeout, cancel);
     return status >= 200 && status <= 298;
 }
+}  // namespace
+
+bool Static_Val::ControlConnection() { return Probe(nullptr); }
 
 std::shared_ptr<vp::BackgroundJob<bool>> Static_Val::ControlConnectionAsync() {
     // Frames go on while the probe waits for its answer, in every mode.
-    return vp::BackgroundJob<bool>::Start([](const std::atomic<bool>&) { return ControlConnection(); },
+    return vp::BackgroundJob<bool>::Start([](const std::atomic<bool>& cancel) { return Probe(&cancel); },
                                           vp::FixedStepWait::DoNotWait);
 }
 
@@ -57,4 +74,5 @@ void Static_Val::Reset() {
     CapturedImage.reset();
     sinkLife_.reset();
     sink_ = nullptr;
+    saidNoConsent_ = false;
 }

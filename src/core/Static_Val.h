@@ -47,7 +47,9 @@ struct Static_Val {
     static float Map(float Value, float ValueMin, float ValueMax, float TargetMin, float TargetMax);
 
     // Logs an analytics event through the registered sink; without one the
-    // name goes to the debug log so that nothing is silently lost.
+    // name goes to the debug log so that nothing is silently lost. An event
+    // that names the child's age band or gender is dropped while preference
+    // "GDPR" is not 1 (see ChildEvents.h).
     static void LogEvent(const std::string& name);
 
     // The connectivity probe: one GET of the setting "probe_url", true for a
@@ -69,4 +71,5 @@ struct Static_Val {
 private:
     static inline std::weak_ptr<void> sinkLife_;
     static inline EventSink sink_;
+    static inline bool saidNoConsent_ = false;
 };

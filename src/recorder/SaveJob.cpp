@@ -88,9 +88,5 @@ bool SaveJob::WaitDone(double seconds) const {
 void SaveJob::Start(const std::shared_ptr<SaveJob>& job) {
     // Counted with the other background jobs, which fixed-step frames wait
     // for: headless runs see the same order of effects whatever the disk.
-    vp::BackgroundJobs::Begin();
-    std::thread([job] {
-        job->Run();
-        vp::BackgroundJobs::End();
-    }).detach();
+    vp::BackgroundJobs::Spawn([job](const std::atomic<bool>&) { job->Run(); });
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppMain.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
@@ -12,6 +14,7 @@
 #include "kit/ButtonCode.h"
 #include "kit/CanvasCode.h"
 #include "kit/TutorialCode.h"
+#include "platform/backend/AnalyticsClient.h"
 #include "platform/backend/DeviceId.h"
 #include "platform/backend/RealtimeDatabase.h"
 #include "platform/engine/Engine.h"
@@ -21,6 +24,7 @@
 #include "platform/engine/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
+#include "platform/net_test_server.h"
 #include "platform/tls_test_server.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -940,4 +944,101 @@ TEST_F(ProfileRecord, AnHttpAddressIsRefused) {
     FillAndSave();
     EXPECT_TRUE(Puts().empty());
     EXPECT_TRUE(LogHas("only https is used for user data"));
+}
+
+// ------------------------------------------------------------------ events about the child
+
+// The events that name the child's age band or gender, each made through its
+// own control, before and after consent, with the analytics client sending
+// to an https collector: before consent none is recorded, sent or printed
+// (dropped: consent covers the play from then on); after it each goes to the
+// collector, and the console never names one.
+class ChildEventsFlow : public ShellFlow {
+protected:
+    void SetUp() override {
+        ShellFlow::SetUp();
+        collector_.http().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            for (const auto& e : nlohmann::json::parse(req.body)) sent_.push_back(e.at("name"));
+            res.status = 204;
+        });
+        collector_.Start();
+        auto& a = vp::AnalyticsClient::Instance();
+        a.SetCaFile(collector_.CaFile());
+        a.SetBatching(1, 0.05);
+        a.SetCollectorUrl(collector_.Url("/collect"));
+    }
+    void TearDown() override {
+        auto& a = vp::AnalyticsClient::Instance();
+        a.SetCollectorUrl("");
+        a.SetCaFile("");
+        a.SetBatching(20, 30);
+        collector_.Stop();
+        ShellFlow::TearDown();
+    }
+    // What the collector has received once the outbox is empty.
+    std::vector<std::string> Sent() {
+        auto& a = vp::AnalyticsClient::Instance();
+        a.Flush();
+        EXPECT_TRUE(vp::testing::WaitFor([&] { return a.Pending() == 0; }));
+        std::lock_guard lock(mutex_);
+        return sent_;
+    }
+    vp::testing::TestServer collector_;
+    std::mutex mutex_;
+    std::vector<std::string> sent_;
+};
+
+TEST_F(ChildEventsFlow, NoneIsRecordedSentOrPrintedBeforeConsentAndEachGoesOutAfter) {
+    Returning("Mia", 3, "Girl");
+    Prefs::DeleteKey("GDPR");
+    const std::string band = UserInfo::AgeString(3);
+    auto lower = [](std::string s) {
+        for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    struct Case {
+        const char* control;
+        std::string event;
+    };
+    const std::vector<Case> cases = {
+        {"PlayButton", lower("play_button_" + band)},  {"Age2Stop", "click_0_24_on_path"},
+        {"Age3Stop", "click_24_36_on_path"},           {"Age4Stop", "click_age_4_5_on_path"},
+        {"Age5Stop", "click_age_5_on_path"},           {"SaveProfile", "kid_gender_girl"},
+        {"SaveProfile", lower("kid_age_" + band)},
+    };
+    auto act = [&](const Case& c) {
+        OpenMenu();
+        if (std::string(c.control) == "SaveProfile") {
+            User()->NameInput->SetText("Mia");
+            User()->ConfirmGender(false);
+            User()->ConfirmAge(3);
+            User()->SaveProfile();
+        } else {
+            Tap(c.control);
+        }
+        Step(0.2f);
+    };
+    auto printed = [&](const std::string& name) {
+        for (auto& l : vp::Log::Lines())
+            if (l.text.find(name) != std::string::npos) return l.text;
+        return std::string();
+    };
+
+    for (const auto& c : cases) act(c);
+    auto sent = Sent();
+    for (const auto& c : cases) {
+        EXPECT_EQ(Count(sent, c.event), 0) << c.event << " left before consent";
+        EXPECT_EQ(Count(Events(), c.event), 0) << c.event << " recorded before consent";
+        EXPECT_EQ(printed(c.event), "") << c.event;
+    }
+
+    // Consent: the kept profile goes out, then every control's event does.
+    User()->ConfirmGDPR();
+    for (const auto& c : cases) act(c);
+    sent = Sent();
+    for (const auto& c : cases) {
+        EXPECT_GE(Count(sent, c.event), 1) << c.event << " not sent after consent";
+        EXPECT_EQ(printed(c.event), "") << c.event;
+    }
 }

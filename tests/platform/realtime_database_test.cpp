@@ -60,7 +60,7 @@ protected:
     std::mutex mutex_;
     std::vector<Put> puts_;
     int redirects_ = 0;
-    vp::testing::TestServer plain_;
+    vp::testing::TestServer plain_{vp::testing::Scheme::Http};
 };
 
 TEST_F(RealtimeDatabaseTest, PutsEachValueAsJsonUnderItsPathInOrder) {

@@ -11,6 +11,7 @@
 
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/net/FileUrl.h"
 #include "platform/net/Transfer.h"
 
 namespace vp {
@@ -55,11 +56,20 @@ bool AnalyticsClient::Open(const std::string& dbPath) {
 
 void AnalyticsClient::SetCollectorUrl(const std::string& url) {
     StopSender(kStopGraceSeconds);
+    // Events say how the app is used by a child: never in the clear. A
+    // plain-http collector leaves the events on this device (local mode).
+    const bool plain = HasScheme(url, "http");
+    if (plain) Log::Warning("Analytics collector address refused: only https is used; events stay on this device");
     {
         std::lock_guard lock(mutex_);
-        collector_ = url;
+        collector_ = plain ? std::string() : url;
     }
-    if (!url.empty()) StartSender();
+    if (!url.empty() && !plain) StartSender();
+}
+
+void AnalyticsClient::SetCaFile(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    ca_file_ = path;
 }
 
 void AnalyticsClient::SetBatching(size_t events, double seconds) {
@@ -89,7 +99,7 @@ bool AnalyticsClient::IsCollectionEnabled() const {
     return enabled_;
 }
 
-void AnalyticsClient::LogEvent(const std::string& name) {
+void AnalyticsClient::LogEvent(const std::string& name, EventPrivacy privacy) {
     bool local;
     {
         std::lock_guard lock(mutex_);
@@ -101,8 +111,8 @@ void AnalyticsClient::LogEvent(const std::string& name) {
         // The console is no place for what an event says about the child
         // (its gender, its age band); the events file in the data dir keeps
         // the name as a collector would get it.
-        const bool aboutTheChild = name.rfind("kid_", 0) == 0;
-        Log::Info("Analytics event: " + (aboutTheChild ? std::string("kid_... (the child's profile)") : name));
+        const bool aboutTheChild = privacy == EventPrivacy::AboutTheChild || name.rfind("kid_", 0) == 0;
+        Log::Info("Analytics event: " + (aboutTheChild ? std::string("(about the child, not shown)") : name));
         WriteLocal(name);
         return;
     }
@@ -242,6 +252,10 @@ bool AnalyticsClient::SendBatch(const std::string& url) {
     options.connect_timeout_s = 10;
     options.total_timeout_s = 30;
     options.max_bytes = 1 << 20;
+    {
+        std::lock_guard lock(mutex_);
+        options.ca_file = ca_file_;
+    }
     TransferHooks hooks;
     hooks.write = [](const char*, size_t) { return true; };
     // A stop lets the answer come within its grace: cancelled after the

@@ -2,7 +2,8 @@
 // The analytics service of the app backend. Events are names without
 // parameters. With a collector address (setting "analytics_collector") they
 // go into a durable SQLite outbox and a worker thread sends them in batches
-// as a JSON array POST, removing them once the collector answers 2xx.
+// as a JSON array POST over https, removing them once the collector answers
+// 2xx.
 // Without one, each event is written to the log and to a local events file.
 // LogEvent stores the name as given; the app's component lower-cases it.
 #include <chrono>
@@ -16,6 +17,10 @@
 #include "platform/backend/EventQueue.h"
 
 namespace vp {
+
+// What an event's name tells: an event about the child (its gender, its age
+// band) is never printed in the console, only its kind.
+enum class EventPrivacy { Plain, AboutTheChild };
 
 class AnalyticsClient {
 public:
@@ -35,9 +40,13 @@ public:
     // The outbox database, e.g. DataDir + "/analytics.db". Without it the
     // outbox lives in memory. False when the file could not be used.
     bool Open(const std::string& dbPath);
-    // Empty switches to the local mode. The address is never logged, as it
-    // may carry a key.
+    // Empty switches to the local mode, as does a plain-http address (with
+    // a log line). The address is never logged, as it may carry a key.
     void SetCollectorUrl(const std::string& url);
+    // A PEM file of the authorities the collector is verified against, as
+    // for every other https transfer (the "ca_file" setting); empty: the
+    // system's.
+    void SetCaFile(const std::string& path);
     // A batch goes out once `events` are waiting or `seconds` have passed.
     void SetBatching(size_t events, double seconds);
     // Local-mode events file; default: "events.log" beside the outbox, or
@@ -49,7 +58,7 @@ public:
     void SetCollectionEnabled(bool enabled);
     bool IsCollectionEnabled() const;
 
-    void LogEvent(const std::string& name);
+    void LogEvent(const std::string& name, EventPrivacy privacy = EventPrivacy::Plain);
     // Every name logged (and not dropped) in this run, in order.
     std::vector<std::string> Events() const;
     // Events waiting in the outbox.
@@ -88,6 +97,7 @@ private:
     size_t batch_events_ = 20;
     double batch_seconds_ = 30;
     std::string collector_;
+    std::string ca_file_;
     std::string db_path_;
     std::string events_file_;
     std::vector<std::string> events_;

@@ -14,7 +14,9 @@ RealtimeDatabase& RealtimeDatabase::Instance() {
     return db;
 }
 
-RealtimeDatabase::~RealtimeDatabase() {
+RealtimeDatabase::~RealtimeDatabase() { Shutdown(); }
+
+void RealtimeDatabase::Shutdown() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -64,7 +66,10 @@ bool RealtimeDatabase::SetValue(const std::string& path, const nlohmann::json& v
     std::string url = url_ + "/" + path + ".json";
     if (!auth_.empty()) url += "?auth=" + DatabasePathSegment(auth_);
     queue_.push_back({std::move(url), value.dump()});
-    if (!worker_.joinable()) worker_ = std::thread([this] { Loop(); });
+    if (!worker_.joinable()) {
+        stop_ = false;
+        worker_ = std::thread([this] { Loop(); });
+    }
     lock.unlock();
     wake_.notify_all();
     return true;

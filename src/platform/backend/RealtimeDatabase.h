@@ -41,6 +41,10 @@ public:
     // Blocks until every started write has finished or `seconds` passed;
     // true when none is left. For tests and an orderly shutdown.
     bool WaitIdle(double seconds);
+    // Cancels a transfer under way, drops what is not sent and joins the
+    // worker; before exit, so that it is not inside the TLS library then.
+    // A later write starts a new worker.
+    void Shutdown();
     size_t Sent() const;    // writes the database accepted (2xx)
     size_t Failed() const;  // writes that failed
 

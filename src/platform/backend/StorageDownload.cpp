@@ -21,8 +21,12 @@ StorageReference::StorageReference(std::string bucketUrl, std::string objectName
         error_ = "No storage bucket address set";
         return;
     }
-    if (!HasScheme(bucketUrl, "file") && !HasScheme(bucketUrl, "https") && !HasScheme(bucketUrl, "http")) {
-        error_ = "Unsupported storage bucket address: " + bucketUrl;
+    if (HasScheme(bucketUrl, "http")) {
+        error_ = "Storage bucket address refused: only https or a file:// folder is used";
+        return;
+    }
+    if (!HasScheme(bucketUrl, "file") && !HasScheme(bucketUrl, "https")) {
+        error_ = "Unsupported storage bucket address (https or file:// only)";
         return;
     }
     if (!IsSafeObjectName(objectName)) {

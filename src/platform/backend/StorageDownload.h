@@ -1,7 +1,7 @@
 #pragma once
 // Cloud-storage downloads: an object of a bucket saved to a local file as a
 // task that the main thread polls. The bucket address is a file:// folder or
-// an http(s) prefix; the object's address is the bucket address, "/" and the
+// an https prefix (plain http is refused); the object's address is the bucket address, "/" and the
 // escaped object name. The file appears only when the whole object has
 // arrived, so a failed or canceled download leaves no partial file.
 #include <atomic>

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/log/Log.h"
 #include "platform/net/FileUrl.h"
 
 namespace vp {
@@ -74,8 +75,18 @@ struct PostBody {
     bool put = false;
 };
 
-TransferResult TransferHttp(const std::string& url, const TransferOptions& options,
-                            TransferHooks& hooks, const PostBody* post = nullptr) {
+TransferResult Refused() {
+    // Said each time, so a parent or a test sees why nothing came; without
+    // the address, which may carry a key.
+    Log::Warning(kPlainHttpRefused);
+    TransferResult result;
+    result.kind = UrlErrorKind::Failed;
+    result.error = kPlainHttpRefused;
+    return result;
+}
+
+TransferResult TransferHttp(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
+                            PlainHttp plain, const PostBody* post = nullptr) {
     EnsureCurlGlobalInit();
     TransferResult result;
     CURL* curl = curl_easy_init();
@@ -89,8 +100,11 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
     ctx.max_bytes = options.max_bytes;
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect to plain http would carry the body (or the answer) in the
+    // clear: libcurl refuses to follow it.
+    const char* protocols = plain == PlainHttp::AllowedForStatusOnly ? "http,https" : "https";
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -122,12 +136,7 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->data.data());
         // A redirected POST must stay a POST rather than turn into a GET.
         curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
-        if (post->put) {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-            // A redirect must not carry the body off to a plain-http address.
-            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-            curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        }
+        if (post->put) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
     }
 
     CURLcode rc = curl_easy_perform(curl);
@@ -149,6 +158,11 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
     } else if (rc == CURLE_WRITE_ERROR) {
         result.kind = UrlErrorKind::Failed;
         result.error = "Cannot store the response";
+    } else if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
+        // The only protocol left out is plain http, reached by a redirect.
+        Log::Warning("Refused a redirect to a plain-http address: only https is followed");
+        result.kind = UrlErrorKind::Failed;
+        result.error = "Redirected to a plain-http address: refused";
     } else if (rc != CURLE_OK) {
         result.kind = UrlErrorKind::Failed;
         result.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
@@ -236,29 +250,38 @@ std::optional<std::thread::id> CurlGlobalInitThread() {
     return g_curlThread;
 }
 
-TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks) {
-    if (HasScheme(url, "https") || HasScheme(url, "http")) return TransferHttp(url, options, hooks);
+const char* const kPlainHttpRefused = "Refused a plain-http address: data travels over https only";
+
+TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
+                        PlainHttp plain) {
+    if (HasScheme(url, "https")) return TransferHttp(url, options, hooks, plain);
+    if (HasScheme(url, "http")) {
+        if (plain == PlainHttp::AllowedForStatusOnly) return TransferHttp(url, options, hooks, plain);
+        return Refused();
+    }
     if (HasScheme(url, "file")) return TransferFile(url, options, hooks);
     TransferResult result;
     result.kind = UrlErrorKind::Failed;
-    result.error = "Unsupported address: " + url;
+    result.error = "Unsupported address (https or file:// only)";
     return result;
 }
 
 TransferResult HttpPost(const std::string& url, const std::string& body, const std::string& contentType,
                         const TransferOptions& options, TransferHooks& hooks) {
-    if (!HasScheme(url, "https") && !HasScheme(url, "http")) {
+    if (HasScheme(url, "http")) return Refused();
+    if (!HasScheme(url, "https")) {
         TransferResult result;
         result.kind = UrlErrorKind::Failed;
         result.error = "Unsupported address for a POST";
         return result;
     }
     PostBody post{body, contentType};
-    return TransferHttp(url, options, hooks, &post);
+    return TransferHttp(url, options, hooks, PlainHttp::Refused, &post);
 }
 
 TransferResult HttpPut(const std::string& url, const std::string& body, const std::string& contentType,
                        const TransferOptions& options, TransferHooks& hooks) {
+    if (HasScheme(url, "http")) return Refused();
     if (!HasScheme(url, "https")) {
         TransferResult result;
         result.kind = UrlErrorKind::Failed;
@@ -266,7 +289,7 @@ TransferResult HttpPut(const std::string& url, const std::string& body, const st
         return result;
     }
     PostBody put{body, contentType, true};
-    return TransferHttp(url, options, hooks, &put);
+    return TransferHttp(url, options, hooks, PlainHttp::Refused, &put);
 }
 
 }  // namespace vp
