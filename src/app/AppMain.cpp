@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "core/Static_Val.h"
-#include "platform/backend/AnalyticsClient.h"
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/RealtimeDatabase.h"
 #include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
@@ -17,14 +17,14 @@
 #include "platform/engine/World.h"
 #include "platform/files/DataDirLock.h"
 #include "platform/files/Paths.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
 #include "platform/net/Transfer.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptDriver.h"
-#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
 #include "platform/zip/ZipInstaller.h"
@@ -268,14 +268,14 @@ int AppMain(int argc, char** argv) {
 
     auto& engine = vp::Engine::Get();
     if (o.headless) {
-        engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
-    } else if (auto sdl = vp::SdlBackend::Create(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
+        engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(o.screenW, o.screenH));
+    } else if (auto sdl = vp::SdlDisplay::Create(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
                                                  "Voiced Photos")) {
-        engine.SetBackend(std::move(sdl));
+        engine.SetDisplay(std::move(sdl));
     } else if (!o.script.empty()) {
         // A script still runs without a display, just unseen.
         vp::Log::Warning("No display: running the script headless");
-        engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
+        engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(o.screenW, o.screenH));
     } else {
         FinishServices();
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
@@ -287,7 +287,7 @@ int AppMain(int argc, char** argv) {
     if (vp::Settings::Has("idle_timeout"))
         vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
     std::string devError;
-    if (!vp::Devices::Install(engine.backend()->fixedStep(), &devError)) {
+    if (!vp::Devices::Install(engine.display()->fixedStep(), &devError)) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
         return 2;
     }

@@ -15,7 +15,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/StringExtensions.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace browse {
 using namespace vp;
@@ -267,7 +267,7 @@ void BuildCategoryScene() {
     binButton->gameObject()->SetActive(false);
     view->BinButton = binButton->gameObject();
 
-    shell::BuildParentalGate(canvas);
+    ui::BuildParentalGate(canvas);
     family::BuildFamilyPanel(canvas);
 }
 

@@ -252,9 +252,10 @@ Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasM
     if (url.empty()) co_return;
     // Decoded at about the size of its slot, not the photo's full size.
     DecodeHint hint;
-    if (photoZone) {
+    if (auto* zone = photoZone.get(); zone && zone->gameObject()) {
         const float px = std::max(1.f, float(Screen::width()) / 1920.f);
-        hint = {int(std::ceil(photoZone->gameObject()->size.x * px)), int(std::ceil(photoZone->gameObject()->size.y * px))};
+        const Vec2 size = zone->gameObject()->size;
+        hint = {int(std::ceil(size.x * px)), int(std::ceil(size.y * px))};
     }
     UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture, hint);
     co_await request;

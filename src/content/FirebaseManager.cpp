@@ -16,6 +16,7 @@
 #include "platform/files/Paths.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
+#include "platform/net/ConnectionProbe.h"
 #include "platform/net/FileUrl.h"
 #include "platform/net/Network.h"
 #include "platform/net/UrlLoader.h"
@@ -74,7 +75,9 @@ void CheckBand(const std::vector<std::string>& photos, const std::vector<std::st
 }  // namespace
 
 void FirebaseManager::Awake() {
-    if (instance_ && instance_.get() != this && !instance_->gameObject()->destroyed()) {
+    auto* other = instance_.get();
+    auto* otherObject = other ? other->gameObject() : nullptr;
+    if (other != this && otherObject && !otherObject->destroyed()) {
         GameObject::Destroy(gameObject());
         return;
     }
@@ -129,7 +132,7 @@ void FirebaseManager::Control() {
 }
 
 Routine FirebaseManager::Probe() {
-    auto job = Static_Val::ControlConnectionAsync();
+    auto job = vp::ControlConnectionAsync();
     co_await job;
     if (job->Result())
         ShowQuestion();

@@ -15,7 +15,7 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 bool EventNamesTheChild(const std::string& name) {
     std::string n;
     n.reserve(name.size());
-    for (unsigned char c : name) n += char(std::tolower(c));
+    for (char c : name) n += char(std::tolower(static_cast<unsigned char>(c)));
     // The profile's events, the play button's (named by the band) and the
     // age path's clicks (each names the band the parent picks).
     return StartsWith(n, "kid_") || StartsWith(n, "play_button_") ||

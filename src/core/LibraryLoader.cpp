@@ -7,7 +7,7 @@
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "core/TextHandler.h"
-#include "platform/backend/StorageDownload.h"
+#include "platform/cloud/StorageDownload.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"

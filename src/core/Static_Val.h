@@ -13,12 +13,6 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Texture.h"
-#include "platform/task/BackgroundJob.h"
-
-class Analytics;
-namespace vp {
-class WebCamTexture;
-}
 
 using PhotoList = std::vector<PhotoInfoPtr>;
 using PhotoListPtr = std::shared_ptr<PhotoList>;
@@ -51,19 +45,6 @@ struct Static_Val {
     // that names the child's age band or gender is dropped while preference
     // "GDPR" is not 1 (see ChildEvents.h).
     static void LogEvent(const std::string& name);
-
-    // The connectivity probe: one GET of the setting "probe_url", true for a
-    // status from 200 to 298. Waits at most "probe_timeout_s" seconds (3) and
-    // blocks its caller, so screens run it through ControlConnectionAsync.
-    static bool ControlConnection();
-    static std::shared_ptr<vp::BackgroundJob<bool>> ControlConnectionAsync();
-    // Mirrors of a picture as colour arrays (rows as in the picture), the
-    // array's way back to a picture, and the camera preview's picture
-    // (shared with the camera, not copied). In sources/TextureBridges.cpp.
-    static std::vector<vp::Color> FlipTextureHorizontaltoColor(const vp::Image& original);
-    static std::vector<vp::Color> FlipTextureVerticaltoColor(const vp::Image& original);
-    static vp::Image ColorsToImage(const std::vector<vp::Color>& colors, int width, int height);
-    static vp::TexturePtr ToTexture2D(const vp::WebCamTexture& texture);
 
     // Back to the values at process start (tests).
     static void Reset();

@@ -11,7 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "player/GameController.h"
-#include "player/HighlightDeleter.h"
+#include "kit/HighlightDeleter.h"
 #include "services/SoundController.h"
 
 void HighlightCode::Start() {

@@ -31,7 +31,10 @@ void DestroyTagged(GameObject* o, const std::string& tag) {
     }
 }
 
-Animator* AnimatorOf(const Ref<GameObject>& o) { return o ? o->GetComponent<Animator>() : nullptr; }
+Animator* AnimatorOf(const Ref<GameObject>& o) {
+    auto* g = o.get();
+    return g ? g->GetComponent<Animator>() : nullptr;
+}
 
 }  // namespace
 

@@ -19,7 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
-#include "player/HighlightDeleter.h"
+#include "kit/HighlightDeleter.h"
 
 struct SaveJob;
 class MediaPicker;

@@ -107,7 +107,8 @@ void PhotoController::KeepReRecording() {
     auto* code = spot ? spot->GetComponent<HighlightCode>() : nullptr;
     auto* mic = AudioController::Instance();
     AudioInfoPtr record = mic ? mic->StopRec(StartPoz) : nullptr;
-    if (auto* a = Circle ? Circle->GetComponent<Animator>() : nullptr) a->SetTrigger(record && code ? "Close" : "Cancel");
+    GameObject* circle = Circle.get();
+    if (auto* a = circle ? circle->GetComponent<Animator>() : nullptr) a->SetTrigger(record && code ? "Close" : "Cancel");
     Circle.reset();
     if (!record || !code) {
         ShowMicNotice();

@@ -1,5 +1,5 @@
 // Builds the scene "Record".
-#include "browse/HideBackButton.h"
+#include "kit/HideBackButton.h"
 #include "core/Static_Val.h"
 #include "kit/ButtonCode.h"
 #include "kit/FileBrowser.h"
@@ -7,10 +7,10 @@
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Graphic.h"
-#include "player/PlayerArt.h"
+#include "player/PlayerTemplates.h"
 #include "recorder/AudioController.h"
 #include "recorder/PhotoController.h"
-#include "recorder/RecordArt.h"
+#include "recorder/RecordTemplates.h"
 #include "recorder/RecorderScenes.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
@@ -84,10 +84,15 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
     GameObject* gallery = SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", {-380, -40}, 1);
     GameObject* camera = SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", {380, -40}, -1);
-    gallery->GetComponent<Button>()->onClick.AddListener([mp] { mp->OnPressShowPicker(); });
-    camera->GetComponent<Button>()->onClick.AddListener([mp] { mp->OnPressShowCapture(); });
-    ui::ClickSoundOnEnter(gallery->GetComponent<Button>());
-    ui::ClickSoundOnEnter(camera->GetComponent<Button>());
+    // SourceMascot gives each its button.
+    if (auto* b = gallery->GetComponent<Button>()) {
+        b->onClick.AddListener([mp] { mp->OnPressShowPicker(); });
+        ui::ClickSoundOnEnter(b);
+    }
+    if (auto* b = camera->GetComponent<Button>()) {
+        b->onClick.AddListener([mp] { mp->OnPressShowCapture(); });
+        ui::ClickSoundOnEnter(b);
+    }
     mp->Gallery_Nupi = gallery;
     mp->Camera_Nupi = camera;
 

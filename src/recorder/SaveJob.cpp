@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "family/TidyRecording.h"
+#include "platform/audio/TidyRecording.h"
 #include "platform/files/DurableFile.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageOps.h"
@@ -39,7 +39,7 @@ void SaveJob::Run() {
     for (const Clip& c : clips) {
         if (!c.capture) return fail("clip " + c.id + " has no sound");
         vp::AudioClipPtr cut = PhotoController::MakeSubclip(*c.capture, cutStart);
-        if (tidy) cut = family::TidyClip(*cut, std::max(0.f, c.hold - cutStart));
+        if (tidy) cut = vp::TidyClip(*cut, std::max(0.f, c.hold - cutStart));
         const std::string path = sounds + "/" + SaveWaw::WithExtension(c.id);
         std::string why;
         if (!SaveWaw::WriteFile(batch.Add(path), *cut, &why)) return fail(why);

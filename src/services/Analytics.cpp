@@ -5,7 +5,7 @@
 
 #include "core/ChildEvents.h"
 #include "core/Static_Val.h"
-#include "platform/backend/AnalyticsClient.h"
+#include "platform/cloud/AnalyticsClient.h"
 #include "platform/engine/World.h"
 
 void Analytics::Awake() {

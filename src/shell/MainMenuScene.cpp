@@ -9,8 +9,8 @@
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
-#include "shell/MainMenuParts.h"
-#include "shell/ParentialControl.h"
+#include "shell/MainMenuPanels.h"
+#include "kit/ParentialControl.h"
 #include "shell/Scenes.h"
 #include "shell/UserInfo.h"
 
@@ -116,7 +116,10 @@ void BuildMainMenuScene() {
     BuildProfileForm(canvas, user);
     BuildConsent(canvas, user, loader);
     BuildTutorial(canvas, user);
-    ParentialControl* gate = BuildParentalGate(canvas);
+    ParentialControl* gate = ui::BuildParentalGate(canvas);
+    gate->OnAgePath = [] {
+        if (auto* u = UserInfo::Instance()) u->ShowProfile();
+    };
     // Family sharing: behind the gate, over the settings panel.
     family::BuildFamilyPanel(canvas);
     BinPanel* bin = kit::BuildBinPanel(canvas);

@@ -7,7 +7,7 @@
 #include "browse/CategoryPhotos.h"
 #include "kit/PackPanel.h"
 #include "content/FirebaseManager.h"
-#include "browse/HideBackButton.h"
+#include "kit/HideBackButton.h"
 #include "browse/ImagesView.h"
 #include "browse/NupisController.h"
 #include "browse/RowController.h"
@@ -23,7 +23,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace fs = std::filesystem;
 using vp::GameObject;

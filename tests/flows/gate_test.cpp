@@ -10,7 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "services/StringExtensions.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         FlowFixture::SetUp();
         vp::World::Get().RegisterScene("GateHost", [] {
-            shell::BuildParentalGate(ui::MakeCanvas("ui/bg_menu"));
+            ui::BuildParentalGate(ui::MakeCanvas("ui/bg_menu"));
         });
         Load("GateHost");
         Frames(2);

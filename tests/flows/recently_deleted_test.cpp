@@ -19,7 +19,7 @@
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace fs = std::filesystem;
 using vp::GameObject;

@@ -14,9 +14,9 @@
 #include "kit/ButtonCode.h"
 #include "kit/CanvasCode.h"
 #include "kit/TutorialCode.h"
-#include "platform/backend/AnalyticsClient.h"
-#include "platform/backend/DeviceId.h"
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/DeviceId.h"
+#include "platform/cloud/RealtimeDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/World.h"
@@ -32,7 +32,7 @@
 #include "shell/BackSlider.h"
 #include "shell/Confirm.h"
 #include "shell/MenuController.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 #include "shell/Settings.h"
 #include "shell/UserInfo.h"
 #include "sources/MediaPicker.h"
@@ -851,13 +851,13 @@ TEST_F(ShellFlow, TheNameFieldTakesTypingAndBackspaceAndAsksForTheKeyboard) {
     OpenMenu();
     User()->IntroPanel->SetActive(false);
     Tap("NameField");
-    auto* backend = vp::Engine::Get().backend();
-    EXPECT_TRUE(backend->textInputShown());
+    auto* display = vp::Engine::Get().display();
+    EXPECT_TRUE(display->textInputShown());
     Run("type Miaa");
     vp::InputField::Backspace();
     EXPECT_EQ(User()->NameInput->text(), "Mia");
     Run("tap 100 1000");  // elsewhere: the field lets go
-    EXPECT_FALSE(backend->textInputShown());
+    EXPECT_FALSE(display->textInputShown());
 }
 
 // ------------------------------------------------------------------ the profile record

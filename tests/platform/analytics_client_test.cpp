@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/backend/AnalyticsClient.h"
+#include "platform/cloud/AnalyticsClient.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net_test_server.h"

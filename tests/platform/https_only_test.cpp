@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/backend/AnalyticsClient.h"
-#include "platform/backend/RealtimeDatabase.h"
-#include "platform/backend/StorageDownload.h"
+#include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/RealtimeDatabase.h"
+#include "platform/cloud/StorageDownload.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/net_test_server.h"

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/backend/DeviceId.h"
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/DeviceId.h"
+#include "platform/cloud/RealtimeDatabase.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/tls_test_server.h"

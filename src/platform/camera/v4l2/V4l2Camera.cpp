@@ -177,7 +177,7 @@ private:
     bool fresh_ = false;
 };
 
-class V4l2Cameras : public CameraBackend {
+class V4l2Cameras : public CameraDriver {
 public:
     V4l2Cameras() {
         auto list = Devices();
@@ -248,6 +248,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CameraBackend> MakeV4l2Cameras() { return std::make_unique<V4l2Cameras>(); }
+std::unique_ptr<CameraDriver> MakeV4l2Cameras() { return std::make_unique<V4l2Cameras>(); }
 
 }  // namespace vp
