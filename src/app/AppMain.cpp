@@ -12,6 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameTiming.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
@@ -56,6 +57,7 @@ const char* Usage() {
            "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
            "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
            "  --pick FILE|fail|cancel|none     what the gallery picker answers (headless default cancel; none: no chooser)\n"
+           "  --frame-log FILE       write a line per presented frame: monotonic ms, work ms, present ms, scene\n"
            "  --export-album FILE    write the own photos to a family album, then exit\n"
            "  --import-album FILE    add the photos of a family album, then exit\n"
            "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
@@ -109,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--frame-log") {
+            if (!need(o.frameLog)) return false;
         } else if (a == "--export-album") {
             if (!need(o.family.exportAlbum)) return false;
         } else if (a == "--import-album") {
@@ -259,13 +263,16 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: %s; close it first, or give another --data-dir\n", why.c_str());
         return 1;
     }
-    // The intro's tune decodes while the databases open.
-    PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
         FinishServices();
         return StopBackgroundWork(RunFamilyCommand(o.family));
     }
 
+    if (!o.frameLog.empty() && !vp::FrameTiming::SetLogFile(o.frameLog)) {
+        FinishServices();
+        std::fprintf(stderr, "voicedphotos: cannot write the frame log %s\n", o.frameLog.c_str());
+        return 2;
+    }
     auto& engine = vp::Engine::Get();
     if (o.headless) {
         engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(o.screenW, o.screenH));

@@ -73,6 +73,19 @@ bool LibraryLoader::Store(const DataBase& db) {
     return true;
 }
 
+bool LibraryLoader::Store(const DataBase& db, std::vector<std::pair<std::string, std::string>> alongside) {
+    if (g_storeBlocked.load()) {
+        vp::Log::Error("The library is not stored: the stored text it would replace could not be kept aside");
+        return false;
+    }
+    alongside.emplace_back(PrefKeys::DB, db.ToJson());
+    if (!vp::Prefs::SetStrings(alongside)) {
+        vp::Log::Error("The library could not be stored; it is kept for this run only");
+        return false;
+    }
+    return true;
+}
+
 void LibraryLoader::StartupLoad(vp::Component& owner) {
     g_storeBlocked = false;
     if (vp::Prefs::HasKey(PrefKeys::DB)) {

@@ -9,6 +9,8 @@
 // time), and while that copy could not be made nothing is written over "DB".
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/DataBase.h"
 #include "platform/engine/Component.h"
@@ -44,4 +46,7 @@ public:
     // line) when it could not be stored, or when an unreadable stored text
     // could not be kept aside first.
     static bool Store(const DataBase& db);
+    // The same, with other string preferences (the photos' own copies) in
+    // the same transaction: all of them stored with the library, or none.
+    static bool Store(const DataBase& db, std::vector<std::pair<std::string, std::string>> alongside);
 };

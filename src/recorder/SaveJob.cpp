@@ -61,7 +61,10 @@ void SaveJob::Run() {
     // first, or its clear parts would come out black.
     const vp::Image flat = vp::Flatten(*shown, kPictureBackground);
     const vp::Image* full = &flat;
-    vp::Image thumbImage = TextureScaler::ScaleImage(*full, 400, 400, FilterMode::Trilinear);
+    // One area-averaging pass straight from the full picture: a mip chain of
+    // it would cost far more than encoding the thumbnail.
+    const TextureScaler::Size fit = TextureScaler::FitSize(full->width, full->height, 400, 400);
+    vp::Image thumbImage = vp::Resize(*full, fit.width, fit.height);
     std::vector<uint8_t> thumb = vp::EncodeJpeg(thumbImage, 75);
     if (thumb.empty()) return fail("the thumbnail could not be encoded");
     std::string why;

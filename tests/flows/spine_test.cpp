@@ -178,10 +178,12 @@ TEST_F(SpineFlow, JingleAndDelayedMusicFollowTheirSwitches) {
         vp::Prefs::SetInt("Sound", c.sound);
         vp::Prefs::SetInt("Music", c.music);
         Load("Intro");
-        Frames(1);
+        // The jingle decodes from the first frame on and plays once it is there.
+        Frames(2);
         auto* s = SoundController::Instance();
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->Sound->isPlaying(), c.jingle && s->IntroMusic != nullptr);
+        ASSERT_NE(s->IntroMusic, nullptr);
+        EXPECT_EQ(s->Sound->isPlaying(), c.jingle);
         Step(2.f);
         if (c.musicOffAfter2s) vp::Prefs::SetInt("Music", 0);
         Step(2.9f);
@@ -214,7 +216,7 @@ TEST_F(SpineFlow, LaterScenesDoNotDuplicateTheServices) {
 
 TEST_F(SpineFlow, EffectsReadTheSoundSwitchWhenTheyPlay) {
     Load("Intro");
-    Frames(1);
+    Frames(2);  // the effects decode from the first frame on
     auto* s = SoundController::Instance();
     ASSERT_NE(s, nullptr);
     if (!s->Candy_Crush) GTEST_SKIP() << "no effect sounds in the assets";

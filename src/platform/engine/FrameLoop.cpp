@@ -64,6 +64,7 @@ void FrameLoop::RunOnce() {
     if (draw) {
         b->Present();
         rec.presentMs = (b->Seconds() - drawn) * 1000.0;
+        rec.atMs = FrameTiming::NowMs();
         if (!shown_) StartMarks::Note("frame");
         StartMarks::NoteScene(world.ActiveSceneName());
         shown_ = true;

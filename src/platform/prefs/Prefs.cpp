@@ -360,6 +360,33 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
     return Put(key, kString, 0, value);
 }
 
+bool Prefs::SetStrings(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::lock_guard lock(g_mutex);
+    if (!EnsureOpenLocked()) return false;
+    std::string why;
+    if (ExecCode(g_store.db, "BEGIN IMMEDIATE", &why) != SQLITE_OK) {
+        Log::Error("Cannot save preferences: " + why);
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : pairs) {
+        Use put(g_store.put);
+        BindText(*put, 1, key);
+        sqlite3_bind_int(*put, 2, kString);
+        BindText(*put, 3, value);
+        if (!Step(*put, "save", key)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && ExecCode(g_store.db, "COMMIT", &why) != SQLITE_OK) {
+        Log::Error("Cannot save preferences: " + why);
+        ok = false;
+    }
+    if (!ok) ExecCode(g_store.db, "ROLLBACK", &why);
+    return ok;
+}
+
 bool Prefs::HasKey(std::string_view key) {
     std::lock_guard lock(g_mutex);
     if (!EnsureOpenLocked()) return false;

@@ -39,6 +39,9 @@ public:
     static bool SetInt(std::string_view key, int value);
     static std::string GetString(std::string_view key, std::string_view def = {});
     static bool SetString(std::string_view key, std::string_view value);
+    // Several strings in one transaction, so one sync: all stored, or (false,
+    // with a log line) none.
+    static bool SetStrings(const std::vector<std::pair<std::string, std::string>>& pairs);
     static bool HasKey(std::string_view key);
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
