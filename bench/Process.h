@@ -90,6 +90,18 @@ struct Child {
     }
 };
 
+// The bare program's renderer argument matching what the app picks for a
+// window here: SDL's software renderer when there is no GPU device (as in
+// SdlBackend), else the default.
+inline std::string BareRenderer() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return "default";
+    }
+    return std::filesystem::exists("/dev/nvidiactl", ec) ? "default" : "software";
+}
+
 // Starts `args` with VP_MARK_FD set to a pipe; stdout and stderr go to /dev/null.
 inline Child Spawn(std::vector<std::string> args) {
     Child c;

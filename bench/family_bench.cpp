@@ -148,7 +148,10 @@ void BM_AlbumAgainstZip(benchmark::State& state) {
     Report(state, "export", exp, zip);
     Report(state, "import", imp, unz);
     state.counters["export_peak_mb"] = bench::Max(expPeak);
-    state.counters["export_peak_growth_mb"] = bench::Max(expPeak) - bench::Min(smallPeak);
+    const double growth = bench::Max(expPeak) - bench::Min(smallPeak);
+    state.counters["export_peak_growth_mb"] = growth;
+    // Goal: under 64 MB whatever the album's size.
+    state.counters["export_growth_ratio"] = growth / 64.0;
     state.counters["zip_peak_mb"] = bench::Max(zipPeak);
     state.counters["import_peak_mb"] = bench::Max(impPeak);
     state.counters["unzip_peak_mb"] = bench::Max(unzPeak);

@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "core/LibraryLoader.h"
 #include "core/Static_Val.h"
 #include "platform/cloud/AnalyticsClient.h"
 #include "platform/cloud/RealtimeDatabase.h"
@@ -32,6 +33,7 @@
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "shell/Scenes.h"
+#include "app/Kiosk.h"
 #include "app/SceneRegistry.h"
 
 namespace app {
@@ -245,6 +247,14 @@ nlohmann::json DumpPrefs() {
 
 nlohmann::json DumpEvents() { return vp::AnalyticsClient::Instance().Events(); }
 
+namespace {
+// What saves and imports cut short by a kill left, once the store is open;
+// only the process that holds the data dir may judge what is left over.
+void RemoveLeftoversUnderLock() {
+    if (vp::DataDirLock::Holds(vp::Paths::DataDir())) LibraryLoader::RemoveInterruptedSaves();
+}
+}  // namespace
+
 int AppMain(int argc, char** argv) {
     Options o;
     std::string error;
@@ -265,6 +275,7 @@ int AppMain(int argc, char** argv) {
     }
     if (o.family.Any()) {
         FinishServices();
+        RemoveLeftoversUnderLock();
         return StopBackgroundWork(RunFamilyCommand(o.family));
     }
 
@@ -286,17 +297,19 @@ int AppMain(int argc, char** argv) {
     } else {
         FinishServices();
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
-        return 1;
+        return StopBackgroundWork(1);
     }
     // Nothing before this point reads preferences or logs events.
     FinishServices();
+    RemoveLeftoversUnderLock();
+    if (app::KioskWanted()) app::InstallKiosk();
     // Seconds without input before idle animations rest (0: never).
     if (vp::Settings::Has("idle_timeout"))
         vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
     std::string devError;
     if (!vp::Devices::Install(engine.display()->fixedStep(), &devError)) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
-        return 2;
+        return StopBackgroundWork(2);
     }
     // The services live for the whole run; the first scene is built at once,
     // as the frame boundary before the first frame.

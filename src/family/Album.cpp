@@ -13,6 +13,7 @@
 #include "family/PhotoFiles.h"
 #include "platform/files/Hash.h"
 #include "platform/files/Paths.h"
+#include "platform/files/PlacementList.h"
 #include "platform/files/ZipWriter.h"
 #include "platform/log/Log.h"
 #include "platform/zip/ZipInstaller.h"
@@ -112,6 +113,14 @@ std::string AlbumResult::Line() const {
     if (skipped) s += " (" + std::to_string(skipped) + " already here)";
     if (refused) s += ", " + std::to_string(refused) + " refused";
     return s;
+}
+
+void EndPlacement(const AlbumResult& r, bool stored) {
+    if (!stored) {
+        std::error_code ec;
+        for (const std::string& f : r.placed) fs::remove(f, ec);
+    }
+    vp::PlacementList::Remove(r.placingList);
 }
 
 std::string PhotoContentHash(const PhotoInfo& photo) {
@@ -308,14 +317,26 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
 
     // Files first; a failure takes back what this import placed, and the
     // library stays as it was.
+    // The files are named in a list before they appear under their names, so
+    // a start after a kill can take away what no record came to name.
+    if (!moves.empty()) {
+        std::vector<std::string> targets;
+        for (auto& move : moves) targets.push_back(move.second);
+        auto list = vp::PlacementList::Write(data, targets, &r.error);
+        if (!list) return r;
+        r.placingList = *list;
+    }
     std::vector<std::string> placed;
     for (auto& [from, to] : moves) {
         if (!Place(from, to, r.error)) {
             for (auto& f : placed) fs::remove(f, ec);
+            vp::PlacementList::Remove(r.placingList);
+            r.placingList.clear();
             return r;
         }
         placed.push_back(to);
     }
+    r.placed = placed;
     size_t at = std::min<size_t>(5, db.PhotoIDs.size());
     db.PhotoIDs.insert(db.PhotoIDs.begin() + std::ptrdiff_t(at), incoming.begin(), incoming.end());
     r.photos = int(incoming.size());

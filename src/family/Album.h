@@ -27,6 +27,10 @@ struct AlbumResult {
     std::string Line() const;  // the one-line result a parent or a shell sees
     std::string direction;     // "export" or "import"
     std::vector<PhotoInfoPtr> added;  // import: the records that came in
+    // Import: the files placed, and the list that names them until the
+    // library is stored (PlacementList); see EndPlacement.
+    std::vector<std::string> placed;
+    std::string placingList;
 };
 
 using Progress = std::function<void(float)>;
@@ -47,6 +51,11 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
 // After an import: each new photo's own copy, then the library, as a save
 // writes them. False when the library could not be stored.
 bool StoreImported(const DataBase& db, const std::vector<PhotoInfoPtr>& added);
+
+// After StoreImported (or instead of it): a library that was not stored
+// names none of the files the import placed, so they go; the placement list
+// goes either way.
+void EndPlacement(const AlbumResult& r, bool stored);
 
 // The id-free content hash of a photo whose files are in the data dir.
 std::string PhotoContentHash(const PhotoInfo& photo);

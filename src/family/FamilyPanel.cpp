@@ -144,6 +144,9 @@ void FamilyPanel::StartImport(const std::string& given) {
             // The library's write and its syncs stay off the main thread.
             out.stored = family::StoreImported(*db, r.added);
         }
+        // Not stored: the photos stay for this run (a later store may name
+        // them), and the list lets the next start judge their files.
+        if (out.stored) family::EndPlacement(r, true);
         return out;
     });
     Static_Val::LogEvent("album_import");

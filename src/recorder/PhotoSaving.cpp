@@ -2,6 +2,7 @@
 // names), then the library and the photo's own key, then the done panel.
 // A failed write leaves the library as it was and the photo on screen.
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 #include "core/DeletedPhotos.h"
@@ -11,6 +12,7 @@
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
 #include "platform/files/Paths.h"
+#include "platform/files/PlacementList.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/task/BackgroundJob.h"
@@ -112,9 +114,14 @@ Routine PhotoController::SaveRoutine() {
         [next, record](const std::atomic<bool>&) { return LibraryLoader::Store(*next, {record}); });
     while (!store->IsDone()) co_await NextFrame{};
     if (!store->Result()) {
+        // Nothing names the new files: they go, or every failed try would
+        // leave its clips and picture behind on a disk that is already full.
+        for (const std::string& path : job->placed) std::remove(path.c_str());
+        PlacementList::Remove(job->placingList);
         FailSave("the library could not be stored");
         co_return;
     }
+    PlacementList::Remove(job->placingList);
     FinishSave(*job, std::move(next->PhotoIDs), replaced);
     while (saveElapsed_ < kDonePanelAfter) {
         if (SaveProgress) SaveProgress->fillAmount = std::min(1.f, saveElapsed_ / kDonePanelAfter);

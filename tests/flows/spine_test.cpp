@@ -5,6 +5,7 @@
 
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
+#include "kit/ParentialControl.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -265,8 +266,15 @@ TEST_F(SpineFlow, EditButtonOpensTheOwnCategoryInEditMode) {
     Load("MainMenu");
     Frames(2);
     Tap("EditButton");
+    Step(0.5f);
+    // "My photos" is behind the gate.
+    auto* gate = ParentialControl::Instance();
+    ASSERT_TRUE(gate && gate->IsAsking());
+    EXPECT_FALSE(Static_Val::EditMode);
+    Tap("Answer_" + std::to_string(gate->Ansver));
     Step(0.1f);
     EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::User);
     EXPECT_TRUE(Static_Val::EditMode);
+    ASSERT_FALSE(Events().empty());
     EXPECT_EQ(Events().back(), "edit_photo");
 }

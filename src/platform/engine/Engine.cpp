@@ -57,7 +57,7 @@ void Engine::Step(float dt) {
     if (display_) {
         bool quit = false;
         display_->PollEvents(quit);
-        if (quit) quit_ = true;
+        if (quit) RequestClose();
         Screen::SetSize(display_->renderer().width(), display_->renderer().height());
     }
     // With a fixed step the clock runs far ahead of the wall clock; let
@@ -121,6 +121,11 @@ void Application::OpenURL(const std::string& url) {
         b->OpenUrl(url);
     else
         Log::Info("Open URL: " + url);
+}
+
+void Engine::RequestClose() {
+    if (closeHandler_ && closeHandler_()) return;
+    quit_ = true;
 }
 
 void Application::Quit() { Engine::Get().Quit(); }

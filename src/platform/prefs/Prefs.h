@@ -48,6 +48,8 @@ public:
 
     // Every pair, ordered by key; integers stay numbers (for the state dump).
     static std::vector<std::pair<std::string, PrefValue>> All();
+    // Every key, ordered, without reading the values.
+    static std::vector<std::string> Keys();
 };
 
 }  // namespace vp

@@ -128,6 +128,11 @@ SdlDisplay::~SdlDisplay() {
 
 Renderer& SdlDisplay::renderer() { return *renderer_; }
 
+void SdlDisplay::SetFullscreen(bool on) {
+    if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("The window cannot fill the screen: ") + SDL_GetError());
+}
+
 void SdlDisplay::PollEvents(bool& quit) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
