@@ -144,9 +144,12 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
     // An album of nothing would read as a success and carry nothing.
     if (own.empty()) {
         r.error = "there are no own photos yet";
+        r.trouble = AlbumResult::Trouble::NoOwnPhotos;
         return r;
     }
 
+    // From here on, anything that stops the export is the file not written.
+    r.trouble = AlbumResult::Trouble::WriteFailed;
     vp::ZipWriter zip;
     if (!zip.Open(file, &r.error)) return r;
     std::string photos = "[";
@@ -207,6 +210,7 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
                     &cb))
         return r;
     r.ok = true;
+    r.trouble = AlbumResult::Trouble::None;
     return r;
 }
 
@@ -230,10 +234,12 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
             fs::remove_all(dir, e);
         }
     } cleanup{staging};
+    r.trouble = AlbumResult::Trouble::Unreadable;
     if (!unpacked.ok) {
         r.error = unpacked.error;
         return r;
     }
+    r.trouble = AlbumResult::Trouble::NotAnAlbum;
 
     auto text = vp::ReadWholeFile(staging + "/manifest.json");
     if (!text) {
@@ -241,9 +247,11 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
         return r;
     }
     std::string why;
-    auto manifest = ReadAlbumManifest(*text, kMaxAlbumPhotos, why);
+    int version = 0;
+    auto manifest = ReadAlbumManifest(*text, kMaxAlbumPhotos, why, &version);
     if (!manifest) {
         r.error = file + " " + why;
+        if (version > kAlbumVersion) r.trouble = AlbumResult::Trouble::NewerAlbum;
         return r;
     }
     for (auto& line : manifest->problems) vp::Log::Warning("Album import: " + line);
@@ -327,6 +335,7 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
         r.placingList = *list;
     }
     std::vector<std::string> placed;
+    r.trouble = AlbumResult::Trouble::WriteFailed;
     for (auto& [from, to] : moves) {
         if (!Place(from, to, r.error)) {
             for (auto& f : placed) fs::remove(f, ec);
@@ -343,6 +352,7 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
     r.added = incoming;
     if (progress) progress(1.f);
     r.ok = true;
+    r.trouble = AlbumResult::Trouble::None;
     return r;
 }
 

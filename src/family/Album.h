@@ -19,7 +19,10 @@ inline constexpr int kAlbumVersion = 1;
 inline constexpr const char* kAlbumFormat = "voicedphotos-album";
 
 struct AlbumResult {
+    // What went wrong, for words a parent reads in the family's language.
+    enum class Trouble { None, NoOwnPhotos, NotAnAlbum, NewerAlbum, Unreadable, WriteFailed };
     bool ok = false;
+    Trouble trouble = Trouble::None;
     int photos = 0;     // exported, or imported
     int skipped = 0;    // import: already in the library
     int refused = 0;    // import: photos left out (ids that are not plain names, files missing)

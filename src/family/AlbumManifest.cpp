@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "family/Album.h"
 #include "platform/log/Utf8Cut.h"
 
@@ -98,7 +101,8 @@ private:
 
 }  // namespace
 
-std::optional<AlbumManifest> ReadAlbumManifest(std::string_view text, size_t maxPhotos, std::string& error) {
+std::optional<AlbumManifest> ReadAlbumManifest(std::string_view text, size_t maxPhotos, std::string& error,
+                                               int* version) {
     HeaderReader header;
     bool ok = false;
     try {
@@ -114,6 +118,8 @@ std::optional<AlbumManifest> ReadAlbumManifest(std::string_view text, size_t max
         error = "is not an album (no manifest)";
         return std::nullopt;
     }
+    if (version && header.sawVersion)
+        *version = int(std::clamp<int64_t>(header.version, INT32_MIN, INT32_MAX));
     if (!header.sawVersion || header.version < 1 || header.version > kAlbumVersion) {
         error = "is an album of version " + std::to_string(header.sawVersion ? header.version : 0) +
                 ", this app reads version " + std::to_string(kAlbumVersion);

@@ -25,7 +25,9 @@ struct AlbumManifest {
 
 // The manifest, or nullopt with the reason in `error` (a phrase that
 // follows "<album> "): not an album, a field of the wrong type, too deep,
-// a newer version, more than `maxPhotos` photos.
-std::optional<AlbumManifest> ReadAlbumManifest(std::string_view text, size_t maxPhotos, std::string& error);
+// a newer version, more than `maxPhotos` photos. `version`, when given, gets
+// the manifest's version once its header reads.
+std::optional<AlbumManifest> ReadAlbumManifest(std::string_view text, size_t maxPhotos, std::string& error,
+                                               int* version = nullptr);
 
 }  // namespace family
