@@ -203,6 +203,9 @@ TEST(LibraryKeepChild, DISABLED_NoCopyNoOverwriteChild) {
     if (LibraryLoader::Store(*Static_Val::DB)) code |= 2;
     if (vp::Prefs::GetString("DB") != "unreadable family text") code |= 4;
     if (!vp::Log::Contains("could not be kept aside")) code |= 8;
+    // The fast exit skips the exit handlers, so the jobs' threads are
+    // joined here, as the app does before it returns.
+    vp::BackgroundJobs::StopAll(5.0);
     _exit(code);
 }
 

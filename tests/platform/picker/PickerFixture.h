@@ -77,7 +77,9 @@ protected:
         return WaitAnswer();
     }
     std::pair<std::string, std::string> WaitAnswer() {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // Generous: under ThreadSanitizer shrinking a 4000 x 3000 picture
+        // takes several seconds.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (receiver_->got.empty() && std::chrono::steady_clock::now() < until) {
             PickerPlugin::WaitIdle(0.05);
             Engine::Get().Step(1.f / 60.f);
