@@ -99,5 +99,31 @@ int main(int argc, char** argv) {
     w.Add("Sounds/AU1.wav", std::vector<uint8_t>(mono.begin(), mono.end()), true);
     w.Add("Data.txt", std::string_view("{\"PhotoIDs\":[]}"));
     w.Commit();
+
+    // Album manifests: one as the export writes it, fields of the wrong
+    // type, ids that are not plain names, a list nested past the limit.
+    const fs::path manifest = out / "album_manifest";
+    const std::string head = R"({"format":"voicedphotos-album","version":1,"app_version":"1.0.0","photos":)";
+    const std::string albumManifest = head + "[" + own + R"(],"hashes":["00"]})";
+    Put(manifest, "export.json", albumManifest);
+    Put(manifest, "odd_types.json", R"({"format":"voicedphotos-album","version":"1","photos":{}})");
+    Put(manifest, "bad_ids.json",
+        head + R"([{"PhotoID":"../x"},{"PhotoID":"PI2","AudioInfos":[{"AudioID":"a/b"}]},7]})");
+    Put(manifest, "deep.json", head + std::string(40, '[') + std::string(40, ']') + "}");
+
+    // Whole albums: one photo with its picture and clip, and one whose
+    // manifest names files it lacks.
+    const fs::path albums = out / "album";
+    fs::create_directories(albums);
+    vp::ZipWriter a;
+    a.Open((albums / "one_photo.vpalbum").string());
+    a.Add("manifest.json", std::string_view(albumManifest));
+    a.Add("Photos/PI133500000000000001.jpg", std::vector<uint8_t>(jpg.begin(), jpg.end()), false);
+    a.Add("Sounds/AU133500000000000002.wav", std::vector<uint8_t>(mono.begin(), mono.end()), true);
+    a.Commit();
+    vp::ZipWriter b;
+    b.Open((albums / "files_missing.vpalbum").string());
+    b.Add("manifest.json", std::string_view(albumManifest));
+    b.Commit();
     return 0;
 }

@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build-fuzz}
 [ $# -gt 0 ] && shift
 SECONDS_EACH=${FUZZ_SECONDS:-60}
-# The zip installer is the fifth reader; its target is fuzz/zip_fuzz.cpp.
-NAMES=${*:-"library_text wav picture exif script zip"}
+# The zip installer is the fifth reader (fuzz/zip_fuzz.cpp); the album's
+# manifest and the whole album archive follow.
+NAMES=${*:-"library_text wav picture exif script zip album_manifest album"}
 mkdir -p "$BUILD/crashes"
 # FUZZ_JOBS fuzzers run at a time (each is one process on one core); the
 # first fault found fails the run once its batch is done.

@@ -9,6 +9,11 @@
 #include <string_view>
 
 #include "core/DataBase.h"
+#include "core/Ids.h"
+#include "family/Album.h"
+#include "family/AlbumManifest.h"
+#include "family/PhotoFiles.h"
+#include "platform/files/Paths.h"
 #include "platform/audio/WavCodec.h"
 #include "platform/image/ExifOrientation.h"
 #include "platform/image/Image.h"
@@ -109,6 +114,43 @@ bool Zip(const uint8_t* data, size_t size) {
             ok = false;  // a failed install leaves nothing behind
         }
     }
+    fs::remove_all(root, ec);
+    return ok;
+}
+
+bool AlbumManifest(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    auto m = family::ReadAlbumManifest(text, 100, error);
+    if (!m) return !error.empty();
+    if (m->photos.PhotoIDs.size() > 100) return false;
+    for (auto& p : m->photos.PhotoIDs) {
+        if (!p || !IsPlainId(p->PhotoID)) return false;
+        for (auto& a : p->AudioInfos)
+            if (!a || !IsPlainId(a->AudioID)) return false;
+    }
+    return true;
+}
+
+bool AlbumArchive(const uint8_t* data, size_t size) {
+    static const fs::path root = fs::temp_directory_path() / ("vp-fuzz-album-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(root / "data", ec);
+    const fs::path album = root / "in.vpalbum";
+    std::ofstream(album, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const std::string savedDataDir = vp::Paths::DataDir();
+    vp::Paths::SetDataDir((root / "data").string());
+    DataBase db;
+    const auto r = family::ImportAlbum(db, album.string());
+    bool ok = r.ok ? db.PhotoIDs.size() == size_t(r.photos) : db.PhotoIDs.empty() && !r.error.empty();
+    for (auto& p : db.PhotoIDs) {
+        if (!p || !IsPlainId(p->PhotoID) || !family::PicturePath(*p)) ok = false;
+        for (auto& a : p ? p->AudioInfos : std::vector<AudioInfoPtr>{})
+            if (!a || !family::ClipPath(*p, *a)) ok = false;
+    }
+    if (fs::exists(root / "data" / ".album-import", ec)) ok = false;
+    vp::Paths::SetDataDir(savedDataDir);
     fs::remove_all(root, ec);
     return ok;
 }

@@ -26,5 +26,12 @@ bool Script(const uint8_t* data, size_t size);
 // The zip installer: whatever the archive, nothing lands outside the target
 // folder and a failed install leaves the target empty.
 bool Zip(const uint8_t* data, size_t size);
+// The album manifest reader: never throws, never recurses; a manifest it
+// reads holds only records with plain ids, and a refusal says why.
+bool AlbumManifest(const uint8_t* data, size_t size);
+// The album import, the archive whole: a refused album leaves the library
+// as it was; an accepted one adds whole photos whose files are in the data
+// dir; either way no staging folder is left.
+bool AlbumArchive(const uint8_t* data, size_t size);
 
 }  // namespace vpfuzz

@@ -29,6 +29,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
+#include "platform/zip/ZipInstaller.h"
 #include "services/StringExtensions.h"
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
@@ -189,6 +190,9 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
             // Downloads cut off by a crash or a kill leave their partial files.
             vp::RemoveInterruptedDownloads(vp::Paths::DataDir());
             vp::RemoveInterruptedDownloads(vp::Paths::CacheDir());
+            // A content-pack install killed while it moved files: what it
+            // replaced goes back, what it added goes.
+            vp::ZipInstaller::Recover(vp::Paths::DataDir());
             break;
     }
     FinishServices();

@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <set>
 
+#include "content/PackFiles.h"
 #include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/engine/AppEvents.h"
 #include "platform/engine/World.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/files/Paths.h"
+#include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/net/ConnectionProbe.h"
 #include "platform/net/FileUrl.h"
@@ -36,10 +39,38 @@ uint64_t PackLimitBytes() {
     return uint64_t(mb) << 20;
 }
 
-struct FileCheckResult {
-    std::vector<std::string> missingPhotos;  // names from PhotoIDList, in order
-    std::vector<std::string> missingClips;   // names from AudioIDList, in order
+// What the pack's install did, and what the band's check found after it.
+struct PackResult {
+    ZipInstallResult install;
+    std::vector<std::string> missing;  // file names under the data dir, in list order
+    std::vector<std::string> broken;   // present but not decodable, with the reason
 };
+
+// Every file the band's records name is there and decodes: the pictures
+// through the picture loader, the clips through the sound readers.
+void CheckBand(const std::vector<std::string>& photos, const std::vector<std::string>& clips, PackResult& r) {
+    const std::string data = Paths::DataDir();
+    for (auto& name : photos) {
+        const std::string file = name + ".jpg";
+        if (!FirebaseManager::FileCheck("Photos", file)) {
+            r.missing.push_back(file);
+            continue;
+        }
+        std::string why;
+        // A small hint decodes every byte of the picture at little cost.
+        if (!LoadImageFile(data + "/Photos/" + file, &why, DecodeHint{64, 64}))
+            r.broken.push_back(file + " (" + why + ")");
+    }
+    for (auto& name : clips) {
+        const std::string file = name + ".wav";
+        if (!FirebaseManager::FileCheck("Sounds", file)) {
+            r.missing.push_back(file);
+            continue;
+        }
+        std::string why;
+        if (!LoadSoundFile(data + "/Sounds/" + file, &why)) r.broken.push_back(file + " (" + why + ")");
+    }
+}
 
 }  // namespace
 
@@ -121,9 +152,11 @@ void FirebaseManager::CalculateAssets() {
     if (!Static_Val::DB) return;
     for (auto& photo : Static_Val::DB->PhotoIDs) {
         if (!photo) continue;
-        bool sample = !photo->MadebyUser && photo->PhotoCategory != PhotoCategory::None;
-        bool expected = age == 3 ? (sample && photo->PhotoAge == 3) || photo->PhotoAge == 1
-                                 : sample && photo->PhotoAge == age;
+        // Only sample photos: a pack may not write an own photo's files, and
+        // built-in ones come with the app.
+        bool sample = !photo->MadebyUser && photo->PhotoCategory != PhotoCategory::None &&
+                      photo->PhotoCategory != PhotoCategory::User;
+        bool expected = sample && (photo->PhotoAge == age || (age == 3 && photo->PhotoAge == 1));
         if (!expected) continue;
         for (auto& clip : photo->AudioInfos)
             if (clip) AudioIDList.push_back(clip->AudioID);
@@ -159,8 +192,7 @@ void FirebaseManager::CancelDonwloadButton() {
 }
 
 void FirebaseManager::Close() {
-    // The marker is already stored while the files are checked: the check
-    // must finish and drop what is missing, so it is not cut short.
+    // The marker is stored and the category screen is on its way.
     if (checking_) return;
     // Abandons a running transfer or unpack: the loader drops its partial
     // file, the installer its staging folder; no marker is stored.
@@ -218,21 +250,47 @@ Routine FirebaseManager::GetResourcesFromServer() {
     SetFill(0.95f);
 
     auto progress = std::make_shared<std::atomic<float>>(0.f);
-    auto job = BackgroundJob<ZipInstallResult>::Start([archive, cancel, progress, limit](const std::atomic<bool>&) {
+    const std::set<std::string> ownIds = Static_Val::DB ? content::OwnIds(*Static_Val::DB) : std::set<std::string>{};
+    auto job = BackgroundJob<PackResult>::Start([archive, cancel, progress, limit, ownIds, photos = PhotoIDList,
+                                                 clips = AudioIDList](const std::atomic<bool>&) {
+        const std::string data = Paths::DataDir();
+        const std::set<std::string> placed = content::PlacedByPacks(data);
         ZipInstallOptions o;
         o.limits.max_archive_bytes = limit;
         o.limits.max_total_bytes = limit;
         o.cancel = cancel;
         o.progress = [progress](float f) { progress->store(f, std::memory_order_relaxed); };
-        return ZipInstaller::Install(archive, Paths::DataDir(), o);
+        o.accept = [&ownIds](const std::string& name, std::string& why) {
+            return content::IsPackEntry(name, ownIds, why);
+        };
+        o.may_replace = [&placed](const std::string& name) { return placed.count(name) > 0; };
+        o.before_moves = [&data](const std::vector<std::string>& names, std::string& why) {
+            if (content::AddPlacedByPacks(data, names)) return true;
+            why = "the list of the pack's files cannot be stored";
+            return false;
+        };
+        PackResult r;
+        r.install = ZipInstaller::Install(archive, data, o);
+        if (r.install.ok) CheckBand(photos, clips, r);
+        return r;
     });
     while (!job->IsDone()) {
         SetFill(0.95f + 0.05f * progress->load(std::memory_order_relaxed));
         co_await NextFrame{};
     }
-    const ZipInstallResult& result = job->Result();
-    if (!result.ok) {
-        Fail(result.error);
+    const PackResult& result = job->Result();
+    if (!result.install.ok) {
+        Fail(result.install.error);
+        co_return;
+    }
+    // A band whose files are not all there and whole gets no marker: its
+    // sample photos stay in the library and the band can be tried again.
+    for (auto& name : result.missing) Log::Info("File Missing : " + name);
+    for (auto& name : result.broken) Log::Warning("File Broken : " + name);
+    if (!result.missing.empty() || !result.broken.empty()) {
+        Fail("Content pack " + url + " lacks files of age band " + std::to_string(age_) + " (" +
+             std::to_string(result.missing.size()) + " missing, " + std::to_string(result.broken.size()) +
+             " broken); the band is not marked installed");
         co_return;
     }
     SetFill(1);
@@ -249,47 +307,17 @@ bool FirebaseManager::FileCheck(const std::string& FolderName, const std::string
 }
 
 Routine FirebaseManager::ControlResources() {
+    // The band's files were checked before its marker was stored; what is
+    // left is the way to the category.
     checking_ = true;
-    auto job = BackgroundJob<FileCheckResult>::Start(
-        [photos = PhotoIDList, clips = AudioIDList](const std::atomic<bool>&) {
-            FileCheckResult r;
-            for (auto& name : photos)
-                if (!FileCheck("Photos", name + ".jpg")) r.missingPhotos.push_back(name);
-            for (auto& name : clips)
-                if (!FileCheck("Sounds", name + ".wav")) r.missingClips.push_back(name);
-            return r;
-        });
-    co_await job;
-    const FileCheckResult& check = job->Result();
-
-    std::set<PhotoInfo*> drop;
-    static const std::vector<PhotoInfoPtr> kNone;
-    const auto& photos = Static_Val::DB ? Static_Val::DB->PhotoIDs : kNone;
-    for (auto& name : check.missingPhotos) {
-        Log::Info("File Missing : " + name + ".jpg");
-        for (auto& p : photos)
-            if (p && p->PhotoID == name) drop.insert(p.get());
-    }
-    for (auto& name : check.missingClips) {
-        Log::Info("File Missing : " + name + ".wav");
-        for (auto& p : photos) {
-            if (!p) continue;
-            for (auto& c : p->AudioInfos)
-                if (c && c->AudioID == name) drop.insert(p.get());
-        }
-    }
-    if (!drop.empty() && Static_Val::DB) {
-        std::erase_if(Static_Val::DB->PhotoIDs, [&](const PhotoInfoPtr& p) { return p && drop.count(p.get()); });
-        LibraryLoader::Store(*Static_Val::DB);
-    }
     downloading_ = false;
-    checking_ = false;
     cancel_.reset();
     World::Get().LoadScene("Category");
     // The panels must not cover the category screen, not even for a frame.
     if (PatcherPanel) PatcherPanel->SetActive(false);
     if (GameObject* dim = gameObject()->FindChild("Dimmer")) dim->SetActive(false);
     co_await NextFrame{};
+    checking_ = false;
     SetFill(0);
     gameObject()->SetActive(false);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The content-pack patcher: asks whether to fetch the sample pictures and
 // voices of the child's age band, downloads the pack with a progress bar,
-// installs it safely, checks the files the library expects, drops the sample
-// photos whose files are missing and opens the category screen. One instance
-// lives across scene changes; the hub reuses it.
+// installs it safely (sample media only, see PackFiles.h), checks that every
+// file the band's sample photos name is there and decodes, and only then
+// stores the band's marker and opens the category screen. A pack that falls
+// short shows the failed card; the library keeps its records and the band
+// can be tried again. One instance lives across scene changes; the hub
+// reuses it.
 //
 // The transfer, the unpacking, the file check and the connectivity probe run
 // off the main thread; the routines here only poll them once per frame, so
@@ -67,5 +70,5 @@ private:
     std::shared_ptr<std::atomic<bool>> cancel_;
     int age_ = 0;  // the band being downloaded
     bool downloading_ = false;
-    bool checking_ = false;  // the pack is in place and its files are being checked
+    bool checking_ = false;  // the band is installed and the category screen is loading
 };

@@ -120,10 +120,10 @@ GameObject* Patcher() {
         obj->SetActive(false);
         return obj;
     }
-    // No patcher lives, so no install runs: a staging folder left by one
-    // that was killed goes now rather than taking room for good.
-    std::error_code ec;
-    std::filesystem::remove_all(Paths::DataDir() + "/" + ZipInstallOptions{}.staging_name, ec);
+    // No patcher lives, so no install runs: one that was killed is undone
+    // now (what it replaced put back, its staging folders gone) rather than
+    // left half done and taking room for good.
+    ZipInstaller::Recover(Paths::DataDir());
     return Build();
 }
 

@@ -3,6 +3,7 @@
 // keeps a large library's load close to the cost of the JSON parse itself.
 #include "core/DataBase.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "core/Ids.h"
 #include "core/JsonText.h"
+#include "platform/log/Utf8Cut.h"
 
 namespace {
 
@@ -29,10 +31,10 @@ enum class Field : uint8_t {
     X, Y,
 };
 
-Field Lookup(Ctx ctx, const std::string& key) {
+Field Lookup(Ctx ctx, const std::string& key, std::string_view listKey) {
     switch (ctx) {
         case Ctx::Root:
-            if (key == "PhotoIDs") return Field::PhotoIDs;
+            if (key == listKey) return Field::PhotoIDs;
             break;
         case Ctx::Photo:
             if (key == "PhotoID") return Field::PhotoID;
@@ -64,8 +66,11 @@ public:
     using string_t = json::string_t;
 
     LibraryReader(DataBase& db, std::vector<std::string>& problems,
-                  std::vector<LibraryReadReport::DamagedRecord>& damaged)
-        : db_(db), problems_(problems), damaged_(damaged) {}
+                  std::vector<LibraryReadReport::DamagedRecord>& damaged, const LibraryReadOptions& options)
+        : db_(db), problems_(problems), damaged_(damaged), options_(options) {}
+
+    // Entries of the photo list that were no records at all.
+    size_t notRecords() const { return notRecords_; }
 
     const std::string& error() const { return error_; }
     // Whether the error came from the JSON syntax (worth a record-by-record
@@ -174,19 +179,29 @@ public:
     bool end_array() { return Pop(); }
 
     bool key(string_t& name) {
-        if (!skip_) key_ = Lookup(Top(), name);
+        if (!skip_) key_ = Lookup(Top(), name, options_.listKey);
         return true;
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
         syntaxError_ = true;
-        return Fail(ex.what());
+        // The message quotes the bytes read last, which can stop inside a
+        // character of the text.
+        return Fail(vp::WithoutCutCharacters(ex.what()));
     }
 
 private:
     // Ids become file names: a record with any other id is left out whole.
     void CheckPhoto() {
         const size_t at = db_.PhotoIDs.size() - 1;
+        if (IsPlainId(photo_->PhotoID) && photoDamaged_ && options_.wholePhotos) {
+            problems_.push_back("photo " + std::to_string(photoEntry_) + " (" + photo_->PhotoID +
+                                ") has a clip whose id is not a plain name; left out whole");
+            damaged_.push_back({at, photo_->PhotoID, true});
+            db_.PhotoIDs.pop_back();
+            photo_ = nullptr;
+            return;
+        }
         if (IsPlainId(photo_->PhotoID)) {
             if (photoDamaged_) damaged_.push_back({at, photo_->PhotoID, false});
             return;
@@ -210,9 +225,10 @@ private:
     // A value in a list of records that is not an object (a number, a
     // string, a list) has nothing to read.
     void NotARecord(Ctx list) {
-        if (list == Ctx::PhotoList)
+        if (list == Ctx::PhotoList) {
             problems_.push_back("entry " + std::to_string(++photoEntry_) + " of the photo list is not a record; left out");
-        else {
+            ++notRecords_;
+        } else {
             photoDamaged_ = true;
             problems_.push_back("an entry of the clip list of photo " + std::to_string(photoEntry_) +
                                 " is not a record; left out");
@@ -269,6 +285,8 @@ private:
     DataBase& db_;
     std::vector<std::string>& problems_;
     std::vector<LibraryReadReport::DamagedRecord>& damaged_;
+    const LibraryReadOptions& options_;
+    size_t notRecords_ = 0;
     bool photoDamaged_ = false;  // the photo being read lost a clip
     size_t photoEntry_ = 0;  // 1-based entry of the photo list being read
     bool syntaxError_ = false;
@@ -313,12 +331,13 @@ struct Parsed {
     bool ok = false;
     bool syntaxError = false;
     bool sawPhotoList = false;
+    size_t notRecords = 0;
     std::string error;
 };
 
 Parsed ParseInto(std::string_view text, DataBase& db, std::vector<std::string>& problems,
-                 std::vector<LibraryReadReport::DamagedRecord>& damaged) {
-    LibraryReader reader(db, problems, damaged);
+                 std::vector<LibraryReadReport::DamagedRecord>& damaged, const LibraryReadOptions& options) {
+    LibraryReader reader(db, problems, damaged, options);
     Parsed out;
     try {
         out.ok = json::sax_parse(text.begin(), text.end(), &reader);
@@ -328,6 +347,7 @@ Parsed ParseInto(std::string_view text, DataBase& db, std::vector<std::string>& 
     }
     out.syntaxError = reader.syntaxError();
     out.sawPhotoList = reader.sawPhotoList();
+    out.notRecords = reader.notRecords();
     if (!out.ok) out.error = reader.error().empty() ? "unreadable library text" : reader.error();
     return out;
 }
@@ -431,7 +451,8 @@ std::string RawPhotoId(std::string_view t) {
 // photo record on its own, so one broken record (or a text cut off part way)
 // costs only the records it touches.
 bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& problems,
-                    std::vector<LibraryReadReport::DamagedRecord>& damaged) {
+                    std::vector<LibraryReadReport::DamagedRecord>& damaged, const LibraryReadOptions& options) {
+    const std::string listKey = "\"" + std::string(options.listKey) + "\"";
     size_t i = SkipSpace(t, 0);
     if (i >= t.size() || t[i] != '{') return false;
     ++i;
@@ -442,7 +463,7 @@ bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& 
         if (i >= t.size() || t[i] != '"') return false;
         const size_t keyEnd = StringEnd(t, i);
         if (keyEnd == std::string_view::npos) return false;
-        const bool isList = t.substr(i, keyEnd - i) == "\"PhotoIDs\"";
+        const bool isList = t.substr(i, keyEnd - i) == listKey;
         i = SkipSpace(t, keyEnd);
         if (i >= t.size() || t[i] != ':') return false;
         i = SkipSpace(t, i + 1);
@@ -479,7 +500,7 @@ bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& 
         }
         const std::string_view raw = t.substr(i, end - i);
         size_t nonFinite = 0;
-        std::string one = "{\"PhotoIDs\":[";
+        std::string one = "{" + listKey + ":[";
         one.append(WithoutNonFiniteNumbers(raw, &nonFinite));
         one.append("]}");
         if (nonFinite > 0)
@@ -488,7 +509,7 @@ bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& 
         DataBase single;
         std::vector<std::string> inner;
         std::vector<LibraryReadReport::DamagedRecord> innerDamaged;
-        const Parsed p = ParseInto(one, single, inner, innerDamaged);
+        const Parsed p = ParseInto(one, single, inner, innerDamaged, options);
         for (auto& line : inner) problems.push_back("record " + std::to_string(entry) + ": " + line);
         const size_t at = db.PhotoIDs.size();
         if (p.ok) {
@@ -508,7 +529,11 @@ bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& 
 
 }  // namespace
 
-std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* error, LibraryReadReport* report) {
+std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* error, LibraryReadReport* report,
+                                           const LibraryReadOptions& options) {
+    const auto leftOut = [](const std::vector<LibraryReadReport::DamagedRecord>& records) {
+        return size_t(std::count_if(records.begin(), records.end(), [](auto& d) { return d.leftOut; }));
+    };
     LibraryReadReport local;
     LibraryReadReport& r = report ? *report : local;
     r = LibraryReadReport{};
@@ -523,17 +548,19 @@ std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* e
     }
 
     DataBase db;
-    Parsed p = ParseInto(text, db, r.problems, r.records);
+    Parsed p = ParseInto(text, db, r.problems, r.records, options);
     if (p.ok) {
         r.noPhotoList = !p.sawPhotoList;
+        r.photosLeftOut = leftOut(r.records) + p.notRecords;
         return db;
     }
     if (p.syntaxError) {
         DataBase recovered;
         std::vector<std::string> lines;
         std::vector<LibraryReadReport::DamagedRecord> damaged;
-        if (RecoverRecords(text, recovered, lines, damaged) && !recovered.PhotoIDs.empty()) {
+        if (RecoverRecords(text, recovered, lines, damaged, options) && !recovered.PhotoIDs.empty()) {
             r.records = std::move(damaged);
+            r.photosLeftOut = leftOut(r.records);
             // The first pass's notes cover records that are read again here.
             r.problems.resize(repaired.empty() ? 0 : 1);
             r.problems.push_back("the text is not valid JSON (" + p.error + "); " +

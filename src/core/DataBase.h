@@ -16,6 +16,9 @@ struct LibraryReadReport {
     std::vector<std::string> problems;
     // The text has no "PhotoIDs" list at all (a text of another shape).
     bool noPhotoList = false;
+    // Entries of the photo list that were left out (not records, ids that
+    // are not plain names, records that cannot be read).
+    size_t photosLeftOut = 0;
     // A photo record that did not read whole: `at` is its place in the list
     // read (for one left out, where it would have stood), `id` its id as far
     // as it reads (perhaps not a plain name, or empty), `leftOut` whether it
@@ -28,6 +31,15 @@ struct LibraryReadReport {
     };
     std::vector<DamagedRecord> records;
     bool damaged() const { return !problems.empty(); }
+};
+
+// How a text is read: the library's own form by default. An album's
+// manifest names its list "photos" and takes a photo whole or not at all.
+struct LibraryReadOptions {
+    std::string_view listKey = "PhotoIDs";
+    // A photo with a clip whose id is not a plain name is left out whole
+    // (by default only that clip is).
+    bool wholePhotos = false;
 };
 
 class DataBase {
@@ -53,5 +65,6 @@ public:
     // or whose top level is not an object, gives nullopt and the reason in
     // `error`; the caller decides what to fall back to and logs. Never throws.
     static std::optional<DataBase> FromJson(std::string_view text, std::string* error = nullptr,
-                                            LibraryReadReport* report = nullptr);
+                                            LibraryReadReport* report = nullptr,
+                                            const LibraryReadOptions& options = {});
 };

@@ -8,15 +8,14 @@
 #include <set>
 
 #include "core/Ids.h"
-#include "core/LibraryLoader.h"
 #include "core/JsonText.h"
+#include "family/AlbumManifest.h"
 #include "family/PhotoFiles.h"
 #include "platform/files/Hash.h"
 #include "platform/files/Paths.h"
 #include "platform/files/PlacementList.h"
 #include "platform/files/ZipWriter.h"
 #include "platform/log/Log.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/zip/ZipInstaller.h"
 
 namespace family {
@@ -112,15 +111,8 @@ std::string AlbumResult::Line() const {
     if (direction == "export") return "Exported " + std::to_string(photos) + (photos == 1 ? " photo" : " photos");
     std::string s = "Imported " + std::to_string(photos) + (photos == 1 ? " photo" : " photos");
     if (skipped) s += " (" + std::to_string(skipped) + " already here)";
+    if (refused) s += ", " + std::to_string(refused) + " refused";
     return s;
-}
-
-bool StoreImported(const DataBase& db, const std::vector<PhotoInfoPtr>& added) {
-    // One transaction, so one sync however many photos came in.
-    std::vector<std::pair<std::string, std::string>> own;
-    for (auto& p : added)
-        if (p) own.emplace_back(p->PhotoID, p->ToJson());
-    return LibraryLoader::Store(db, std::move(own));
 }
 
 void EndPlacement(const AlbumResult& r, bool stored) {
@@ -255,43 +247,21 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
     r.trouble = AlbumResult::Trouble::NotAnAlbum;
 
     auto text = vp::ReadWholeFile(staging + "/manifest.json");
-    nlohmann::json manifest = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (!manifest.is_object() || manifest.value("format", "") != kAlbumFormat) {
+    if (!text) {
         r.error = file + " is not an album (no manifest)";
         return r;
     }
-    int version = manifest.value("version", 0);
-    if (version < 1 || version > kAlbumVersion) {
-        r.error = file + " is an album of version " + std::to_string(version) + ", this app reads version " +
-                  std::to_string(kAlbumVersion);
+    std::string why;
+    int version = 0;
+    auto manifest = ReadAlbumManifest(*text, kMaxAlbumPhotos, why, &version);
+    if (!manifest) {
+        r.error = file + " " + why;
         if (version > kAlbumVersion) r.trouble = AlbumResult::Trouble::NewerAlbum;
         return r;
     }
-    const nlohmann::json photosJson = manifest.value("photos", nlohmann::json::array());
-    if (!photosJson.is_array() || photosJson.size() > kMaxAlbumPhotos) {
-        r.error = file + " has no readable photo list";
-        return r;
-    }
-    // The library reader leaves out a clip with an id that is not a plain
-    // name; an album photo with such a clip is refused whole, so look first.
-    nlohmann::json photosKept = nlohmann::json::array();
-    for (const auto& p : photosJson) {
-        bool plain = true;
-        if (p.is_object() && p.contains("AudioInfos") && p["AudioInfos"].is_array())
-            for (const auto& a : p["AudioInfos"])
-                plain = plain && a.is_object() && a.contains("AudioID") && a["AudioID"].is_string() &&
-                        IsPlainId(a["AudioID"].get<std::string>());
-        if (plain) {
-            photosKept.push_back(p);
-            continue;
-        }
-        const std::string id =
-            p.is_object() && p.contains("PhotoID") && p["PhotoID"].is_string() ? p["PhotoID"].get<std::string>() : "";
-        vp::Log::Warning("Album import: " + (IsPlainId(id) ? id : std::string("a photo")) +
-                         " is refused, a clip id is not a plain name");
-    }
-    auto album = DataBase::FromJson(nlohmann::json{{"PhotoIDs", photosKept}}.dump(), &r.error);
-    if (!album) return r;
+    for (auto& line : manifest->problems) vp::Log::Warning("Album import: " + line);
+    r.refused = int(manifest->refused);
+    DataBase* album = &manifest->photos;
 
     // What the library already holds, by id and by content.
     std::set<std::string> ids, clipIds, contents;
@@ -311,16 +281,8 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
     for (auto& p : album->PhotoIDs) {
         ++n;
         if (progress) progress(0.6f + 0.3f * float(n) / float(album->PhotoIDs.size()));
-        if (!p || !IsPlainId(p->PhotoID)) {
-            vp::Log::Warning("Album import: a photo with an id that is not a plain name is refused");
-            continue;
-        }
-        bool plain = true;
-        for (auto& a : p->AudioInfos) plain = plain && a && IsPlainId(a->AudioID);
-        if (!plain) {
-            vp::Log::Warning("Album import: " + p->PhotoID + " is refused, a clip id is not a plain name");
-            continue;
-        }
+        // The reader left out every photo or clip whose id is not a plain name.
+        if (!p) continue;
         const std::string pic = staging + "/Photos/" + p->PhotoID + ".jpg";
         auto picture = vp::ReadWholeFile(pic);
         std::vector<std::pair<const AudioInfo*, std::string>> clips;
@@ -332,6 +294,7 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
         }
         if (!complete) {
             vp::Log::Warning("Album import: " + p->PhotoID + " is left out, a file of it is missing in the album");
+            ++r.refused;
             continue;
         }
         std::string hash = Hash(*picture, clips);

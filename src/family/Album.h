@@ -25,6 +25,7 @@ struct AlbumResult {
     Trouble trouble = Trouble::None;
     int photos = 0;     // exported, or imported
     int skipped = 0;    // import: already in the library
+    int refused = 0;    // import: photos left out (ids that are not plain names, files missing)
     std::string error;  // one line, when !ok
     std::string Line() const;  // the one-line result a parent or a shell sees
     std::string direction;     // "export" or "import"

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/VorbisEncode.h"
 #include "platform/files/Base64.h"
+#include "platform/files/Hash.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "services/StringExtensions.h"
@@ -135,6 +136,15 @@ constexpr const char* kScript = R"JS(
 })();
 )JS";
 
+// The page runs its one script and nothing else: the script is pinned by
+// its hash, so markup that finds its way into the page cannot add one, and
+// no base address or form can send it elsewhere.
+std::string PagePolicy() {
+    return "default-src 'none'; img-src data:; media-src data:; style-src 'unsafe-inline'; script-src 'sha256-" +
+           vp::Base64Encode(vp::Sha256Bytes(kScript)) + "'; base-uri 'none'; form-action 'none'";
+}
+
+
 }  // namespace
 
 PageResult BuildPhotoPage(const PhotoInfo& photo, std::string& html) {
@@ -210,8 +220,7 @@ PageResult BuildPhotoPage(const PhotoInfo& photo, std::string& html) {
 
     html = "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1,viewport-fit=cover\">"
-           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
-           "media-src data:; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"" + PagePolicy() + "\">"
            "<title>" + Escape(title) + "</title><style>" + kStyle + art + "</style></head><body>"
            "<h1>" + Escape(title) + "</h1>"
            "<div id=\"box\" data-photo=\"" + Escape(photo.PhotoID) + "\"><img id=\"photo\" alt=\"\" src=\"" +

@@ -7,7 +7,9 @@
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
+#include "platform/audio/WavCodec.h"
 #include "platform/engine/World.h"
+#include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/net_test_server.h"
@@ -26,10 +28,14 @@ protected:
         if (!vp::testing::NginxHttps::Available()) GTEST_SKIP() << "nginx or openssl is not installed";
         saved_ = vp::UrlLoader::Options();
         fs::create_directories(tmp_ + "/www/data");
+        // Real media: the band is marked only when its files decode.
+        const auto jpeg = vp::EncodeJpeg(vp::Image{8, 8, std::vector<uint8_t>(8 * 8 * 4, 200)});
+        const auto wav = vp::EncodeWav16(vp::AudioClip("c", 8000, 1, std::vector<float>(400, 0.2f)));
+        const std::string picture(jpeg.begin(), jpeg.end()), clip(wav.begin(), wav.end());
         ASSERT_TRUE(vp::testing::WriteZip(tmp_ + "/www/data/voicedphotos.zip",
-                                          {{"Photos/Dog3.jpg", "jpeg"},
-                                           {"Photos/Dog3_thumb.jpg", "thumb"},
-                                           {"Sounds/Dog_EN.wav", "wav"}}));
+                                          {{"Photos/Dog3.jpg", picture},
+                                           {"Photos/Dog3_thumb.jpg", picture},
+                                           {"Sounds/Dog_EN.wav", clip}}));
         ASSERT_TRUE(nginx_.Start(tmp_ + "/nginx", tmp_ + "/www")) << "nginx did not start";
         auto db = std::make_shared<DataBase>();
         db->PhotoIDs = {std::make_shared<PhotoInfo>(

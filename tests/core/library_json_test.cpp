@@ -538,3 +538,19 @@ TEST(LibraryJsonLenient, IdsThatAreNotPlainNamesAreRefused) {
     EXPECT_TRUE(IsPlainId(std::string(128, 'a')));
     EXPECT_FALSE(IsPlainId(std::string(129, 'a')));
 }
+
+// The reader's error quotes the bytes it read last; a character of the
+// text that they stop inside is left out, so the line stays valid UTF-8.
+TEST(LibraryJsonLenient, TheErrorContextIsCutBetweenCharacters) {
+    const char* words[] = {"tr\xC3\xA9", "n\xE2\x82\xAC", "f\xF0\x9F\x98\x80"};
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        const std::string text = std::string(R"({"PhotoIDs":[{"PhotoID":)") + word + "}]}";
+        std::string error;
+        LibraryReadReport report;
+        EXPECT_FALSE(DataBase::FromJson(text, &error, &report));
+        EXPECT_NE(error.find("last read"), std::string::npos) << error;
+        EXPECT_TRUE(IsValidUtf8(error)) << error;
+        for (auto& line : report.problems) EXPECT_TRUE(IsValidUtf8(line)) << line;
+    }
+}

@@ -8,6 +8,7 @@
 #include "family/PhotoFiles.h"
 #include "family_fixture.h"
 #include "platform/files/Paths.h"
+#include "platform/log/Log.h"
 
 namespace {
 
@@ -115,13 +116,37 @@ struct Refusal {
     const char* why;  // part of the error line
 };
 
+// A manifest with the album's header and `photos` as its photo list.
+std::string Manifest(const std::string& photos, const std::string& version = "1",
+                     const std::string& format = "\"voicedphotos-album\"") {
+    return "{\"format\":" + format + ",\"version\":" + version + ",\"photos\":" + photos + "}";
+}
+
 TEST_F(AlbumTest, RefusesWhatIsNotASafeAlbumAndChangesNothing) {
     const std::string ok = Jpeg(3);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepRecord =
+        R"([{"PhotoID":"PI1","AudioInfos":)" + std::string(100000, '[') + std::string(100000, ']') + "}]";
     const std::vector<Refusal> cases = {
         {"no manifest", {{"Photos/PI1.jpg", ok}}, "not an album"},
-        {"newer version", {{"manifest.json", R"({"format":"voicedphotos-album","version":2,"photos":[]})"}}, "version 2"},
+        {"newer version", {{"manifest.json", Manifest("[]", "2")}}, "version 2"},
         {"zip slip", {{"manifest.json", "{}"}, {"../evil.jpg", ok}}, ""},
         {"broken manifest", {{"manifest.json", "{\"format\":"}}, "not an album"},
+        // Fields of the wrong type are refused by name, never thrown.
+        {"version as a text", {{"manifest.json", Manifest("[]", "\"1\"")}}, "\"version\" is a text"},
+        {"version null", {{"manifest.json", Manifest("[]", "null")}}, "\"version\" is nothing"},
+        {"version a list", {{"manifest.json", Manifest("[]", "[1]")}}, "\"version\" is not a whole number"},
+        {"format a number", {{"manifest.json", Manifest("[]", "1", "5")}}, "\"format\" is a number"},
+        {"format null", {{"manifest.json", Manifest("[]", "1", "null")}}, "\"format\" is nothing"},
+        {"photos a text", {{"manifest.json", Manifest("\"all\"")}}, "\"photos\" is a text"},
+        {"photos a record", {{"manifest.json", Manifest("{}")}}, "\"photos\" is not a list"},
+        {"manifest null", {{"manifest.json", "null"}}, "not an object"},
+        {"manifest a list", {{"manifest.json", "[]"}}, "not an object"},
+        // Nesting costs no stack: it is refused past a fixed depth.
+        {"a photo list 100000 deep", {{"manifest.json", Manifest(deep)}}, "nests deeper than 32"},
+        {"a photo list 100000 deep, never closed", {{"manifest.json", Manifest(std::string(100000, '['))}},
+         "nests deeper than 32"},
+        {"a clip list 100000 deep", {{"manifest.json", Manifest(deepRecord)}}, "nests deeper than 32"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,23 +155,38 @@ TEST_F(AlbumTest, RefusesWhatIsNotASafeAlbumAndChangesNothing) {
         auto r = family::ImportAlbum(db, AlbumPath());
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+        EXPECT_EQ(r.Line().rfind("import failed: ", 0), 0u) << r.Line();
         EXPECT_EQ(db.PhotoIDs.size(), 5u);
         EXPECT_FALSE(std::filesystem::exists(root_ / "evil.jpg"));
+        EXPECT_FALSE(std::filesystem::exists(vp::Paths::DataDir() + "/.album-import")) << "the staging folder goes";
     }
 }
 
-TEST_F(AlbumTest, IdsThatAreNotPlainNamesNeverBecomePaths) {
+// Each photo that is left out is logged and counted in the result line.
+TEST_F(AlbumTest, IdsThatAreNotPlainNamesNeverBecomePathsAndAreCounted) {
     const std::string manifest =
         R"({"format":"voicedphotos-album","version":1,"photos":[)"
         R"({"PhotoID":"..%2f..%2fx","PhotoCategory":1,"MadebyUser":true,"PhotoAge":0,"AudioInfos":[]},)"
         R"({"PhotoID":"PI7","PhotoCategory":1,"MadebyUser":true,"PhotoAge":0,"AudioInfos":[)"
-        R"({"AudioID":"../../escape","AudioLenght":1.0,"AudioPosition":{"x":0.0,"y":0.0}}]}]})";
-    WriteZip(AlbumPath(), {{"manifest.json", manifest}, {"Photos/PI7.jpg", Jpeg(1)}});
+        R"({"AudioID":"../../escape","AudioLenght":1.0,"AudioPosition":{"x":0.0,"y":0.0}}]},)"
+        R"({"PhotoID":"PI8","PhotoCategory":1,"MadebyUser":true,"PhotoAge":0,"AudioInfos":[)"
+        R"({"AudioID":"AU8","AudioLenght":0.5,"AudioPosition":{"x":10.0,"y":20.0}}]}]})";
+    WriteZip(AlbumPath(), {{"manifest.json", manifest},
+                           {"Photos/PI7.jpg", Jpeg(1)},
+                           {"Photos/PI8.jpg", Jpeg(2)},
+                           {"Sounds/AU8.wav", Wav(400, 0.5f)}});
+    vp::Log::Clear();
     DataBase db = Library({});
     auto r = family::ImportAlbum(db, AlbumPath());
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.photos, 0);
-    EXPECT_EQ(db.PhotoIDs.size(), 5u);
+    EXPECT_EQ(r.photos, 1);
+    EXPECT_EQ(r.refused, 2);
+    EXPECT_EQ(r.Line(), "Imported 1 photo, 2 refused");
+    ASSERT_EQ(db.PhotoIDs.size(), 6u);
+    EXPECT_EQ(db.PhotoIDs[5]->PhotoID, "PI8");
+    EXPECT_TRUE(vp::Log::Contains("Album import: photo 1 has the id"));
+    EXPECT_TRUE(vp::Log::Contains("Album import: photo 2 (PI7) has a clip whose id is not a plain name"));
+    EXPECT_FALSE(std::filesystem::exists(vp::Paths::DataDir() + "/Photos/PI7.jpg"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/PrefKeys.h"
 #include "family_fixture.h"
+#include "platform/files/ZipWriter.h"
 
 namespace {
 
@@ -91,11 +92,20 @@ TEST_F(FamilyCliTest, ImportOverADamagedLibraryKeepsTheStoredTextFirst) {
 
 TEST_F(FamilyCliTest, FailuresSayWhyAndExitNonZero) {
     const std::string a = vp::Paths::DataDir();
+    // An album whose manifest has a field of the wrong type.
+    const std::string odd = (root_ / "odd.vpalbum").string();
+    {
+        vp::ZipWriter w;
+        ASSERT_TRUE(w.Open(odd));
+        w.Add("manifest.json", std::string_view(R"({"format":"voicedphotos-album","version":"1","photos":[]})"));
+        ASSERT_TRUE(w.Commit());
+    }
     struct Case {
         std::string args, says;
     };
     for (const Case& c : std::vector<Case>{
              {"--import-album '" + (root_ / "missing.vpalbum").string() + "'", "import failed: "},
+             {"--import-album '" + odd + "'", "import failed: " + odd + " has a manifest whose \"version\" is a text"},
              {"--share-page PI0 '" + (root_ / "x.html").string() + "'", "share failed: no photo PI0"},
              {"--export-album '" + (root_ / "no/such/dir/a.vpalbum").string() + "'", "export failed: "},
          }) {

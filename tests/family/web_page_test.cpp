@@ -15,6 +15,7 @@
 #include "family_fixture.h"
 #include "platform/audio/OggCodec.h"
 #include "platform/files/Base64.h"
+#include "platform/files/Hash.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::string Capture(const std::string& cmd) {
 
 // Test-only probe, added to a copy of the page: where each spot sits (as a
 // fraction of the photo box), then a tap on the first and what follows.
-constexpr const char* kProbe = R"(<script>
+constexpr const char* kProbe = R"(
 window.addEventListener('load',function(){
  var out=document.createElement('pre');out.id='probe';out.style.cssText='position:fixed;left:0;top:0;margin:0';document.body.appendChild(out);
  var b=document.getElementById('box').getBoundingClientRect();
@@ -55,9 +56,41 @@ window.addEventListener('load',function(){
  setTimeout(function(){out.textContent+='later '+s.dataset.state+' paused='+a.paused+'\n';},400);
  setTimeout(function(){out.textContent+='end '+s.dataset.state+'\n';},3000);
 });
-</script>)";
+)";
 
-class WebPageTest : public FamilyFixture {};
+// The content of the page's inline scripts, in order.
+std::vector<std::string> Scripts(const std::string& html) {
+    std::vector<std::string> out;
+    for (size_t at = html.find("<script>"); at != std::string::npos; at = html.find("<script>", at + 1)) {
+        size_t body = at + 8;
+        out.push_back(html.substr(body, html.find("</script>", body) - body));
+    }
+    return out;
+}
+
+std::string Policy(const std::string& html) {
+    const std::string key = "Content-Security-Policy\" content=\"";
+    size_t at = html.find(key);
+    if (at == std::string::npos) return {};
+    at += key.size();
+    return html.substr(at, html.find('"', at) - at);
+}
+
+std::string HashSource(const std::string& script) {
+    return "'sha256-" + vp::Base64Encode(vp::Sha256Bytes(script)) + "'";
+}
+
+class WebPageTest : public FamilyFixture {
+protected:
+    // A copy of the page with the probe, its hash added to the policy or not.
+    std::string WithProbe(std::string html, bool pinned) {
+        html.replace(html.rfind("</body>"), 7, "<script>" + std::string(kProbe) + "</script></body>");
+        if (pinned) html.replace(html.find("script-src ") + 11, 0, HashSource(kProbe) + " ");
+        const std::string page = (root_ / (pinned ? "probe.html" : "unpinned.html")).string();
+        std::ofstream(page) << html;
+        return page;
+    }
+};
 
 TEST_F(WebPageTest, EveryClipIsInsideAsOggVorbisAndThePageUsesNoNetwork) {
     auto db = LibraryLoader::BuiltinLibrary();
@@ -76,7 +109,16 @@ TEST_F(WebPageTest, EveryClipIsInsideAsOggVorbisAndThePageUsesNoNetwork) {
         EXPECT_NE(html.find("<audio id=\"pop\""), std::string::npos);  // the burst sound
         EXPECT_EQ(html.find("http://"), std::string::npos);
         EXPECT_EQ(html.find("https://"), std::string::npos);
-        EXPECT_NE(html.find("default-src 'none'"), std::string::npos);
+        // Its one script is pinned by hash; no other script, base address
+        // or form target is allowed.
+        const std::string policy = Policy(html);
+        EXPECT_NE(policy.find("default-src 'none'"), std::string::npos) << policy;
+        const auto scripts = Scripts(html);
+        ASSERT_EQ(scripts.size(), 1u);
+        EXPECT_NE(policy.find("script-src " + HashSource(scripts[0]) + ";"), std::string::npos) << policy;
+        EXPECT_EQ(policy.find("'unsafe-inline'", policy.find("script-src")), std::string::npos) << policy;
+        EXPECT_NE(policy.find("base-uri 'none'"), std::string::npos) << policy;
+        EXPECT_NE(policy.find("form-action 'none'"), std::string::npos) << policy;
     }
 }
 
@@ -101,16 +143,22 @@ TEST_F(WebPageTest, PlaysInHeadlessChromium) {
     std::string html;
     auto r = family::BuildPhotoPage(*photo, html);
     ASSERT_TRUE(r.ok) << r.error;
-    html.replace(html.rfind("</body>"), 7, std::string(kProbe) + "</body>");
-    const std::string page = (root_ / "probe.html").string();
-    std::ofstream(page) << html;
 
-    std::string cmd = "'" + browser + "' --headless --disable-gpu --disable-quic --no-first-run" +
-                      " --disable-background-networking --disable-component-update --disable-sync" +
-                      " --autoplay-policy=no-user-gesture-required --window-size=1280,720" +
-                      " --virtual-time-budget=5000 --user-data-dir='" + (root_ / "chromium").string() + "'" +
-                      (geteuid() == 0 ? " --no-sandbox" : "") + " --dump-dom 'file://" + page + "' 2>/dev/null";
-    std::string dom = Capture(cmd);
+    auto dump = [&](const std::string& page) {
+        std::string cmd = "'" + browser + "' --headless --disable-gpu --disable-quic --no-first-run" +
+                          " --disable-background-networking --disable-component-update --disable-sync" +
+                          " --autoplay-policy=no-user-gesture-required --window-size=1280,720" +
+                          " --virtual-time-budget=5000 --user-data-dir='" + (root_ / "chromium").string() + "'" +
+                          (geteuid() == 0 ? " --no-sandbox" : "") + " --dump-dom 'file://" + page + "' 2>/dev/null";
+        return Capture(cmd);
+    };
+    // The page runs only the script it was written with: an added one that
+    // its policy does not name by hash stays dead.
+    const std::string unpinned = dump(WithProbe(html, false));
+    EXPECT_NE(unpinned.find("id=\"box\""), std::string::npos) << "the page loaded";
+    EXPECT_EQ(unpinned.find("id=\"probe\""), std::string::npos);
+
+    std::string dom = dump(WithProbe(html, true));
     auto at = dom.find("id=\"probe\"");
     ASSERT_NE(at, std::string::npos) << dom.substr(0, 2000);
     std::string probe = dom.substr(at, dom.find("</pre>", at) - at);

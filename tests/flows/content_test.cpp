@@ -3,6 +3,7 @@
 // every state, driven through the real hub scene.
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "browse/NupisController.h"
 #include "content/FirebaseManager.h"
@@ -13,6 +14,8 @@
 #include "platform/engine/AppEvents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/audio/WavCodec.h"
+#include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
 #include "platform/net/UrlLoader.h"
@@ -63,21 +66,45 @@ protected:
         vp::Settings::Set("content_pack_url", "file://" + pack_);
     }
 
-    // A pack with the files of the age-3 check, less the names in `without`.
-    void WritePack(const std::vector<std::string>& without = {}) {
+public:
+    // A pack with the files of the age-3 check (real pictures and clips),
+    // less the names in `without`, with the bytes of `replaced` changed and
+    // the entries of `extra` added.
+    void WritePack(const std::vector<std::string>& without = {},
+                   const std::map<std::string, std::string>& replaced = {},
+                   const std::vector<ZipEntrySpec>& extra = {}) {
+        ASSERT_TRUE(vp::testing::WriteZip(pack_, PackEntries(without, replaced, extra)));
+    }
+    static std::vector<ZipEntrySpec> PackEntries(const std::vector<std::string>& without = {},
+                                                 const std::map<std::string, std::string>& replaced = {},
+                                                 const std::vector<ZipEntrySpec>& extra = {}) {
         std::vector<ZipEntrySpec> e;
         auto add = [&](const std::string& name, std::string data) {
-            if (std::find(without.begin(), without.end(), name) == without.end()) e.push_back({name, std::move(data)});
+            if (std::find(without.begin(), without.end(), name) != without.end()) return;
+            auto r = replaced.find(name);
+            e.push_back({name, r == replaced.end() ? std::move(data) : r->second});
         };
-        for (auto id : {"Dog3", "Ball3", "Cat1", "Own1"}) {
-            add(std::string("Photos/") + id + ".jpg", "jpeg of " + std::string(id));
-            add(std::string("Photos/") + id + "_thumb.jpg", "thumb");
+        uint8_t shade = 40;
+        for (auto id : {"Dog3", "Ball3", "Cat1"}) {
+            add(std::string("Photos/") + id + ".jpg", Jpeg(shade += 30));
+            add(std::string("Photos/") + id + "_thumb.jpg", Jpeg(shade += 30));
         }
-        for (auto id : {"Dog_EN", "Bark_EN", "Ball_S", "Cat_S", "AU1"}) add(std::string("Sounds/") + id + ".wav", "wav");
+        for (auto id : {"Dog_EN", "Bark_EN", "Ball_S", "Cat_S"}) add(std::string("Sounds/") + id + ".wav", Wav());
         e.push_back({"CREDITS", "credits"});
-        ASSERT_TRUE(vp::testing::WriteZip(pack_, e));
+        e.insert(e.end(), extra.begin(), extra.end());
+        return e;
+    }
+    static std::string Jpeg(uint8_t shade) {
+        vp::Image img{16, 12, std::vector<uint8_t>(16 * 12 * 4, shade)};
+        auto bytes = vp::EncodeJpeg(img, 80);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    static std::string Wav() {
+        auto bytes = vp::EncodeWav16(vp::AudioClip("c", 8000, 1, std::vector<float>(800, 0.25f)));
+        return std::string(bytes.begin(), bytes.end());
     }
 
+protected:
     FirebaseManager* Manager() { return FirebaseManager::Instance(); }
 
     void OpenHubAndTap(const std::string& tile = "Animal") {
@@ -103,15 +130,14 @@ protected:
     std::string pack_;
 };
 
-TEST_F(PatcherFlow, CalculateAssetsCoversTheBandAndForAge3EveryAge1Photo) {
+TEST_F(PatcherFlow, CalculateAssetsCoversTheBandsSamplesAndForAge3TheAge1Samples) {
     struct Case {
         int age;
         std::vector<std::string> photos;
         std::vector<std::string> clips;
     } cases[] = {
-        {3,
-         {"Dog3", "Dog3_thumb", "Ball3", "Ball3_thumb", "Cat1", "Cat1_thumb", "Own1", "Own1_thumb"},
-         {"Dog_EN", "Bark_EN", "Ball_S", "Cat_S", "AU1"}},
+        // An own photo is never expected from a pack, whatever its band.
+        {3, {"Dog3", "Dog3_thumb", "Ball3", "Ball3_thumb", "Cat1", "Cat1_thumb"}, {"Dog_EN", "Bark_EN", "Ball_S", "Cat_S"}},
         {4, {"Cow4", "Cow4_thumb"}, {"Cow_S"}},
         {1, {"Cat1", "Cat1_thumb"}, {"Cat_S"}},
         {5, {}, {}},
@@ -170,29 +196,49 @@ TEST_F(PatcherFlow, DownloadInstallsThePackStoresTheMarkerAndOpensTheTappedCateg
     EXPECT_TRUE(Active("QuestionPanel"));
 }
 
-TEST_F(PatcherFlow, FileCheckDropsPhotosWithAMissingPictureOrClipButNotForAMissingThumbnail) {
-    WritePack({"Sounds/Bark_EN.wav", "Photos/Ball3_thumb.jpg", "Photos/Cat1.jpg"});
+// A pack that lacks a file of the band, or whose file does not decode, is
+// installed but the band is not marked: the failed card shows, the sample
+// photos stay in the library, and "Again" with a whole pack completes it.
+TEST_F(PatcherFlow, ABandWithAMissingOrBrokenFileGetsNoMarkerAndKeepsItsPhotos) {
+    const std::string jpeg = Jpeg(99);
+    const struct {
+        const char* name;
+        std::vector<std::string> without;
+        std::map<std::string, std::string> replaced;
+        const char* says;
+    } cases[] = {
+        {"a missing clip", {"Sounds/Bark_EN.wav"}, {}, "File Missing : Bark_EN.wav"},
+        {"a missing picture", {"Photos/Cat1.jpg"}, {}, "File Missing : Cat1.jpg"},
+        {"a missing thumbnail", {"Photos/Ball3_thumb.jpg"}, {}, "File Missing : Ball3_thumb.jpg"},
+        {"a picture that is no picture", {}, {{"Photos/Dog3.jpg", "jpeg of a dog"}}, "File Broken : Dog3.jpg"},
+        {"a cut-off picture", {}, {{"Photos/Dog3.jpg", jpeg.substr(0, jpeg.size() / 2)}}, "File Broken : Dog3.jpg"},
+        {"a clip that is no clip", {}, {{"Sounds/Cat_S.wav", "RIFF....WAVE"}}, "File Broken : Cat_S.wav"},
+    };
     OpenHubAndTap();
-    Tap("ContinueButton");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vp::Log::Clear();
+        // What an earlier try installed would fill the gap.
+        fs::remove_all(dataDir_ + "/Photos");
+        fs::remove_all(dataDir_ + "/Sounds");
+        WritePack(c.without, c.replaced);
+        if (!Active("QuestionPanel") && !Active("FailedPanel")) OpenHubAndTap();
+        if (Active("FailedPanel")) Tap("TryAgainButton");
+        else Tap("ContinueButton");
+        ASSERT_TRUE(FramesUntil([this] { return Active("FailedPanel"); }));
+        EXPECT_TRUE(LogHas(c.says));
+        EXPECT_TRUE(LogHas("the band is not marked installed"));
+        EXPECT_FALSE(LogHas("Download Complated"));
+        EXPECT_FALSE(Marker());
+        EXPECT_EQ(Ids().size(), 7u) << "no sample photo leaves the library";
+        EXPECT_FALSE(Prefs::HasKey(PrefKeys::DB)) << "nothing stored over the library";
+        EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Nupis");
+    }
+    WritePack();
+    Tap("TryAgainButton");
     ASSERT_TRUE(FramesUntil([] { return vp::World::Get().ActiveSceneName() == "Category"; }));
-    EXPECT_TRUE(LogHas("File Missing : Bark_EN.wav"));
-    EXPECT_TRUE(LogHas("File Missing : Ball3_thumb.jpg"));
-    EXPECT_TRUE(LogHas("File Missing : Cat1.jpg"));
-    EXPECT_EQ(Ids(), (std::vector<std::string>{"Def_Cat_Family", "Ball3", "Own1", "Cow4", "Own3"}));
-    auto stored = DataBase::FromJson(Prefs::GetString(PrefKeys::DB));
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->PhotoIDs.size(), 5u);
     EXPECT_TRUE(Marker());
-}
-
-TEST_F(PatcherFlow, AThumbnailAloneMissingDropsNothingAndStoresNoLibrary) {
-    WritePack({"Photos/Dog3_thumb.jpg"});
-    OpenHubAndTap();
-    Tap("ContinueButton");
-    ASSERT_TRUE(FramesUntil([] { return vp::World::Get().ActiveSceneName() == "Category"; }));
-    EXPECT_TRUE(LogHas("File Missing : Dog3_thumb.jpg"));
     EXPECT_EQ(Ids().size(), 7u);
-    EXPECT_FALSE(Prefs::HasKey(PrefKeys::DB));
 }
 
 struct BadPack {
@@ -257,8 +303,87 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "unpacks to more than"},
         BadPack{"empty", [](const std::string& zip) { vp::testing::WriteEmptyZip(zip); }, "holds no files"},
+        // A pack brings sample media and its credits, nothing else.
+        BadPack{"the_preference_store",
+                [](const std::string& zip) {
+                    ASSERT_TRUE(vp::testing::WriteZip(zip, PatcherFlow::PackEntries({}, {}, {{"prefs.db", "x"}})));
+                },
+                "entry \"prefs.db\" is not allowed"},
+        BadPack{"the_device_id",
+                [](const std::string& zip) {
+                    ASSERT_TRUE(vp::testing::WriteZip(zip, PatcherFlow::PackEntries({}, {}, {{"device_id", "x"}})));
+                },
+                "entry \"device_id\" is not allowed"},
+        BadPack{"an_own_photos_picture",
+                [](const std::string& zip) {
+                    ASSERT_TRUE(vp::testing::WriteZip(
+                        zip, PatcherFlow::PackEntries({}, {}, {{"Photos/Own1.jpg", PatcherFlow::Jpeg(1)}})));
+                },
+                "the name is an own photo's"},
+        BadPack{"an_own_photos_thumbnail",
+                [](const std::string& zip) {
+                    ASSERT_TRUE(vp::testing::WriteZip(
+                        zip, PatcherFlow::PackEntries({}, {}, {{"Photos/Own3_thumb.png", PatcherFlow::Jpeg(1)}})));
+                },
+                "the name is an own photo's"},
+        BadPack{"an_own_photos_clip",
+                [](const std::string& zip) {
+                    ASSERT_TRUE(vp::testing::WriteZip(zip, PatcherFlow::PackEntries({}, {}, {{"Sounds/AU3.wav", "w"}})));
+                },
+                "the name is an own photo's"},
+        BadPack{"a_nested_pack",
+                [](const std::string& zip) {
+                    const std::string inner = zip + ".inner";
+                    ASSERT_TRUE(vp::testing::WriteZip(inner, PatcherFlow::PackEntries()));
+                    ASSERT_TRUE(vp::testing::WriteZip(zip, {{"Data.zip", vp::testing::ReadAll(inner)}}));
+                },
+                "entry \"Data.zip\" is not allowed"},
+        BadPack{"a_pack_in_a_folder",
+                [](const std::string& zip) {
+                    std::vector<ZipEntrySpec> e;
+                    for (auto& entry : PatcherFlow::PackEntries()) e.push_back({"Data/" + entry.name, entry.data});
+                    ASSERT_TRUE(vp::testing::WriteZip(zip, e));
+                },
+                "is not allowed"},
+        BadPack{"an_id_that_is_not_plain",
+                [](const std::string& zip) {
+                    ASSERT_TRUE(vp::testing::WriteZip(
+                        zip, PatcherFlow::PackEntries({}, {}, {{"Photos/Dog 3.jpg", PatcherFlow::Jpeg(1)}})));
+                },
+                "its id is not a plain name"},
         BadPack{"missing", [](const std::string& zip) { fs::remove(zip); }, "pack.zip"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name taken by a file that no pack placed (a leftover of the family's,
+// anything the app wrote) refuses the pack whole; what packs placed before
+// is theirs to replace.
+TEST_F(PatcherFlow, APackReplacesOnlyWhatPacksPlaced) {
+    fs::create_directories(dataDir_ + "/Photos");
+    vp::testing::WriteAll(dataDir_ + "/Photos/Ball3.jpg", "the family's own picture");
+    WritePack();
+    OpenHubAndTap();
+    Tap("ContinueButton");
+    ASSERT_TRUE(FramesUntil([this] { return Active("FailedPanel"); }));
+    EXPECT_TRUE(LogHas("\"Photos/Ball3.jpg\" would replace a file that is not the archive's to replace"));
+    EXPECT_EQ(vp::testing::ReadAll(dataDir_ + "/Photos/Ball3.jpg"), "the family's own picture");
+    EXPECT_FALSE(InData("Photos/Dog3.jpg")) << "refused whole";
+    EXPECT_FALSE(Marker());
+
+    // Without it the pack goes in, and a later pack (another band, a new
+    // version) replaces the files packs placed.
+    fs::remove(dataDir_ + "/Photos/Ball3.jpg");
+    Tap("TryAgainButton");
+    ASSERT_TRUE(FramesUntil([] { return vp::World::Get().ActiveSceneName() == "Category"; }));
+    ASSERT_TRUE(Marker());
+    const std::string newer = Jpeg(7);
+    WritePack({}, {{"Photos/Dog3.jpg", newer}});
+    Prefs::SetInt(PrefKeys::Age, 1);
+    OpenHubAndTap();
+    Tap("ContinueButton");
+    ASSERT_TRUE(FramesUntil([] { return vp::World::Get().ActiveSceneName() == "Category"; }));
+    EXPECT_TRUE(Marker(1));
+    EXPECT_EQ(vp::testing::ReadAll(dataDir_ + "/Photos/Dog3.jpg"), newer);
+}
 
 TEST_F(PatcherFlow, ADownloadLargerThanTheCapIsRefusedWhileItArrives) {
     vp::Settings::Set("content_pack_max_mb", "1");

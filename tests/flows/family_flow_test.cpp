@@ -91,11 +91,35 @@ TEST_F(FamilyFlowTest, ABrokenAlbumSaysSoAndLeavesTheLibrary) {
     const size_t before = Static_Val::DB->PhotoIDs.size();
     const std::string bad = tmp_ + "/bad.vpalbum";
     std::ofstream(bad) << "PK\x03\x04 not really";
-    Panel()->ImportAlbum(bad);
-    Step(0.5f);
-    EXPECT_EQ(MessageText(), "bad.vpalbum could not be read");
-    EXPECT_EQ(Static_Val::DB->PhotoIDs.size(), before);
-    EXPECT_TRUE(Active("FamilyOkButton"));
+    // Manifests that once aborted the app: a field of the wrong type, a
+    // photo list nested far too deep.
+    const struct {
+        const char* name;
+        std::string manifest;
+    } manifests[] = {
+        {"format.vpalbum", R"({"format":5,"version":1,"photos":[]})"},
+        {"deep.vpalbum", R"({"format":"voicedphotos-album","version":1,"photos":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}"},
+    };
+    std::vector<std::pair<std::string, std::string>> albums = {{bad, "bad.vpalbum could not be read"}};
+    for (auto& m : manifests) {
+        vp::ZipWriter w;
+        ASSERT_TRUE(w.Open(tmp_ + "/" + m.name));
+        w.Add("manifest.json", std::string_view(m.manifest));
+        ASSERT_TRUE(w.Commit());
+        albums.emplace_back(tmp_ + "/" + m.name, std::string(m.name) + " is not a family album");
+    }
+    for (auto& [album, says] : albums) {
+        SCOPED_TRACE(album);
+        Panel()->ImportAlbum(album);
+        Step(0.5f);
+        EXPECT_EQ(MessageText(), says);
+        EXPECT_EQ(Static_Val::DB->PhotoIDs.size(), before);
+        EXPECT_TRUE(Active("FamilyOkButton"));
+        EXPECT_FALSE(std::filesystem::exists(dataDir_ + "/.album-import"));
+        Tap("FamilyOkButton");
+        Step(0.2f);
+    }
 }
 
 // The back key belongs to the family card while it shows: it does nothing

@@ -1,5 +1,7 @@
 // Nothing a family made is lost at the library load: a damaged stored text
 // is read record by record and kept aside before anything replaces it.
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +40,14 @@ std::string ReadAll(const std::string& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The superuser without its capabilities: file modes apply to it as to its
+// files' owner, and nothing else changes.
+bool DropCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return syscall(SYS_capset, &header, data) == 0;
 }
 
 std::vector<std::string> Ids() {
@@ -176,7 +186,9 @@ TEST_F(LibraryKeepFlow, UnreadableStoredTextsAreKeptUnderNumberedNames) {
 
 // When the copy cannot be made (a data dir that cannot be written), the
 // unreadable text stays the stored one: nothing is written over it. Run in a
-// child without root rights, since root may write anyway.
+// child without the superuser's power to write anyway: it keeps its user
+// (so the checkout's and the temporary folders' modes do not matter, a
+// parent of mode 700 included) and drops only its capabilities.
 // The child of the test below, started as a fresh process: a fork of the
 // test process (which has worker threads) could deadlock on a lock one of
 // them held, as it did under AddressSanitizer on a busy machine.
@@ -185,7 +197,7 @@ TEST(LibraryKeepChild, DISABLED_NoCopyNoOverwriteChild) {
     const char* prefs = std::getenv("VP_KEEP_PREFS");
     if (!data || !prefs) GTEST_SKIP();
     // The open store stays writable; only the data dir is closed.
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    if (geteuid() == 0 && !DropCapabilities()) _exit(10);
     vp::Log::SetEcho(false);
     vp::Paths::SetDataDir(data);
     if (!vp::Prefs::Open(prefs)) _exit(16);
@@ -215,12 +227,7 @@ TEST_F(LibraryKeepFlow, NoCopyNoOverwrite) {
     ASSERT_TRUE(vp::Prefs::Open(prefsDir + "/prefs.db"));
     vp::Prefs::SetString("DB", "unreadable family text");
     vp::Prefs::Close();
-    fs::permissions(dataDir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(tmp_, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    // The store must stay writable for the child, which runs as nobody when the tests run as root.
-    fs::permissions(prefsDir, fs::perms::all, fs::perm_options::add);
-    for (auto& e : fs::directory_iterator(prefsDir)) fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(dataDir_, fs::perms::owner_read | fs::perms::owner_exec);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -234,7 +241,7 @@ TEST_F(LibraryKeepFlow, NoCopyNoOverwrite) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     fs::permissions(dataDir_, fs::perms::owner_all, fs::perm_options::add);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 no library, 2 stored, 4 text replaced, 8 no log, 10 no setuid, "
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 no library, 2 stored, 4 text replaced, 8 no log, 10 no capset, "
                                          "16 no store";
     ASSERT_TRUE(vp::Prefs::Open(prefsDir + "/prefs.db"));
     EXPECT_EQ(vp::Prefs::GetString("DB"), "unreadable family text");

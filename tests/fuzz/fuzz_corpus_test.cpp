@@ -23,6 +23,7 @@ struct Target {
 const Target kTargets[] = {
     {"library_text", vpfuzz::LibraryText}, {"wav", vpfuzz::Wav}, {"picture", vpfuzz::Picture},
     {"exif", vpfuzz::Exif},            {"script", vpfuzz::Script},            {"zip", vpfuzz::Zip},
+    {"album_manifest", vpfuzz::AlbumManifest}, {"album", vpfuzz::AlbumArchive},
 };
 
 }  // namespace

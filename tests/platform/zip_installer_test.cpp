@@ -44,25 +44,116 @@ protected:
     std::string zip_, target_;
 };
 
-TEST_F(ZipInstallerTest, InstallsEveryEntryAndReplacesFilesOfTheSameName) {
+TEST_F(ZipInstallerTest, InstallsEveryEntry) {
     ASSERT_TRUE(WriteZip(zip_, {{"Photos/", ""},
                                 {"Photos/A.jpg", "picture"},
-                                {"Photos/Old.jpg", "new"},
                                 {"Sounds/A1.wav", std::string(100000, 'x')}}));
     std::vector<float> progress;
     vp::ZipInstallOptions o;
     o.progress = [&](float f) { progress.push_back(f); };
     auto r = ZipInstaller::Install(zip_, target_, o);
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.files, (std::vector<std::string>{"Photos/A.jpg", "Photos/Old.jpg", "Sounds/A1.wav"}));
-    EXPECT_EQ(r.bytes, 7u + 3u + 100000u);
+    EXPECT_EQ(r.files, (std::vector<std::string>{"Photos/A.jpg", "Sounds/A1.wav"}));
+    EXPECT_EQ(r.bytes, 7u + 100000u);
     EXPECT_EQ(ReadAll(target_ + "/Photos/A.jpg"), "picture");
-    EXPECT_EQ(ReadAll(target_ + "/Photos/Old.jpg"), "new");
+    EXPECT_EQ(ReadAll(target_ + "/Photos/Old.jpg"), "old");
     EXPECT_EQ(fs::file_size(target_ + "/Sounds/A1.wav"), 100000u);
     EXPECT_FALSE(fs::exists(target_ + "/.unpack"));
+    EXPECT_FALSE(fs::exists(target_ + "/.unpack-old"));
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_FLOAT_EQ(progress.back(), 1.f);
+}
+
+// A name that is taken is replaced only when the caller says the file there
+// may go; otherwise the whole archive is refused, unless the file there
+// already has the entry's bytes.
+TEST_F(ZipInstallerTest, ANameTakenByAFileIsReplacedOnlyWhenTheCallerAllows) {
+    const struct {
+        const char* name;
+        std::string entry;  // the archive's Photos/Old.jpg
+        bool mayReplace;
+        bool ok;
+        std::string after;  // Photos/Old.jpg afterwards
+    } cases[] = {
+        {"another file, not allowed", "new", false, false, "old"},
+        {"another file, allowed", "new", true, true, "new"},
+        {"the same bytes, not allowed", "old", false, true, "old"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(target_ + "/Photos/Old.jpg", "old");
+        fs::remove(target_ + "/Photos/A.jpg");
+        ASSERT_TRUE(WriteZip(zip_, {{"Photos/A.jpg", "a"}, {"Photos/Old.jpg", c.entry}}));
+        vp::ZipInstallOptions o;
+        std::vector<std::string> asked;
+        o.may_replace = [&](const std::string& name) {
+            asked.push_back(name);
+            return c.mayReplace;
+        };
+        auto r = ZipInstaller::Install(zip_, target_, o);
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(asked, std::vector<std::string>{"Photos/Old.jpg"}) << "only taken names are asked about";
+        EXPECT_EQ(ReadAll(target_ + "/Photos/Old.jpg"), c.after);
+        EXPECT_EQ(fs::exists(target_ + "/Photos/A.jpg"), c.ok) << "all or nothing";
+        if (!c.ok) {
+            EXPECT_NE(r.error.find("Photos/Old.jpg"), std::string::npos) << r.error;
+        }
+    }
+}
+
+TEST_F(ZipInstallerTest, AnEntryTheCallerRefusesRefusesTheWholeArchive) {
+    ASSERT_TRUE(WriteZip(zip_, {{"Photos/A.jpg", "a"}, {"prefs.db", "x"}}));
+    vp::ZipInstallOptions o;
+    o.accept = [](const std::string& name, std::string& why) {
+        why = "not media";
+        return name.rfind("Photos", 0) == 0;
+    };
+    auto r = ZipInstaller::Install(zip_, target_, o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("\"prefs.db\" is not allowed (not media)"), std::string::npos) << r.error;
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"Photos", "Photos/Old.jpg"}));
+}
+
+// A move that fails part way (a folder that cannot be written) puts back
+// every file that was already replaced and removes every new one.
+TEST_F(ZipInstallerTest, AMoveThatFailsPartWayPutsEverythingBack) {
+    fs::create_directories(target_ + "/Sounds");
+    WriteAll(target_ + "/Sounds/B.wav", "old clip");
+    ASSERT_TRUE(WriteZip(zip_, {{"Photos/A.jpg", "a"},
+                                {"Photos/Old.jpg", "new"},
+                                {"Sounds/B.wav", "new clip"},
+                                {"Sounds/C.wav", "c"}}));
+    const auto before = Tree();
+    // Two replaced files move twice (aside, then in), two new ones once.
+    for (int failAt = 1; failAt <= 6; ++failAt) {
+        SCOPED_TRACE("the move that fails: " + std::to_string(failAt));
+        int calls = 0;
+        vp::ZipInstallOptions o;
+        o.may_replace = [](const std::string&) { return true; };
+        o.rename = [&](const std::string& from, const std::string& to, std::string& why) {
+            if (++calls == failAt) {
+                why = "Operation not permitted";
+                return false;
+            }
+            std::error_code ec;
+            fs::rename(from, to, ec);
+            return !ec;
+        };
+        auto r = ZipInstaller::Install(zip_, target_, o);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("Operation not permitted"), std::string::npos) << r.error;
+        EXPECT_EQ(Tree(), before);
+        EXPECT_EQ(ReadAll(target_ + "/Photos/Old.jpg"), "old");
+        EXPECT_EQ(ReadAll(target_ + "/Sounds/B.wav"), "old clip");
+    }
+    // Without the failure the same archive goes in whole.
+    vp::ZipInstallOptions o;
+    o.may_replace = [](const std::string&) { return true; };
+    auto r = ZipInstaller::Install(zip_, target_, o);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(ReadAll(target_ + "/Photos/Old.jpg"), "new");
+    EXPECT_EQ(ReadAll(target_ + "/Sounds/B.wav"), "new clip");
 }
 
 TEST_F(ZipInstallerTest, AStaleStagingFolderIsClearedFirst) {
@@ -182,7 +273,10 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(WriteZip(zip, e));
                    },
                    "too many entries", Limits(1 << 20, 10)},
-        BadArchive{"damaged_second_entry", DamagedSecond, "Photos/B.jpg"}),
+        BadArchive{"damaged_second_entry", DamagedSecond, "Photos/B.jpg"},
+        BadArchive{"into_the_move_journal",
+                   [](auto& zip, auto&) { ASSERT_TRUE(WriteZip(zip, {{".unpack-old/placing", "R Photos/Old.jpg"}})); },
+                   "would land outside"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZipInstallerTest, AFolderLinkUnderTheTargetCannotCarryFilesOutside) {

@@ -75,17 +75,32 @@ void Sha256::Update(const void* data, size_t size) {
     }
 }
 
-std::string Sha256::HexDigest() {
+std::string Sha256::Digest() {
     const uint64_t bits = bytes_ * 8;
     uint8_t tail[72] = {0x80};
     const size_t pad = (used_ < 56 ? 56 : 120) - used_;
     for (int i = 0; i < 8; ++i) tail[pad + size_t(i)] = uint8_t(bits >> (56 - 8 * i));
     Update(tail, pad + 8);
-    static const char* hex = "0123456789abcdef";
     std::string out;
     for (uint32_t v : h_)
-        for (int s = 28; s >= 0; s -= 4) out += hex[(v >> s) & 15];
+        for (int s = 24; s >= 0; s -= 8) out += char(uint8_t(v >> s));
     return out;
+}
+
+std::string Sha256::HexDigest() {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (char c : Digest()) {
+        out += hex[uint8_t(c) >> 4];
+        out += hex[uint8_t(c) & 15];
+    }
+    return out;
+}
+
+std::string Sha256Bytes(std::string_view data) {
+    Sha256 h;
+    h.Update(data);
+    return h.Digest();
 }
 
 std::string Sha256Hex(std::string_view data) {

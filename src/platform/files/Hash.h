@@ -15,6 +15,8 @@ public:
     void Update(std::string_view s) { Update(s.data(), s.size()); }
     // Lower-case hex of the digest; the object is spent afterwards.
     std::string HexDigest();
+    // The 32 bytes of the digest; the object is spent afterwards.
+    std::string Digest();
 
 private:
     void Block(const uint8_t* p);
@@ -25,5 +27,6 @@ private:
 };
 
 std::string Sha256Hex(std::string_view data);
+std::string Sha256Bytes(std::string_view data);
 
 }  // namespace vp

@@ -16,6 +16,7 @@
 #include "platform/files/Paths.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
+#include "platform/log/Utf8Cut.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptLine.h"
@@ -194,7 +195,7 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         if (!prefs.contains(a1)) return Fail("no preference " + a1);
         const auto& v = prefs[a1];
         std::string got = v.is_string() ? v.get<std::string>() : v.dump();
-        if (got != want) return Fail("preference " + a1 + " is '" + got.substr(0, 200) + "'");
+        if (got != want) return Fail("preference " + a1 + " is '" + std::string(Utf8Prefix(got, 200)) + "'");
     } else if (cmd == "expect-text") {
         // The first text at or under the object contains the rest of the line.
         std::string name = a1.size() > 1 && a1[0] == '@' ? a1.substr(1) : a1;

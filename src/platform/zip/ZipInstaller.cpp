@@ -2,11 +2,17 @@
 #include "platform/zip/ZipInstaller.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <system_error>
+
+#include "platform/files/DurableFile.h"
 
 namespace vp {
 namespace fs = std::filesystem;
@@ -56,7 +62,8 @@ struct Entry {
 
 // Reads the central directory and refuses the archive on the first entry
 // that is not a plain file or folder with a safe name.
-bool ListEntries(zip_t* za, const ZipLimits& limits, std::vector<Entry>& out, std::string& why) {
+bool ListEntries(zip_t* za, const ZipInstallOptions& o, std::vector<Entry>& out, std::string& why) {
+    const ZipLimits& limits = o.limits;
     zip_int64_t n = zip_get_num_entries(za, 0);
     if (n <= 0) {
         why = "the archive holds no files";
@@ -80,6 +87,10 @@ bool ListEntries(zip_t* za, const ZipLimits& limits, std::vector<Entry>& out, st
         std::string plain = dir ? name.substr(0, name.size() - 1) : name;
         if (!ZipInstaller::IsSafeEntryName(plain, &bad)) {
             why = "unsafe entry \"" + name + "\" (" + bad + ")";
+            return false;
+        }
+        if (o.accept && !o.accept(plain, bad)) {
+            why = "entry \"" + name + "\" is not allowed (" + bad + ")";
             return false;
         }
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
@@ -156,6 +167,12 @@ bool Inflate(zip_t* za, const Entry& e, const fs::path& dest, uint64_t& total, u
         }
         if (o.progress && declaredTotal) o.progress(std::min(1.f, float(double(total) / double(declaredTotal))));
     }
+    // Synced now, so that once the files are renamed into place and their
+    // folders synced, a crash cannot leave a placed name with lost bytes.
+    if (ok && (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0)) {
+        why = "cannot write " + dest.string() + " (disk full?)";
+        ok = false;
+    }
     if (std::fclose(out) != 0 && ok) {
         why = "cannot write " + dest.string() + " (disk full?)";
         ok = false;
@@ -168,7 +185,87 @@ bool Inflate(zip_t* za, const Entry& e, const fs::path& dest, uint64_t& total, u
     return ok;
 }
 
+// The move phase's journal in the "-old" folder: one line per file, "R name"
+// when a file was at its place (kept aside under "files/"), "N name" when it
+// is new. It exists only while files move.
+constexpr const char* kJournal = "placing";
+
+fs::path OldDir(const fs::path& target, const std::string& stagingName) { return target / (stagingName + "-old"); }
+
+bool DefaultRename(const std::string& from, const std::string& to, std::string& why) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) why = ec.message();
+    return !ec;
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    std::vector<char> ba(kChunk), bb(kChunk);
+    while (fa && fb) {
+        fa.read(ba.data(), std::streamsize(ba.size()));
+        fb.read(bb.data(), std::streamsize(bb.size()));
+        if (fa.gcount() != fb.gcount() || std::memcmp(ba.data(), bb.data(), size_t(fa.gcount())) != 0) return false;
+    }
+    return fa.eof() && fb.eof();
+}
+
+struct Move {
+    std::string name;
+    bool replaces = false;  // a file was at its place
+    bool aside = false;     // that file is kept aside now
+    bool placed = false;    // the new file is at its place
+};
+
+// Puts the target back as it was before the moves: new files go, kept ones
+// return. False when something could not be put back (the journal stays,
+// so the next Recover tries again).
+bool Undo(const std::vector<Move>& moves, const fs::path& target, const fs::path& old) {
+    bool whole = true;
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+        std::error_code ec;
+        const fs::path dest = target / it->name;
+        if (it->placed) {
+            fs::remove(dest, ec);
+            if (ec) whole = false;
+        }
+        if (it->aside) {
+            fs::rename(old / "files" / it->name, dest, ec);
+            if (ec) whole = false;
+        }
+    }
+    return whole;
+}
+
 }  // namespace
+
+void ZipInstaller::Recover(const std::string& targetDir, const std::string& stagingName) {
+    const fs::path target = targetDir;
+    const fs::path old = OldDir(target, stagingName);
+    std::error_code ec;
+    if (fs::exists(old / kJournal, ec)) {
+        std::ifstream in(old / kJournal);
+        std::string line;
+        std::set<fs::path> dirs;
+        while (std::getline(in, line)) {
+            if (line.size() < 3 || line[1] != ' ' || !IsSafeEntryName(std::string_view(line).substr(2))) continue;
+            const fs::path dest = target / line.substr(2);
+            const fs::path kept = old / "files" / line.substr(2);
+            // A kept file goes back over whatever the killed run put there;
+            // a new name goes. Names the run had not reached yet are as
+            // they were: nothing kept, nothing new.
+            if (line[0] == 'R' && fs::exists(kept, ec)) fs::rename(kept, dest, ec);
+            else if (line[0] == 'N') fs::remove(dest, ec);
+            dirs.insert(dest.parent_path());
+        }
+        for (auto& d : dirs) SyncDir(d.string(), nullptr);
+        fs::remove(old / kJournal, ec);
+    }
+    fs::remove_all(old, ec);
+    fs::remove_all(target / stagingName, ec);
+}
 
 bool ZipInstaller::IsSafeEntryName(std::string_view name, std::string* why) {
     auto fail = [&](const char* w) {
@@ -215,7 +312,7 @@ ZipInstallResult ZipInstaller::Install(const std::string& zipPath, const std::st
     if (!archive.get()) return fail("not a readable zip archive (" + archive.error() + ")");
     std::vector<Entry> entries;
     std::string why;
-    if (!ListEntries(archive.get(), o.limits, entries, why)) return fail(why);
+    if (!ListEntries(archive.get(), o, entries, why)) return fail(why);
     uint64_t declared = 0;
     for (auto& e : entries) {
         zip_stat_t st;
@@ -226,8 +323,11 @@ ZipInstallResult ZipInstaller::Install(const std::string& zipPath, const std::st
     fs::create_directories(targetDir, ec);
     fs::path target = fs::canonical(targetDir, ec);
     if (ec) return fail("the target folder " + targetDir + " cannot be made");
+    // A killed install's moves are undone before anything else looks at
+    // the target.
+    Recover(target.string(), o.staging_name);
     fs::path staging = target / o.staging_name;
-    fs::remove_all(staging, ec);
+    const fs::path old = OldDir(target, o.staging_name);
     fs::create_directory(staging, ec);
     if (ec) return fail("the staging folder cannot be made");
     // Whatever happens from here, the staging folder goes.
@@ -252,21 +352,76 @@ ZipInstallResult ZipInstaller::Install(const std::string& zipPath, const std::st
     if (files.empty()) return fail("the archive holds no files");
 
     // Every destination is checked before the first file moves, so a
-    // folder link under the target or a folder in a file's place refuses
-    // the whole archive instead of half of it.
+    // folder link under the target, a folder in a file's place or a name
+    // that may not be replaced refuses the whole archive instead of half of it.
+    std::vector<Move> moves;
     for (auto& name : files) {
+        const std::string top = name.substr(0, name.find('/'));
+        if (top == o.staging_name || top == old.filename().string())
+            return fail("\"" + name + "\" would land outside " + target.string());
         fs::path dest = target / name;
         fs::create_directories(dest.parent_path(), ec);
         fs::path parent = fs::canonical(dest.parent_path(), ec);
-        if (ec || !Within(target, parent) || Within(staging, parent))
+        if (ec || !Within(target, parent) || Within(staging, parent) || Within(old, parent))
             return fail("\"" + name + "\" would land outside " + target.string());
-        if (fs::is_directory(fs::symlink_status(dest, ec)))
-            return fail("\"" + name + "\" would replace a folder");
+        const fs::file_status st = fs::symlink_status(dest, ec);
+        if (fs::is_directory(st)) return fail("\"" + name + "\" would replace a folder");
+        if (!fs::exists(st)) {
+            moves.push_back({name});
+            continue;
+        }
+        if (o.may_replace && o.may_replace(name)) {
+            moves.push_back({name, true});
+            continue;
+        }
+        // The very same bytes are already there: nothing to replace.
+        if (fs::is_regular_file(st) && SameBytes(staging / name, dest)) continue;
+        return fail("\"" + name + "\" would replace a file that is not the archive's to replace");
     }
-    for (auto& name : files) {
-        fs::rename(staging / name, target / name, ec);
-        if (ec) return fail("cannot move \"" + name + "\" into place: " + ec.message());
+
+    if (o.before_moves && !o.before_moves(files, why)) return fail(why);
+
+    // The journal goes down before the first move, so a kill part way can
+    // be undone by the next run.
+    std::string journal;
+    for (auto& m : moves) journal += std::string(m.replaces ? "R " : "N ") + m.name + "\n";
+    fs::create_directories(old / "files", ec);
+    if (ec || !WriteAndSync((old / "placing.part").string(), journal, &why) ||
+        !DefaultRename((old / "placing.part").string(), (old / kJournal).string(), why) ||
+        !SyncDir(old.string(), &why)) {
+        fs::remove_all(old, ec);
+        return fail("cannot prepare the move into place: " + why);
     }
+    const auto& move = o.rename ? o.rename : DefaultRename;
+    auto undo = [&](const std::string& cause) {
+        if (Undo(moves, target, old)) {
+            fs::remove(old / kJournal, ec);
+            fs::remove_all(old, ec);
+        }
+        return fail(cause);
+    };
+    for (auto& m : moves) {
+        const fs::path dest = target / m.name;
+        if (m.replaces) {
+            const fs::path kept = old / "files" / m.name;
+            fs::create_directories(kept.parent_path(), ec);
+            if (ec || !move(dest.string(), kept.string(), why))
+                return undo("cannot keep \"" + m.name + "\" aside: " + why);
+            m.aside = true;
+        }
+        if (!move((staging / m.name).string(), dest.string(), why))
+            return undo("cannot move \"" + m.name + "\" into place: " + why);
+        m.placed = true;
+    }
+    // The files were synced when staged; their names are made durable here.
+    std::set<fs::path> dirs{target};
+    for (auto& m : moves) dirs.insert((target / m.name).parent_path());
+    for (auto& d : dirs)
+        if (!SyncDir(d.string(), &why)) return undo("cannot sync " + d.string() + ": " + why);
+    // Done: without the journal nothing is undone any more.
+    fs::remove(old / kJournal, ec);
+    SyncDir(old.string(), nullptr);
+    fs::remove_all(old, ec);
     if (o.progress) o.progress(1.f);
     result.ok = true;
     result.files = std::move(files);
