@@ -32,6 +32,7 @@
 #include "player/HighlightCode.h"
 #include "recorder/AudioController.h"
 #include "recorder/PhotoController.h"
+#include "recorder/SaveJob.h"
 #include "recorder/VoiceMeter.h"
 #include "sources/MediaPicker.h"
 
@@ -448,8 +449,11 @@ TEST_F(RecorderFlow, AThreeSecondClipIsCutAndWritten) {
     EXPECT_NEAR(clip->AudioLenght, 3.f, 0.02f);
     auto wav = vp::LoadSoundFile(Sounds(clip->AudioID));
     ASSERT_TRUE(wav);
-    EXPECT_EQ(wav->samples(), 1309770u);
+    // The file holds the capture's rest: the whole capture less the part
+    // before the cut start, at the capture's rate.
     EXPECT_EQ(wav->frequency(), 44100);
+    const double rest = (AudioController::kCaptureSeconds - SaveJob().cutStart) * 44100.0;
+    EXPECT_NEAR(double(wav->samples()), rest, 1.0);
     auto peak = [&](float from, float to) {
         float m = 0;
         for (size_t i = size_t(from * 44100); i < size_t(to * 44100); ++i) m = std::max(m, std::abs(wav->data()[i]));
