@@ -203,6 +203,8 @@ TEST(LibraryKeepChild, DISABLED_NoCopyNoOverwriteChild) {
     if (LibraryLoader::Store(*Static_Val::DB)) code |= 2;
     if (vp::Prefs::GetString("DB") != "unreadable family text") code |= 4;
     if (!vp::Log::Contains("could not be kept aside")) code |= 8;
+    // The worker that read the stored copy is joined before the child ends.
+    vp::BackgroundJobs::StopAll(5.0);
     _exit(code);
 }
 
