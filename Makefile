@@ -6,6 +6,7 @@ BUILD_TSAN ?= build-tsan
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 DEMO_DIR ?= $(CURDIR)/demo-out
 
 .PHONY: all deps build run test test-asan test-tsan fuzz demo bench assets content clean
@@ -82,6 +83,16 @@ assets:
 # file:// addresses); --force rebuilds even when nothing changed.
 content: deps $(BUILD)/Makefile
 	python3 tools/make_content.py --out $(BUILD)/bucket $(CONTENT_ARGS)
+
+# The executable, its assets, the catalogue and pack, a desktop entry and an
+# icon under PREFIX (XDG layout: bin/, share/voicedphotos/, share/applications/,
+# share/pixmaps/); the executable finds its assets from its own location.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (dpkg-deb) of the same layout under /usr, in $(BUILD)/.
+deb: build
+	./scripts/make-deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(DEMO_DIR)

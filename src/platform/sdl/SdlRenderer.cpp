@@ -70,6 +70,11 @@ SdlRenderer::Px SdlRenderer::ToPx(const Rect& r) const {
             r.size.x * scale_, r.size.y * scale_};
 }
 
+void SdlRenderer::End() {
+    ++frame_;
+    std::erase_if(scaling_, [this](const auto& entry) { return frame_ - entry.second.askedInFrame > kScaleJobFrames; });
+}
+
 void SdlRenderer::Begin(Color clear) {
     SDL_RenderSetClipRect(r_, nullptr);
     clips_.clear();
@@ -196,12 +201,13 @@ void SdlRenderer::Prepare(Texture& t, const Rect* dst) {
 }
 
 bool SdlRenderer::ScaleAsync(Texture& t, int w, int h) {
-    auto it = scaling_.find(&t);
+    auto it = scaling_.find(t.id());
     if (it != scaling_.end()) {
         ScaleJob& job = it->second;
-        if (job.id == t.id() && job.w == w && job.h == h && job.version == t.version()) {
-            if (job.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
-            SetScaled(t, job.result.get(), 0);
+        if (job.w == w && job.h == h && job.version == t.version()) {
+            job.askedInFrame = frame_;
+            if (!job.work->IsDone()) return true;
+            SetScaled(t, job.work->Result(), 0);
             scaling_.erase(it);
             return true;
         }
@@ -209,10 +215,9 @@ bool SdlRenderer::ScaleAsync(Texture& t, int w, int h) {
     }
     // The worker scales its own copy, so pixels changed meanwhile are safe.
     auto source = std::make_shared<Image>(t.image());
-    ScaleJob job{t.id(), w, h, t.version(), std::async(std::launch::async, [source, w, h] {
-                     return ScaleForDrawing(*source, w, h);
-                 })};
-    scaling_.emplace(&t, std::move(job));
+    auto work = BackgroundJob<Image>::Start(
+        [source, w, h](const std::atomic<bool>&) { return ScaleForDrawing(*source, w, h); }, FixedStepWait::DoNotWait);
+    scaling_[t.id()] = ScaleJob{w, h, t.version(), frame_, std::move(work)};
     return true;
 }
 

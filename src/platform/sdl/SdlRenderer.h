@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/task/BackgroundJob.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -37,7 +38,8 @@ public:
     bool WindowToViewport(float wx, float wy, float& vx, float& vy) const;
 
     void Begin(Color clear) override;
-    void End() override {}
+    // Drops scaling jobs of pictures no frame asked for lately.
+    void End() override;
     void DrawTexture(Texture& tex, const Rect& dst, Color tint, float rotationDeg, bool flipX,
                      bool flipY) override;
     void DrawTextureFill(Texture& tex, const Rect& dst, Color tint, FillMethod method,
@@ -75,13 +77,18 @@ private:
     bool ScaleAsync(Texture& t, int w, int h);
     // Pictures from this many pixels up are scaled on a worker.
     static constexpr int64_t kAsyncScalePixels = 128 * 128;
+    // Keyed by the picture's id (never reused), so a freed picture's job
+    // cannot be taken for a new one at the same address. Dropping a job does
+    // not wait for its worker.
     struct ScaleJob {
-        uint64_t id;
         int w, h;
         uint64_t version;
-        std::future<Image> result;
+        uint64_t askedInFrame;
+        std::shared_ptr<BackgroundJob<Image>> work;
     };
-    std::map<const Texture*, ScaleJob> scaling_;
+    std::map<uint64_t, ScaleJob> scaling_;
+    uint64_t frame_ = 0;
+    static constexpr uint64_t kScaleJobFrames = 60;
     // The software path's drawn size for `dst`: false when it draws the
     // picture as it is; `w`, `h` snap to an existing copy within a pixel.
     bool ScaledSize(const Texture& t, const Rect& dst, int flip, int& w, int& h) const;
