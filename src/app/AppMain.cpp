@@ -12,6 +12,8 @@
 #include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Host.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
@@ -24,7 +26,6 @@
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptDriver.h"
-#include "platform/sdl/SdlBackend.h"
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
 #include "services/ServiceObjects.h"
@@ -170,7 +171,11 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
             break;
     }
     FinishServices();
-    g_prefsOpening = std::thread([] { vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db"); });
+    auto openPrefs = [] { vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db"); };
+    if (vp::Host::MainThreadMayWait())
+        g_prefsOpening = std::thread(openPrefs);
+    else
+        openPrefs();
 
     // libcurl's global set-up is not safe beside other threads: once, here,
     // before any worker (the analytics sender, loads) can start a transfer.
@@ -178,7 +183,11 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
     auto& analytics = vp::AnalyticsClient::Instance();
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
-    g_analyticsOpening = std::thread([&analytics] { analytics.Open(vp::Paths::DataDir() + "/analytics.db"); });
+    auto openAnalytics = [&analytics] { analytics.Open(vp::Paths::DataDir() + "/analytics.db"); };
+    if (vp::Host::MainThreadMayWait())
+        g_analyticsOpening = std::thread(openAnalytics);
+    else
+        openAnalytics();
 
     vp::RealtimeDatabase::Instance().Configure(vp::Settings::Get("database_url"), vp::Settings::Get("database_auth"));
 
@@ -232,6 +241,36 @@ nlohmann::json DumpPrefs() {
 
 nlohmann::json DumpEvents() { return vp::AnalyticsClient::Instance().Events(); }
 
+void RunInPage(const Options& o) {
+    // A page must return to the browser between frames: the script runs a
+    // piece a frame, and the window's frame loop one frame a call.
+    static std::unique_ptr<vp::ScriptDriver> driver;
+    static std::unique_ptr<vp::FrameLoop> loop;
+    auto& engine = vp::Engine::Get();
+    if (!o.script.empty()) {
+        driver = std::make_unique<vp::ScriptDriver>(vp::DumpProviders{DumpState, DumpPrefs, DumpEvents}, o.outDir);
+        if (!driver->Begin(o.script)) {
+            vp::Host::ReportExit(1);
+            return;
+        }
+        engine.backend()->RunFrames([&engine] {
+            // A frame's share of the display period for the script's steps.
+            const auto rc = driver->Advance(0.012);
+            engine.Render();
+            engine.backend()->Present();
+            if (!rc) return true;
+            vp::Host::ReportExit(*rc);
+            return false;
+        });
+        return;
+    }
+    loop = std::make_unique<vp::FrameLoop>(engine);
+    engine.backend()->RunFrames([&engine] {
+        loop->RunOnce();
+        return !engine.quitting();
+    });
+}
+
 int AppMain(int argc, char** argv) {
     Options o;
     std::string error;
@@ -262,9 +301,9 @@ int AppMain(int argc, char** argv) {
     auto& engine = vp::Engine::Get();
     if (o.headless) {
         engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
-    } else if (auto sdl = vp::SdlBackend::Create(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
-                                                 "Voiced Photos")) {
-        engine.SetBackend(std::move(sdl));
+    } else if (auto window = vp::Host::OpenWindow(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
+                                                  "Voiced Photos")) {
+        engine.SetBackend(std::move(window));
     } else if (!o.script.empty()) {
         // A script still runs without a display, just unseen.
         vp::Log::Warning("No display: running the script headless");
@@ -290,10 +329,15 @@ int AppMain(int argc, char** argv) {
     vp::World::Get().LoadScene("Intro");
     vp::World::Get().EndFrame();
 
+    if (engine.backend()->drivenByPage()) {
+        RunInPage(o);
+        return 0;
+    }
     int rc = 0;
     if (!o.script.empty()) {
         vp::ScriptDriver driver({DumpState, DumpPrefs, DumpEvents}, o.outDir);
         rc = driver.RunFile(o.script);
+        vp::Log::Info("Script finished: exit " + std::to_string(rc));
     } else {
         engine.Run();
     }

@@ -1,0 +1,23 @@
+#include "platform/engine/Host.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include "platform/sdl/SdlBackend.h"
+
+namespace vp::Host {
+
+bool MainThreadMayWait() { return true; }
+bool InBrowser() { return false; }
+
+std::unique_ptr<Backend> OpenWindow(int width, int height, const char* title) {
+    return SdlBackend::Create(width, height, title);
+}
+
+void ReportExit(int) {}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
+}  // namespace vp::Host

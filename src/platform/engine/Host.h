@@ -1,0 +1,32 @@
+#pragma once
+// What the system the app runs on allows, for the few start-up choices that
+// differ (src/platform/desktop/ or src/platform/web/ answers, one per build).
+#include <memory>
+#include <string>
+
+#include "platform/engine/Backend.h"
+
+namespace vp::Host {
+
+// False in a browser page: its main thread must never wait for another
+// thread (their file calls are served by that very thread), so work that
+// starts elsewhere on the desktop runs inline there.
+bool MainThreadMayWait();
+
+// True in a browser page.
+bool InBrowser();
+
+// The system's window: an SDL desktop window, or the page's canvas; null
+// (with a log line) when there is none.
+std::unique_ptr<Backend> OpenWindow(int width, int height, const char* title);
+
+// The app's end as the system shows it: the process's exit code on the
+// desktop (nothing to do there); in a page, after the stored files are
+// made durable, the title "exit N".
+void ReportExit(int code);
+
+// Renames without replacing an existing `to` (EEXIST then); -1 with errno
+// ENOSYS where the system has no such call.
+int RenameNoReplace(const std::string& from, const std::string& to);
+
+}  // namespace vp::Host

@@ -1,0 +1,30 @@
+#pragma once
+// The page's backend: SDL's browser video and audio, with what a page does
+// differently from a window. The page drives the frames (one call a display
+// frame), so nothing here may wait: waits and sleeps return at once. Text
+// input goes through a focused hidden input, which raises a phone's keyboard.
+#include <functional>
+#include <memory>
+
+#include "platform/sdl/SdlBackend.h"
+
+namespace vp {
+
+class WebBackend : public SdlBackend {
+public:
+    static std::unique_ptr<WebBackend> Create(int width, int height, const char* title);
+    ~WebBackend() override;
+
+    const char* name() const override { return "web"; }
+    bool WaitEvents(double seconds) override { return false; }
+    void Sleep(double seconds) override {}
+    void ShowTextInput(bool on) override;
+    void OpenUrl(const std::string& url) override;
+    bool drivenByPage() const override { return true; }
+    void RunFrames(std::function<bool()> frame) override;
+
+private:
+    WebBackend();
+};
+
+}  // namespace vp
