@@ -17,6 +17,7 @@ target_link_options(voicedphotos PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/flows/scripts@/scripts"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/flows/data@/tests/flows/data"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/web/scripts@/web/scripts"
   "SHELL:--preload-file ${VP_PAGE_SETTINGS}@/settings.json")
 # The renderer's fonts, where it looks for them on Debian (fonts-sil-andika).
 foreach(font Andika-Regular Andika-Bold)

@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -254,8 +255,14 @@ void RunInPage(const Options& o) {
             return;
         }
         engine.backend()->RunFrames([&engine] {
-            // A frame's share of the display period for the script's steps.
-            const auto rc = driver->Advance(0.012);
+            // Fixed frames as fast as the wall clock goes (a real microphone
+            // records in real time), within a frame's share of the display.
+            static const double start = engine.backend()->Seconds();
+            static long stepped = 0;
+            const long due = long((engine.backend()->Seconds() - start) / double(vp::Engine::kFixedStep)) + 1;
+            const int frames = int(std::clamp(due - stepped, 0L, 4L));
+            stepped = std::max(stepped + frames, due - 4);
+            const auto rc = driver->Advance(0.012, frames);
             engine.Render();
             engine.backend()->Present();
             if (!rc) return true;

@@ -272,13 +272,14 @@ bool ScriptDriver::Begin(const std::string& path) {
 }
 
 bool ScriptDriver::MustWait() {
-    // A headless frame waits for loads, background jobs and a new scene's
-    // pictures before it ends, so scripts see them land on the same frame
+    // A headless frame waits for loads, background jobs, a picked picture and
+    // a new scene's pictures before it ends, so scripts see them land on the same frame
     // every run. Run a piece at a time, the frame waits by handing the time
     // back to the caller instead, up to the same limit.
     World& world = World::Get();
     if (world.SceneLoadPending()) world.EndFrame();  // the scene's gate, asked again
-    const bool busy = world.SceneLoadPending() || !UrlLoader::WaitIdle(0) || !BackgroundJobs::WaitIdle(0);
+    const bool busy = world.SceneLoadPending() || !UrlLoader::WaitIdle(0) || !BackgroundJobs::WaitIdle(0) ||
+                      PickerPlugin::Busy();
     const auto now = std::chrono::steady_clock::now();
     if (!busy) {
         waitingSince_.reset();
@@ -290,7 +291,7 @@ bool ScriptDriver::MustWait() {
     return false;
 }
 
-std::optional<int> ScriptDriver::Advance(double budgetSeconds) {
+std::optional<int> ScriptDriver::Advance(double budgetSeconds, int maxFrames) {
     auto& engine = Engine::Get();
     const auto start = std::chrono::steady_clock::now();
     const auto budget = std::chrono::duration<double>(budgetSeconds);
@@ -314,8 +315,9 @@ std::optional<int> ScriptDriver::Advance(double budgetSeconds) {
             continue;
         }
         if (step.frames > 0) {
-            if (MustWait()) return std::nullopt;
+            if (maxFrames <= 0 || MustWait()) return std::nullopt;
             engine.Step(Engine::kFixedStep);
+            --maxFrames;
             --step.frames;
             continue;
         }
@@ -329,7 +331,7 @@ std::optional<int> ScriptDriver::Advance(double budgetSeconds) {
         }
         // Waiting for work elsewhere: one frame, then back to the caller
         // so that the work can go on.
-        engine.Step(Engine::kFixedStep);
+        if (maxFrames > 0) engine.Step(Engine::kFixedStep);
         return std::nullopt;
     }
     return std::nullopt;

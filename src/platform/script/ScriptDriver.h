@@ -34,8 +34,10 @@ public:
     // frames (a browser page): Begin reads the file; each Advance runs lines
     // and fixed frames for up to `budgetSeconds`, or until it must wait for
     // work elsewhere, and gives the exit code (0 or 1) once the script ended.
+    // At most `maxFrames` frames a call: a page paces them to the wall clock,
+    // so that a real microphone hears a "wait 2" for two seconds.
     bool Begin(const std::string& path);
-    std::optional<int> Advance(double budgetSeconds);
+    std::optional<int> Advance(double budgetSeconds, int maxFrames);
 
     nlohmann::json Dump() const;
     bool Shot(const std::string& file);
