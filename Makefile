@@ -1,4 +1,5 @@
-# Quick start: `make run` (window) and `make test`. Both install missing Debian
+# Quick start: `make run` (window) and `make test`; `make web` builds the
+# browser page and `make web-serve` serves it. All install missing Debian
 # packages first (needs root or sudo).
 BUILD ?= build
 BUILD_ASAN ?= build-asan
@@ -6,8 +7,12 @@ BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(CURDIR)/demo-out
+BUILD_WEB ?= build-web
+# The browser build's libraries, built once from Debian's source packages.
+WEB_LIBS ?= $(CURDIR)/build-web-libs
+WEB_PORT ?= 8080
 
-.PHONY: all deps build run test test-asan fuzz demo bench assets content clean
+.PHONY: all deps build run test test-asan fuzz demo bench assets content clean web web-serve test-web
 
 all: build
 
@@ -61,5 +66,20 @@ assets:
 content: deps $(BUILD)/Makefile
 	python3 tools/make_content.py --out $(BUILD)/bucket $(CONTENT_ARGS)
 
+# The browser page (WebAssembly) into $(BUILD_WEB): Debian's emscripten, the
+# libraries from Debian's source packages into $(WEB_LIBS) once, then the app
+# with the same CMake project (cmake/web-toolchain.cmake).
+web: deps
+	@WITH_WEB=1 ./scripts/install-deps.sh
+	VP_WEB_LIBS=$(WEB_LIBS) JOBS=$(JOBS) ./scripts/web/build.sh $(BUILD_WEB)
+
+# The page on http://127.0.0.1:$(WEB_PORT)/ with the headers it needs.
+web-serve: web
+	/usr/bin/python3 web/serve.py $(BUILD_WEB) $(WEB_PORT)
+
+# The flow scripts, a reload and an offline reload in headless Chromium.
+test-web: web
+	/usr/bin/python3 web/test_web.py $(BUILD_WEB)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(DEMO_DIR)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(DEMO_DIR) $(BUILD_WEB)

@@ -204,6 +204,8 @@ def main():
                 run.start(page, run.url("/web/scripts/kept.txt", []))
                 run.finish("kept_after_reload", page, started)
                 page.eval("navigator.serviceWorker.ready.then(() => true)")
+                # Really offline: the server is gone as well.
+                box["s"].shutdown()
                 page.call("Network.emulateNetworkConditions", offline=True, latency=0,
                           downloadThroughput=-1, uploadThroughput=-1)
                 started = time.time()

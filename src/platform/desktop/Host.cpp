@@ -15,6 +15,7 @@ std::unique_ptr<Backend> OpenWindow(int width, int height, const char* title) {
 }
 
 void ReportExit(int) {}
+void Durable() {}
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);

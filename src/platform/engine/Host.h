@@ -25,6 +25,10 @@ std::unique_ptr<Backend> OpenWindow(int width, int height, const char* title);
 // made durable, the title "exit N".
 void ReportExit(int code);
 
+// A durable write just completed (its folder synced). Where the files live
+// in memory first (a page's IndexedDB copy), they are written back now.
+void Durable();
+
 // Renames without replacing an existing `to` (EEXIST then); -1 with errno
 // ENOSYS where the system has no such call.
 int RenameNoReplace(const std::string& from, const std::string& to);

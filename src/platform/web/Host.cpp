@@ -15,6 +15,7 @@ std::unique_ptr<Backend> OpenWindow(int width, int height, const char* title) {
 }
 
 void ReportExit(int code) { WebPage::ReportExit(code); }
+void Durable() { WebPage::PersistSoon(); }
 
 int RenameNoReplace(const std::string&, const std::string&) {
     errno = ENOSYS;

@@ -1,6 +1,7 @@
 #include "platform/web/WebPage.h"
 
 #include <emscripten.h>
+#include <emscripten/threading.h>
 
 #include <string>
 
@@ -51,6 +52,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vp_web_persisted(int code) {
 void Persist(void (*then)(int), int code) {
     g_persisted = then;
     EM_ASM({ Module.vpPersist(() => Module._vp_web_persisted($0)); }, code);
+}
+
+void PersistSoon() {
+    MAIN_THREAD_ASYNC_EM_ASM({ Module.vpPersist(null); });
 }
 
 void ReportExit(int code) {

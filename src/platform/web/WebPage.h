@@ -14,6 +14,8 @@ void Download(const std::string& path, const std::string& name);
 // Writes the data dir's changes to the browser's storage (IndexedDB); `then`
 // runs once they are stored (on the page's thread, from its event loop).
 void Persist(void (*then)(int code), int code);
+// From any thread: the data dir's changes are written back to storage soon.
+void PersistSoon();
 // Persists, then logs nothing more and sets the title to "exit N".
 void ReportExit(int code);
 
