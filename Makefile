@@ -3,6 +3,7 @@
 # packages first (needs root or sudo).
 BUILD ?= build
 BUILD_ASAN ?= build-asan
+BUILD_TSAN ?= build-tsan
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -12,7 +13,7 @@ BUILD_WEB ?= build-web
 WEB_LIBS ?= $(CURDIR)/build-web-libs
 WEB_PORT ?= 8080
 
-.PHONY: all deps build run test test-asan fuzz demo bench assets content clean web web-serve test-web
+.PHONY: all deps build run test test-asan test-tsan fuzz demo bench assets content clean web web-serve test-web
 
 all: build
 
@@ -43,6 +44,17 @@ test-asan: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# The whole suite under ThreadSanitizer, in its own build dir; every report
+# fails the test that caused it. scripts/tsan.supp holds only known reports
+# from inside third-party libraries, each with its reason.
+test-tsan: deps
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVP_TSAN=ON -DVP_BENCH=OFF \
+	  -DVP_CONTENT_REUSE=$(CURDIR)/$(BUILD)/bucket
+	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	cd $(BUILD_TSAN) && \
+	  TSAN_OPTIONS=halt_on_error=1:abort_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (fuzz/), built with clang; each runs FUZZ_SECONDS.
@@ -82,4 +94,4 @@ test-web: web
 	/usr/bin/python3 web/test_web.py $(BUILD_WEB)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(DEMO_DIR) $(BUILD_WEB)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(DEMO_DIR) $(BUILD_WEB)

@@ -1,6 +1,6 @@
 #pragma once
 // Set-up shared by the app benchmarks: a throwaway data dir and the app's
-// services, scenes and a headless backend over it.
+// services, scenes and an offscreen display over it.
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -9,7 +9,7 @@
 #include "app/AppMain.h"
 #include "app/SceneRegistry.h"
 #include "platform/engine/Engine.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "services/ServiceObjects.h"
 
@@ -17,9 +17,9 @@ namespace bench {
 
 // Headless drawing, but frames do not wait for worker loads, so a benchmark
 // sees loads land as they would in a window.
-class FreeRunningHeadless : public vp::HeadlessBackend {
+class FreeRunningHeadless : public vp::OffscreenDisplay {
 public:
-    using HeadlessBackend::HeadlessBackend;
+    using OffscreenDisplay::OffscreenDisplay;
     bool fixedStep() const override { return false; }
 };
 
@@ -32,8 +32,8 @@ inline std::string TempDir(const std::string& tag) {
 
 inline std::string ExeDir() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
 
-// Services over `dataDir` (offline), every scene, and the given backend.
-inline void StartHeadlessApp(const std::string& dataDir, std::unique_ptr<vp::Backend> backend) {
+// Services over `dataDir` (offline), every scene, and the given display.
+inline void StartHeadlessApp(const std::string& dataDir, std::unique_ptr<vp::Display> display) {
     vp::Log::SetEcho(false);
     app::Options o;
     o.headless = true;
@@ -42,7 +42,7 @@ inline void StartHeadlessApp(const std::string& dataDir, std::unique_ptr<vp::Bac
     o.cacheDir = dataDir + "/cache";
     app::InitServices(o, ExeDir());
     app::RegisterScenes();
-    vp::Engine::Get().SetBackend(std::move(backend));
+    vp::Engine::Get().SetDisplay(std::move(display));
     services::AddServiceObjects();
 }
 

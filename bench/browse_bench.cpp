@@ -1,7 +1,7 @@
 // The category grid filling with 60 own photos: wall time from opening the
 // screen until every thumbnail shows, and the longest frame (behaviour plus
 // drawing) while the grid fills. Loads run on the URL loader's workers as on
-// a device: the backend here does not wait for them between frames.
+// a device: the display here does not wait for them between frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"

@@ -16,7 +16,7 @@
 #include "Process.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/prefs/Prefs.h"
 
 namespace fs = std::filesystem;
@@ -71,7 +71,7 @@ BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->Iterations(9);
 // or (range 1) a first start's tutorial carousel over it.
 void BM_MainMenuFrame(benchmark::State& state) {
     std::string dir = TempDir("menu");
-    bench::StartHeadlessApp(dir, std::make_unique<vp::HeadlessBackend>(1920, 1080));
+    bench::StartHeadlessApp(dir, std::make_unique<vp::OffscreenDisplay>(1920, 1080));
     auto& engine = vp::Engine::Get();
     if (state.range(0) == 0) {
         vp::Prefs::SetString("Done", "Mia");

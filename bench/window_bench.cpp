@@ -1,5 +1,5 @@
 // The window: the longest frame of each scene change, from the window
-// backend's frame timing (work of a frame: input, behaviour, layout and
+// display's frame timing (work of a frame: input, behaviour, layout and
 // drawing; not the wait for the display), and the CPU an idle main menu
 // costs over 20 s against bare SDL2 programs that wait for events or present
 // every vsync. Runs on the given display or an Xvfb started here.
@@ -25,7 +25,7 @@
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/TextureCache.h"
-#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlDisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +86,7 @@ void BM_SceneChangeLongestFrame(benchmark::State& state) {
         state.SkipWithError("the first start did not go through");
         return;
     }
-    auto sdl = vp::SdlBackend::Create(1280, 720, "Voiced Photos bench");
+    auto sdl = vp::SdlDisplay::Create(1280, 720, "Voiced Photos bench");
     if (!sdl) {
         state.SkipWithError("no window");
         return;
@@ -135,7 +135,7 @@ void BM_SceneChangeLongestFrame(benchmark::State& state) {
     state.counters["worst_present_ms"] = worstPresent;
     state.counters["cache_mb"] = double(vp::TextureCache::Get().bytes()) / (1 << 20);
     vp::World::Get().Clear();
-    engine.SetBackend(nullptr);
+    engine.SetDisplay(nullptr);
     vp::Prefs::Close();
     fs::remove_all(dir);
 }

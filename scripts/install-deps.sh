@@ -6,7 +6,7 @@
 set -eu
 
 PKGS="build-essential cmake pkg-config git ca-certificates
-libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-sil-andika fonts-dejavu-core
+libsdl2-dev libsdl2-ttf-dev fonts-sil-andika fonts-dejavu-core
 libturbojpeg0-dev libpng-dev libvorbis-dev libebur128-dev libcurl4-openssl-dev libzip-dev libv4l-dev libdbus-1-dev
 nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev libssl-dev openssl
 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth chromium dbus-daemon

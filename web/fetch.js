@@ -1,7 +1,9 @@
 // Runs on the page's thread for FetchTransport.cpp: one transfer, its body
 // handed to the waiting worker in pieces. Outcomes: 0 done, 2 canceled,
-// 3 timed out, 4 network failure, 5 too large, 7 refused (a PUT leaving https).
-Module.vpFetch = function (id, url, method, bodyPtr, bodyLen, type, connectMs, totalMs, lowBytes, lowSecs, maxBytes) {
+// 3 timed out, 4 network failure, 5 too large, 7 refused (redirected to plain
+// http off the page's origin).
+Module.vpFetch = function (id, url, method, bodyPtr, bodyLen, type, connectMs, totalMs, lowBytes, lowSecs, maxBytes,
+                           anyHttp) {
   const heap = () => new Uint8Array(wasmMemory.buffer);
   const body = bodyLen > 0 ? heap().slice(bodyPtr, bodyPtr + bodyLen) : undefined;
   const ctrl = new AbortController();
@@ -33,7 +35,8 @@ Module.vpFetch = function (id, url, method, bodyPtr, bodyLen, type, connectMs, t
       clearTimeout(connectTimer);
       connectTimer = 0;
       windowStart = performance.now();
-      if (method === "PUT" && !resp.url.startsWith("https:")) { stop(7); return finish(7, 0); }
+      const landed = new URL(resp.url || url);
+      if (!anyHttp && landed.protocol !== "https:" && landed.origin !== location.origin) { stop(7); return finish(7, 0); }
       const total = Number(resp.headers.get("Content-Length") || 0);
       if (total > maxBytes) { stop(5); return finish(5, resp.status); }
       Module._vp_fetch_head(id, resp.status, total);

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "core/Static_Val.h"
-#include "platform/backend/AnalyticsClient.h"
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/RealtimeDatabase.h"
 #include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
@@ -20,7 +20,7 @@
 #include "platform/engine/World.h"
 #include "platform/files/DataDirLock.h"
 #include "platform/files/Paths.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
 #include "platform/net/Transfer.h"
@@ -39,6 +39,9 @@ namespace fs = std::filesystem;
 
 // How long the exit waits for an upload in flight to get its answer.
 constexpr double kSenderStopSeconds = 3.0;
+// A probe stops within about a second of being asked; a library store takes
+// a moment.
+constexpr double kJobsStopSeconds = 5.0;
 
 const char* Usage() {
     return "usage: voicedphotos [options]\n"
@@ -182,6 +185,14 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
     // before any worker (the analytics sender, loads) can start a transfer.
     vp::EnsureCurlGlobalInit();
     auto& analytics = vp::AnalyticsClient::Instance();
+    // The authorities first: the sender may start a batch at once.
+    if (vp::Settings::Has("ca_file")) {
+        auto t = vp::UrlLoader::Options();
+        t.ca_file = vp::Settings::Get("ca_file");
+        vp::UrlLoader::SetOptions(t);
+        vp::RealtimeDatabase::Instance().SetCaFile(t.ca_file);
+        analytics.SetCaFile(t.ca_file);
+    }
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
     auto openAnalytics = [&analytics] { analytics.Open(vp::Paths::DataDir() + "/analytics.db"); };
@@ -194,12 +205,6 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
 
     SeedRandom();
 
-    if (vp::Settings::Has("ca_file")) {
-        auto t = vp::UrlLoader::Options();
-        t.ca_file = vp::Settings::Get("ca_file");
-        vp::UrlLoader::SetOptions(t);
-        vp::RealtimeDatabase::Instance().SetCaFile(t.ca_file);
-    }
     if (o.network == "online") vp::Network::SetOverride(vp::NetworkOverride::Reachable);
     if (o.network == "offline") vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
     return true;
@@ -254,17 +259,17 @@ void RunInPage(const Options& o) {
             vp::Host::ReportExit(1);
             return;
         }
-        engine.backend()->RunFrames([&engine] {
+        engine.display()->RunFrames([&engine] {
             // Fixed frames as fast as the wall clock goes (a real microphone
             // records in real time), within a frame's share of the display.
-            static const double start = engine.backend()->Seconds();
+            static const double start = engine.display()->Seconds();
             static long stepped = 0;
-            const long due = long((engine.backend()->Seconds() - start) / double(vp::Engine::kFixedStep)) + 1;
+            const long due = long((engine.display()->Seconds() - start) / double(vp::Engine::kFixedStep)) + 1;
             const int frames = int(std::clamp(due - stepped, 0L, 4L));
             stepped = std::max(stepped + frames, due - 4);
             const auto rc = driver->Advance(0.012, frames);
             engine.Render();
-            engine.backend()->Present();
+            engine.display()->Present();
             if (!rc) return true;
             vp::Host::ReportExit(*rc);
             return false;
@@ -272,7 +277,7 @@ void RunInPage(const Options& o) {
         return;
     }
     loop = std::make_unique<vp::FrameLoop>(engine);
-    engine.backend()->RunFrames([&engine] {
+    engine.display()->RunFrames([&engine] {
         loop->RunOnce();
         return !engine.quitting();
     });
@@ -300,21 +305,19 @@ int AppMain(int argc, char** argv) {
     PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
         FinishServices();
-        int rc = RunFamilyCommand(o.family);
-        vp::Prefs::Close();
-        return rc;
+        return StopBackgroundWork(RunFamilyCommand(o.family));
     }
 
     auto& engine = vp::Engine::Get();
     if (o.headless) {
-        engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
+        engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(o.screenW, o.screenH));
     } else if (auto window = vp::Host::OpenWindow(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
                                                   "Voiced Photos")) {
-        engine.SetBackend(std::move(window));
+        engine.SetDisplay(std::move(window));
     } else if (!o.script.empty()) {
         // A script still runs without a display, just unseen.
         vp::Log::Warning("No display: running the script headless");
-        engine.SetBackend(std::make_unique<vp::HeadlessBackend>(o.screenW, o.screenH));
+        engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(o.screenW, o.screenH));
     } else {
         FinishServices();
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
@@ -326,7 +329,7 @@ int AppMain(int argc, char** argv) {
     if (vp::Settings::Has("idle_timeout"))
         vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
     std::string devError;
-    if (!vp::Devices::Install(engine.backend()->fixedStep(), &devError)) {
+    if (!vp::Devices::Install(engine.display()->fixedStep(), &devError)) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
         return 2;
     }
@@ -336,7 +339,7 @@ int AppMain(int argc, char** argv) {
     vp::World::Get().LoadScene("Intro");
     vp::World::Get().EndFrame();
 
-    if (engine.backend()->drivenByPage()) {
+    if (engine.display()->drivenByPage()) {
         RunInPage(o);
         return 0;
     }
@@ -351,13 +354,27 @@ int AppMain(int argc, char** argv) {
     vp::World::Get().Clear();
     // A profile write just started gets a moment to finish; none is awaited longer.
     vp::RealtimeDatabase::Instance().WaitIdle(3.0);
+    vp::RealtimeDatabase::Instance().Shutdown();
     vp::Devices::Shutdown();
     // Joined before exit: a sender still running while the process tears
     // down its statics crashes it. What is not sent stays in the outbox.
     vp::AnalyticsClient::Instance().Shutdown(kSenderStopSeconds);
-    // A library being stored by a background job reaches the store before
-    // it closes (bounded, as above).
-    vp::BackgroundJobs::WaitIdle(5.0);
+    return StopBackgroundWork(rc);
+}
+
+int StopBackgroundWork(int rc) {
+    // Every worker ends before the exit handlers run: a thread still inside
+    // the TLS library (a probe, a download) while they tear it down crashes
+    // the process. A library being stored by a background job reaches the
+    // store before it closes; a probe is cut short. Bounded, as above.
+    vp::UrlLoader::Shutdown();
+    if (!vp::BackgroundJobs::StopAll(kJobsStopSeconds)) {
+        // The store stays as its last commit left it; running the exit
+        // handlers beside the job would be the crash this avoids.
+        vp::Log::Warning("A background job did not stop in time; leaving at once");
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     vp::Prefs::Close();
     vp::DataDirLock::Release();
     return rc;

@@ -27,7 +27,7 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* Usage();
 
-// Platform services and scenes, without a backend (tests use this too).
+// Platform services and scenes, without a display (tests use this too).
 // False, with the reason in `error`, before any database opens or file is
 // removed, when another process holds the data dir.
 bool InitServices(const Options& o, const std::string& exeDir, std::string* error = nullptr);
@@ -45,5 +45,9 @@ nlohmann::json DumpPrefs();
 nlohmann::json DumpEvents();
 
 int AppMain(int argc, char** argv);
+// Stops the URL loader and every background job (bounded) and closes the
+// store; returns `rc`. Run before returning from main, so that no worker is
+// left for the exit handlers.
+int StopBackgroundWork(int rc);
 
 }  // namespace app

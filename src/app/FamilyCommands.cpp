@@ -8,7 +8,7 @@
 #include "core/PrefKeys.h"
 #include "family/Album.h"
 #include "family/WebPage.h"
-#include "platform/backend/StorageDownload.h"
+#include "platform/cloud/StorageDownload.h"
 #include "platform/files/Paths.h"
 #include "platform/net/Network.h"
 #include "platform/prefs/Prefs.h"

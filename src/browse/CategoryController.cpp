@@ -8,7 +8,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 using namespace vp;
 
@@ -55,7 +55,7 @@ void CategoryController::ShowNupi() {
     if (GameObject* plus = tile->FindChild(browse::names::kPlus)) plus->SetActive(true);
     if (auto* b = tile->GetComponentInChildren<Button>(true)) {
         b->onClick.AddListener([] {
-            GameObject* gateObj = GameObject::Find(shell::kGateName);
+            GameObject* gateObj = GameObject::Find(ui::kGateName);
             auto* gate = gateObj ? gateObj->GetComponent<ParentialControl>() : nullptr;
             if (!gate) {
                 Log::Warning("The parental gate is missing; the recorder stays closed");

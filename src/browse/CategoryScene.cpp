@@ -1,6 +1,7 @@
 // Builds the scene "Category": the leading tile on the left, the scrolled
 // photo grid on the right, the first-visit hint, the back button to the hub
 // and the parental gate.
+#include "kit/BinPanel.h"
 #include "kit/ButtonCode.h"
 #include "kit/UiKit.h"
 #include "browse/BrowseScenes.h"
@@ -14,7 +15,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/StringExtensions.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace browse {
 using namespace vp;
@@ -34,6 +35,7 @@ constexpr Vec2 kCornerButtonSize{150, 150};
 constexpr Vec2 kBackPos{-820, 420};
 constexpr Vec2 kEditPos{852, 462};
 constexpr Vec2 kEditSize{136, 136};
+constexpr Vec2 kBinPos{692, 462};
 constexpr Vec2 kLeadingPos{-655, -60};
 constexpr Vec2 kLeadingSize{440, 700};
 constexpr Vec2 kFullScreen{1920, 1080};
@@ -252,8 +254,20 @@ void BuildCategoryScene() {
     edit->gameObject()->SetActive(false);
     view->EditButton = edit->gameObject();
     view->DeletePanel = MakeDeletePanel(canvas, view);
+    // Also in edit mode: the photos deleted in the last 30 days.
+    Button* binButton = ui::PictureButton(canvas, "BinButton", "ui/btn_bin", kBinPos, kEditSize);
+    binButton->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(binButton);
+    BinPanel* bin = kit::BuildBinPanel(canvas);  // over its button
+    bin->Changed = [view] { view->LoadAllImages(); };
+    binButton->onClick.AddListener([bin, binButton] {
+        ui::Pop(binButton);
+        bin->Show();
+    });
+    binButton->gameObject()->SetActive(false);
+    view->BinButton = binButton->gameObject();
 
-    shell::BuildParentalGate(canvas);
+    ui::BuildParentalGate(canvas);
     family::BuildFamilyPanel(canvas);
 }
 

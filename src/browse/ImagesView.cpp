@@ -7,6 +7,7 @@
 #include "browse/CategoryNames.h"
 #include "browse/CategoryPhotos.h"
 #include "browse/DefaultPhotos.h"
+#include "core/DeletedPhotos.h"
 #include "core/LibraryLoader.h"
 #include "browse/RowController.h"
 #include "core/MediaFiles.h"
@@ -136,11 +137,14 @@ void ImagesView::ApplyEditMode() {
     // The last own photo is gone: the grid opens photos again.
     Static_Val::EditMode = false;
     if (EditButton) EditButton->SetActive(false);
+    // The way back to what was just deleted stays for this visit.
+    if (BinButton) BinButton->SetActive(!DeletedPhotos::Load(Static_Val::DB.get()).empty());
     LoadAllImages();
 }
 
 void ImagesView::EnableEdit(bool _EditMode) {
     if (EditButton) EditButton->SetActive(_EditMode);
+    if (BinButton) BinButton->SetActive(_EditMode);
     Static_Val::EditMode = _EditMode;
     if (!_EditMode) {
         World::Get().LoadScene("Record");
@@ -160,6 +164,12 @@ void ImagesView::EnableEdit(bool _EditMode) {
                         if (p && p->PhotoID == id) FamilyPanel::Instance()->SharePhoto(p);
                 });
             }
+        }
+        // The tile itself opens the photo in the recorder, to change its spots.
+        if (auto* open = tile ? tile->GetComponentInChildren<Button>(true) : nullptr) {
+            open->onClick.RemoveAllListeners();
+            std::string id = tile->name;
+            open->onClick.AddListener([this, id] { EditPhoto(id); });
         }
         GameObject* badge = tile ? tile->FindChild("Delete") : nullptr;
         if (!badge) continue;
@@ -194,20 +204,44 @@ void ImagesView::ShowConfirmationPanel(const std::string& PhotoID) {
     Static_Val::LogEvent("delete_photo");
 }
 
+void ImagesView::EditPhoto(const std::string& PhotoID) {
+    if (!Static_Val::DB) return;
+    for (auto& p : Static_Val::DB->PhotoIDs) {
+        if (!p || p->PhotoID != PhotoID || p->PhotoCategory == PhotoCategory::None) continue;
+        Static_Val::LogEvent("edit_saved_photo");
+        Static_Val::PhotoToEdit = p;
+        Static_Val::SelectedDefPhoto = nullptr;
+        Static_Val::EnableRecodBackButton = true;
+        World::Get().LoadScene("Record");
+        return;
+    }
+    Log::Warning("The photo to edit is not in the library: " + PhotoID);
+}
+
 void ImagesView::DeleteButton() {
     Static_Val::LogEvent("delete_dialogue_yes");
+    bool kept = false;
     if (Static_Val::DB) {
-        auto& photos = Static_Val::DB->PhotoIDs;
+        DataBase next = *Static_Val::DB;
+        auto& photos = next.PhotoIDs;
         for (size_t i = 0; i < photos.size(); ++i) {
             if (!photos[i] || photos[i]->PhotoID != DeletePhotoID) continue;
+            // Into "Recently deleted" first: a crash before the library is
+            // stored leaves the photo in both, never in neither.
+            if (!DeletedPhotos::Add(photos[i], int(i))) {
+                kept = true;
+                break;
+            }
             photos.erase(photos.begin() + long(i));
             if (PhotoInfoPtr builtin = browse::BuiltinRecord(int(i)))
                 photos.insert(photos.begin() + long(i), std::move(builtin));
             break;
         }
-        LibraryLoader::Store(*Static_Val::DB);
+        if (!kept && LibraryLoader::Store(next)) Static_Val::DB->PhotoIDs = std::move(next.PhotoIDs);
+        else kept = true;
     }
-    Prefs::DeleteKey(DeletePhotoID);
+    if (kept) Log::Error("The photo could not be deleted; it stays in the library: " + DeletePhotoID);
+    else Prefs::DeleteKey(DeletePhotoID);
     if (DeletePanel) DeletePanel->SetActive(false);
     LoadAllImages();
 }
@@ -218,9 +252,10 @@ Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasM
     if (url.empty()) co_return;
     // Decoded at about the size of its slot, not the photo's full size.
     DecodeHint hint;
-    if (photoZone) {
+    if (auto* zone = photoZone.get(); zone && zone->gameObject()) {
         const float px = std::max(1.f, float(Screen::width()) / 1920.f);
-        hint = {int(std::ceil(photoZone->gameObject()->size.x * px)), int(std::ceil(photoZone->gameObject()->size.y * px))};
+        const Vec2 size = zone->gameObject()->size;
+        hint = {int(std::ceil(size.x * px)), int(std::ceil(size.y * px))};
     }
     UrlRequestPtr request = UrlLoader::Start(url, UrlResult::Picture, hint);
     co_await request;

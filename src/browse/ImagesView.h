@@ -19,6 +19,8 @@ public:
     vp::GameObject* Content = nullptr;
     vp::Prefab Row_Template;
     vp::GameObject* EditButton = nullptr;
+    // "Recently deleted", shown with EditButton.
+    vp::GameObject* BinButton = nullptr;
     vp::GameObject* DeletePanel = nullptr;
     vp::GameObject* UserDirection = nullptr;  // first-visit hint, trigger "Category"
     // Tiles of the current build whose photo is not built in; a tile removed
@@ -46,6 +48,8 @@ public:
 
     // Edit mode on: badges on every own photo. Off: opens the recorder.
     void EnableEdit(bool _EditMode);
+    // In edit mode a tap on an own photo opens it in the recorder.
+    void EditPhoto(const std::string& PhotoID);
     // A badge was tapped.
     void ShowConfirmationPanel(const std::string& PhotoID);
     // The confirmation: the photo leaves the library; a built-in photo comes

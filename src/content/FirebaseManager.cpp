@@ -13,6 +13,7 @@
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/net/ConnectionProbe.h"
 #include "platform/net/FileUrl.h"
 #include "platform/net/Network.h"
 #include "platform/net/UrlLoader.h"
@@ -43,7 +44,9 @@ struct FileCheckResult {
 }  // namespace
 
 void FirebaseManager::Awake() {
-    if (instance_ && instance_.get() != this && !instance_->gameObject()->destroyed()) {
+    auto* other = instance_.get();
+    auto* otherObject = other ? other->gameObject() : nullptr;
+    if (other != this && otherObject && !otherObject->destroyed()) {
         GameObject::Destroy(gameObject());
         return;
     }
@@ -98,7 +101,7 @@ void FirebaseManager::Control() {
 }
 
 Routine FirebaseManager::Probe() {
-    auto job = Static_Val::ControlConnectionAsync();
+    auto job = vp::ControlConnectionAsync();
     co_await job;
     if (job->Result())
         ShowQuestion();

@@ -33,6 +33,15 @@ uint64_t FileTimeCount(std::chrono::system_clock::time_point t) {
 std::string NewPhotoId() { return NewId("PI"); }
 std::string NewAudioId() { return NewId("AU"); }
 
+std::chrono::system_clock::time_point WallNow() {
+    IdClock clock;
+    {
+        std::lock_guard lock(g_mutex);
+        clock = g_clock;
+    }
+    return clock ? clock() : std::chrono::system_clock::now();
+}
+
 void SetIdClock(IdClock clock) {
     std::lock_guard lock(g_mutex);
     g_clock = std::move(clock);
@@ -41,15 +50,17 @@ void SetIdClock(IdClock clock) {
 
 bool IsPlainId(std::string_view id) {
     if (id.empty() || id.size() > kMaxIdLength) return false;
-    for (unsigned char c : id)
+    for (char ch : id) {
+        const auto c = static_cast<unsigned char>(ch);
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
             return false;
+    }
     return true;
 }
 
 std::string IdForLog(std::string_view id) {
     std::string out;
-    for (unsigned char c : id.substr(0, 40)) out.push_back(c >= 0x20 && c < 0x7F ? char(c) : '?');
+    for (char c : id.substr(0, 40)) out.push_back(c >= 0x20 && c < 0x7F ? c : '?');
     if (id.size() > 40) out += "...";
     return out;
 }

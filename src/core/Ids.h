@@ -19,6 +19,9 @@ uint64_t FileTimeCount(std::chrono::system_clock::time_point t);
 std::string NewPhotoId();
 std::string NewAudioId();
 
+// The wall clock's now as the app sees it: the same clock as the ids.
+std::chrono::system_clock::time_point WallNow();
+
 // Replaces the clock that ids are read from (headless runs and tests); an
 // empty function restores the system clock.
 void SetIdClock(IdClock clock);

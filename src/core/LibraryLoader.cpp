@@ -3,10 +3,11 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "core/DeletedPhotos.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "core/TextHandler.h"
-#include "platform/backend/StorageDownload.h"
+#include "platform/cloud/StorageDownload.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
@@ -83,6 +84,8 @@ void LibraryLoader::StartupLoad(vp::Component& owner) {
         if (damaged) KeepStoredCopy(stored);
         if (db) {
             Static_Val::DB = db;
+            // Deleted photos that have waited their 30 days go with their files.
+            DeletedPhotos::Expire(*db);
             return;
         }
     }

@@ -17,6 +17,10 @@ inline constexpr const char* UserDirectioninGame = "UserDirectioninGame";
 inline constexpr const char* UserDirectionCategory = "UserDirectionCategory";
 // The parents' "tidy recordings" switch (absent or 0: clips are saved as recorded).
 inline constexpr const char* TidyRecordings = "TidyRecordings";
+// The photos deleted from the library in the last 30 days (DeletedPhotos).
+inline constexpr const char* RecentlyDeleted = "RecentlyDeleted";
+// 1: the window opens full screen and its close and Escape ask the gate.
+inline constexpr const char* Kiosk = "Kiosk";
 // Followed directly by the age band in decimal: "ResourcesDownloaded3".
 inline std::string ResourcesDownloaded(int age) { return "ResourcesDownloaded" + std::to_string(age); }
 }  // namespace PrefKeys

@@ -13,12 +13,6 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Texture.h"
-#include "platform/task/BackgroundJob.h"
-
-class Analytics;
-namespace vp {
-class WebCamTexture;
-}
 
 using PhotoList = std::vector<PhotoInfoPtr>;
 using PhotoListPtr = std::shared_ptr<PhotoList>;
@@ -28,6 +22,8 @@ struct Static_Val {
     static inline bool EditMode = false;
     static inline int LastImage = -1;
     static inline PhotoInfoPtr SelectedDefPhoto;
+    // The saved own photo that the recorder opens for editing, once.
+    static inline PhotoInfoPtr PhotoToEdit;
     static inline bool EnableRecodBackButton = false;
     static inline PhotoCategory SelectedCategory = PhotoCategory::None;
     // Shared with the player, which walks this very list.
@@ -45,21 +41,10 @@ struct Static_Val {
     static float Map(float Value, float ValueMin, float ValueMax, float TargetMin, float TargetMax);
 
     // Logs an analytics event through the registered sink; without one the
-    // name goes to the debug log so that nothing is silently lost.
+    // name goes to the debug log so that nothing is silently lost. An event
+    // that names the child's age band or gender is dropped while preference
+    // "GDPR" is not 1 (see ChildEvents.h).
     static void LogEvent(const std::string& name);
-
-    // The connectivity probe: one GET of the setting "probe_url", true for a
-    // status from 200 to 298. Waits at most "probe_timeout_s" seconds (3) and
-    // blocks its caller, so screens run it through ControlConnectionAsync.
-    static bool ControlConnection();
-    static std::shared_ptr<vp::BackgroundJob<bool>> ControlConnectionAsync();
-    // Mirrors of a picture as colour arrays (rows as in the picture), the
-    // array's way back to a picture, and the camera preview's picture
-    // (shared with the camera, not copied). In sources/TextureBridges.cpp.
-    static std::vector<vp::Color> FlipTextureHorizontaltoColor(const vp::Image& original);
-    static std::vector<vp::Color> FlipTextureVerticaltoColor(const vp::Image& original);
-    static vp::Image ColorsToImage(const std::vector<vp::Color>& colors, int width, int height);
-    static vp::TexturePtr ToTexture2D(const vp::WebCamTexture& texture);
 
     // Back to the values at process start (tests).
     static void Reset();
@@ -67,4 +52,5 @@ struct Static_Val {
 private:
     static inline std::weak_ptr<void> sinkLife_;
     static inline EventSink sink_;
+    static inline bool saidNoConsent_ = false;
 };

@@ -10,7 +10,7 @@
 #include "family/WebPage.h"
 #include "kit/UiKit.h"
 #include "platform/engine/Animator.h"
-#include "platform/engine/Backend.h"
+#include "platform/engine/Display.h"
 #include "platform/engine/Engine.h"
 #include "platform/files/Paths.h"
 #include "platform/picker/PickerPlugin.h"
@@ -36,8 +36,8 @@ std::string Words(const std::string& key, const std::string& fallback) {
 // The desktop's chooser in the window; scripted and headless runs name their
 // files in the settings or use the family folder.
 bool UseChooser() {
-    auto* backend = vp::Engine::Get().backend();
-    return backend && !backend->fixedStep() && vp::Settings::Get("family_chooser", "on") != "off";
+    auto* display = vp::Engine::Get().display();
+    return display && !display->fixedStep() && vp::Settings::Get("family_chooser", "on") != "off";
 }
 
 }  // namespace

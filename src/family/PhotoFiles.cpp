@@ -1,7 +1,6 @@
 #include "family/PhotoFiles.h"
 
-#include <cctype>
-
+#include "core/Ids.h"
 #include "platform/files/Paths.h"
 
 namespace family {
@@ -13,13 +12,6 @@ std::optional<std::string> Existing(const std::string& path) {
 }
 
 }  // namespace
-
-bool IsPlainId(const std::string& id) {
-    if (id.empty() || id.size() > 128) return false;
-    for (unsigned char c : id)
-        if (!(std::isalnum(c) || c == '_' || c == '-')) return false;
-    return true;
-}
 
 std::optional<std::string> PicturePath(const PhotoInfo& photo) {
     if (!IsPlainId(photo.PhotoID)) return std::nullopt;

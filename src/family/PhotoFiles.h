@@ -8,12 +8,8 @@
 
 namespace family {
 
-// A plain file name part: letters, digits, "_" and "-", 1 to 128 of them.
-// Ids that come from outside (an album, a catalogue) must pass this before
-// any path is built from them.
-bool IsPlainId(const std::string& id);
-
-// Full paths of existing files, nullopt when missing (or the id is not plain).
+// Full paths of existing files, nullopt when missing (or the id is not plain,
+// IsPlainId of core/Ids.h).
 std::optional<std::string> PicturePath(const PhotoInfo& photo);
 std::optional<std::string> ThumbnailPath(const PhotoInfo& photo);
 std::optional<std::string> ClipPath(const PhotoInfo& photo, const AudioInfo& clip);

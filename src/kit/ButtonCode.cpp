@@ -50,10 +50,18 @@ void ButtonCode::BacktoHomeButton() {
 
 void ButtonCode::DisableButton() {
     if (auto* b = button()) b->interactable = false;
+    reEnableDue_ = true;
+    // A delayed call of a hidden object is dropped; OnEnable makes up for it
+    // when the same tap hides the button's panel.
     Invoke("ActiveButton", ReEnableDelay, [this] { ActiveButton(); });
 }
 
+void ButtonCode::OnEnable() {
+    if (reEnableDue_ && !IsInvoking("ActiveButton")) ActiveButton();
+}
+
 void ButtonCode::ActiveButton() {
+    reEnableDue_ = false;
     if (auto* b = button()) b->interactable = true;
 }
 

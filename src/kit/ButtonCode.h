@@ -32,6 +32,8 @@ public:
     static inline std::function<bool()> PictureFromCamera;
 
     void Awake() override;
+    // A re-enable that was due while the button was hidden runs when it shows.
+    void OnEnable() override;
 
     void DonePanelAddNewButton();
     void DonePanelPlayButton();
@@ -59,4 +61,5 @@ public:
 private:
     vp::Button* button() const;
     bool hooked_ = false;
+    bool reEnableDue_ = false;
 };

@@ -233,10 +233,15 @@ Routine FileBrowser::LoadThumb(Ref<ImageView> zone, std::string path, Vec2 box) 
     const auto& bytes = request->Bytes();
     Image img = ApplyOrientation(*request->Picture(), JpegOrientation(bytes.data(), bytes.size()));
     const float k = std::min(box.x / float(img.width), box.y / float(img.height));
-    zone->texture = Texture::FromImage(std::move(img), path);
-    zone->gameObject()->size = {float(zone->texture->width()) * k, float(zone->texture->height()) * k};
-    zone->gameObject()->SetActive(true);
-    if (auto* holder = zone->gameObject()->parent()->FindChild("Placeholder")) holder->SetActive(false);
+    ImageView* view = zone.get();
+    GameObject* object = view ? view->gameObject() : nullptr;
+    if (!object) co_return;
+    TexturePtr texture = Texture::FromImage(std::move(img), path);
+    view->texture = texture;
+    object->size = {float(texture->width()) * k, float(texture->height()) * k};
+    object->SetActive(true);
+    if (GameObject* row = object->parent())
+        if (auto* holder = row->FindChild("Placeholder")) holder->SetActive(false);
 }
 
 FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind) {

@@ -16,7 +16,7 @@ void HideEditButton::Apply() {
     const bool on = HasOwnPhoto(seen_);
     if (auto* b = GetComponent<vp::Button>()) b->interactable = on;
     if (auto* code = GetComponent<ButtonCode>()) code->ActiveSound = on;
-    gameObject()->alpha = on ? 1.f : 0.5f;
+    if (auto* go = gameObject()) go->alpha = on ? 1.f : 0.5f;
 }
 
 void HideEditButton::Start() { Apply(); }

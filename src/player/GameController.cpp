@@ -17,7 +17,7 @@
 #include "player/PlayerNames.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace {
 constexpr float kIdle = 5000.f;

@@ -5,11 +5,11 @@
 #include "kit/SceneLoader.h"
 #include "platform/ui/Graphic.h"
 #include "player/GameController.h"
-#include "player/PlayerArt.h"
+#include "player/PlayerTemplates.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerScenes.h"
 #include "services/StringExtensions.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace player {
 using namespace vp;
@@ -243,7 +243,7 @@ void BuildGameScene() {
     gc->UserDirection = MakeGuide(canvas)->GetComponent<Animator>();
     gc->CompletedPanel = MakeCompletedPanel(canvas, loader);
 
-    ParentialControl* gate = shell::BuildParentalGate(canvas);
+    ParentialControl* gate = ui::BuildParentalGate(canvas);
     // Over the player a request counts as a tap, so a hint on screen leaves.
     gate->OnRequest = [player = MakeRef(gc)] {
         if (auto* g = player.get()) g->ActivateButton();

@@ -11,7 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "player/GameController.h"
-#include "player/HighlightDeleter.h"
+#include "kit/HighlightDeleter.h"
 #include "services/SoundController.h"
 
 void HighlightCode::Start() {
@@ -76,6 +76,7 @@ void HighlightCode::ShowButtonAfter() {
 
 void HighlightCode::ActiveDeleteButton(HighlightDeleter* _photoController) {
     if (DeleteButton) DeleteButton->SetActive(true);
+    if (ReRecordButton) ReRecordButton->SetActive(true);
     photoController = _photoController;
 }
 
@@ -84,7 +85,26 @@ void HighlightCode::DeleteThis() {
 }
 
 void HighlightCode::OnPointerDown(const vp::PointerData&) {
+    if (Movable) {
+        MoveActive = true;
+        grab_ = gameObject()->localPosition - PointerLocal();
+        return;
+    }
+    grab_ = {};
     if (Static_Val::EditMode) MoveActive = true;
+}
+
+vp::Vec2 HighlightCode::PointerLocal() const {
+    // The finger (or the mouse) in canvas units, relative to the photo
+    // the spot sits on, so it lands under the finger on any screen size.
+    vp::Vec2 screen = vp::Input::touchCount() > 0 ? vp::Input::GetTouch(0).position : vp::Input::mousePosition();
+    vp::Vec2 canvas = vp::Screen::ScreenToCanvas(screen);
+    vp::GameObject* parent = gameObject()->parent();
+    vp::Vec2 origin = parent ? parent->WorldPosition() : vp::Vec2{};
+    vp::Vec2 scale = parent ? parent->WorldScale() : vp::Vec2{1, 1};
+    vp::Vec2 local = canvas - origin;
+    if (scale.x != 0 && scale.y != 0) local = {local.x / scale.x, local.y / scale.y};
+    return local;
 }
 
 void HighlightCode::OnPointerUp(const vp::PointerData&) {
@@ -94,18 +114,7 @@ void HighlightCode::OnPointerUp(const vp::PointerData&) {
 }
 
 void HighlightCode::Update() {
-    if (MoveActive) {
-        // The finger (or the mouse) in canvas units, relative to the photo
-        // the spot sits on, so it lands under the finger on any screen size.
-        vp::Vec2 screen = vp::Input::touchCount() > 0 ? vp::Input::GetTouch(0).position : vp::Input::mousePosition();
-        vp::Vec2 canvas = vp::Screen::ScreenToCanvas(screen);
-        vp::GameObject* parent = gameObject()->parent();
-        vp::Vec2 origin = parent ? parent->WorldPosition() : vp::Vec2{};
-        vp::Vec2 scale = parent ? parent->WorldScale() : vp::Vec2{1, 1};
-        vp::Vec2 local = canvas - origin;
-        if (scale.x != 0 && scale.y != 0) local = {local.x / scale.x, local.y / scale.y};
-        gameObject()->localPosition = local;
-    }
+    if (MoveActive) gameObject()->localPosition = PointerLocal() + grab_;
 
     if (playing_) {
         playerTimer -= vp::Time::deltaTime();

@@ -18,12 +18,17 @@ public:
     vp::AudioSource* audioSource = nullptr;
     vp::Animator* animator = nullptr;
     vp::GameObject* DeleteButton = nullptr;
+    // The recorder's badge that records the spot again (press and hold).
+    vp::GameObject* ReRecordButton = nullptr;
     vp::GameObject* Hint = nullptr;
     bool isListened = false;
     float playerTimer = 0;
     vp::Ref<vp::Animator> Cat_Nupi;
     HighlightDeleter* photoController = nullptr;
     bool MoveActive = false;
+    // The recorder lets its spots be dragged; they keep the offset from the
+    // finger at which they were picked up.
+    bool Movable = false;
 
     void Start() override;
     void Update() override;
@@ -45,6 +50,8 @@ public:
     bool bursting() const { return bursting_; }
 
 private:
+    vp::Vec2 PointerLocal() const;
+    vp::Vec2 grab_;
     void StoreDraggedPosition();
     void EndPlayback();
     // The mascot talks while any clip of the photo plays, and stops with the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
@@ -30,7 +31,10 @@ void DestroyTagged(GameObject* o, const std::string& tag) {
     }
 }
 
-Animator* AnimatorOf(const Ref<GameObject>& o) { return o ? o->GetComponent<Animator>() : nullptr; }
+Animator* AnimatorOf(const Ref<GameObject>& o) {
+    auto* g = o.get();
+    return g ? g->GetComponent<Animator>() : nullptr;
+}
 
 }  // namespace
 
@@ -72,6 +76,14 @@ void PhotoController::ResetScreen() {
     HighlightLoading = false;
     SetButtons(true);
     ShowMicNotice();
+    editing_ = nullptr;
+    savedClipIds_.clear();
+    savedPicture_ = nullptr;
+    reRecordTarget_.reset();
+    StopCoroutine("LoadForEdit");
+    StopCoroutine("LoadClip");
+    if (EditHint) EditHint->SetActive(false);
+    if (PhotoInfoPtr saved = std::exchange(Static_Val::PhotoToEdit, nullptr)) BeginEdit(saved);
 }
 
 Vec2 PhotoController::ScreenToLocal(Vec2 s) const {
@@ -125,7 +137,7 @@ void PhotoController::onButtonDown(int pointerId) {
         ShowMicNotice();
         return;
     }
-    if (RecordCount >= MaxRecordCount) return;
+    if (RecordCount >= MaxRecordCount && !reRecordTarget_) return;
 
     if (Circle_Template) {
         GameObject* circle = Instantiate(Circle_Template, gameObject());
@@ -198,7 +210,9 @@ void PhotoController::onButtonUp(int pointerId) {
         CancelRec();
         return;
     }
-    if (RecordCount < MaxRecordCount && Circle) {
+    if (reRecordTarget_ && Circle) {
+        KeepReRecording();
+    } else if (RecordCount < MaxRecordCount && Circle) {
         auto* mic = AudioController::Instance();
         AudioInfoPtr record = mic ? mic->StopRec(StartPoz) : nullptr;
         if (!record) {
@@ -229,10 +243,12 @@ void PhotoController::onButtonUp(int pointerId) {
     }
     isRecording = false;
     recordingPointer_ = -1;
+    reRecordTarget_.reset();
     if (MayEnableButtons()) SetButtons(true);
 }
 
 void PhotoController::CancelRec() {
+    reRecordTarget_.reset();
     isRecording = false;
     recordingPointer_ = -1;
     if (auto* a = AnimatorOf(Circle)) a->SetTrigger("Cancel");

@@ -5,7 +5,9 @@
 // clip, and 1.5 s later its highlight appears at the press point. At most 10
 // clips of at most 10 s each. Saving writes the clips, the picture and its
 // thumbnail, then the library (PhotoSaving.cpp).
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
-#include "player/HighlightDeleter.h"
+#include "kit/HighlightDeleter.h"
 
 struct SaveJob;
+class MediaPicker;
 
 class PhotoController : public vp::Component, public HighlightDeleter {
 public:
@@ -44,6 +47,13 @@ public:
     std::vector<vp::Button*> NavButtons;
     // Shown in the recording view while the platform lists no microphone.
     vp::GameObject* MicNotice = nullptr;
+    // "Discard this photo?": asked before a way off the screen throws
+    // unsaved clips away.
+    vp::GameObject* DiscardPanel = nullptr;
+    // Shows a saved photo's picture when it is opened for editing.
+    MediaPicker* Picker = nullptr;
+    // The line that tells how to change a saved photo's spots.
+    vp::GameObject* EditHint = nullptr;
 
     // Working state.
     PhotoInfoPtr CurrentPhoto;
@@ -97,6 +107,22 @@ public:
     // Screen pixels (bottom-left origin) to the controller's local canvas point.
     vp::Vec2 ScreenToLocal(vp::Vec2 screen) const;
 
+    // Editing a saved photo (PhotoEditing.cpp): its picture and spots come
+    // onto the screen; a save replaces the record where it stands.
+    void BeginEdit(const PhotoInfoPtr& saved);
+    // The library record being edited, or null for a new photo.
+    const PhotoInfoPtr& Editing() const { return editing_; }
+    // A press and hold on a spot's microphone records that spot again.
+    void ReRecordDown(HighlightCode& spot, int pointerId) override;
+    void ReRecordUp(int pointerId) override;
+    // Clips that a way off the screen would throw away: a new photo's clips,
+    // or any change to a saved photo.
+    bool HasUnsavedWork();
+    // Runs `leave` at once, or after "Discard" when there is unsaved work.
+    void LeaveOrAsk(std::function<void()> leave);
+    void ConfirmDiscard();
+    void KeepEditing();
+
 private:
     vp::Vec2 PointerPosition() const;
     void SetButtons(bool on);
@@ -114,6 +140,18 @@ private:
     // recorded on (its index is returned), else at index 5 (-1).
     int PlaceInLibrary(std::vector<PhotoInfoPtr>& photos) const;
 
+    vp::Routine LoadForEdit(PhotoInfoPtr saved);
+    // The release of a re-recording: the new clip takes the spot's place.
+    void KeepReRecording();
+    vp::Routine LoadClip(AudioInfoPtr clip);
+    vp::GameObject* PlaceSpot(const AudioInfoPtr& clip, vp::Vec2 local);
+
+    PhotoInfoPtr editing_;
+    // The edited photo's clip ids and picture as they were opened.
+    std::set<std::string> savedClipIds_;
+    vp::TexturePtr savedPicture_;
+    vp::Ref<vp::GameObject> reRecordTarget_;
+    std::function<void()> leaveAfterDiscard_;
     int recordingPointer_ = -1;
     int pendingPlacements_ = 0;
     bool saving_ = false;

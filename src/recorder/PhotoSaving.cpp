@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/DeletedPhotos.h"
+#include "core/Ids.h"
 #include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
@@ -61,13 +63,24 @@ Routine PhotoController::SaveRoutine() {
     co_await WaitUntil{[this] { return pendingPlacements_ == 0; }};
     // The highlights hide while the files are written; they go for good
     // once the photo is in the library, and come back if the write fails.
+    // Spots may have been dragged since they were placed.
+    ResetAudioPositions();
     for (auto& h : Highlights)
         if (h) h->SetActive(false);
     Saved = true;
 
     auto job = std::make_shared<SaveJob>();
+    // An edit writes only its new clips; the ones it kept are on disk.
     for (const auto& clip : CurrentPhoto->AudioInfos)
-        if (clip) job->clips.push_back({clip->AudioID, clip->audioClip, clip->AudioLenght});
+        if (clip && !savedClipIds_.count(clip->AudioID))
+            job->clips.push_back({clip->AudioID, clip->audioClip, clip->AudioLenght});
+    if (editing_) {
+        // A turned picture is a new picture: under a new id, so the old
+        // record keeps its own picture until the library names the new one.
+        const bool turned = PhotoZone && PhotoZone->texture != savedPicture_;
+        job->writePicture = turned;
+        if (turned) CurrentPhoto->PhotoID = NewPhotoId();
+    }
     job->tidy = Prefs::GetInt(PrefKeys::TidyRecordings) == 1;
     job->picture = PhotoZone ? PhotoZone->texture : nullptr;
     job->photoId = CurrentPhoto->PhotoID;
@@ -92,6 +105,18 @@ Routine PhotoController::SaveRoutine() {
 }
 
 int PhotoController::PlaceInLibrary(std::vector<PhotoInfoPtr>& photos) const {
+    if (editing_) {
+        // In place of the record it was opened from, wherever that stands now.
+        auto it = std::find(photos.begin(), photos.end(), editing_);
+        if (it == photos.end())
+            it = std::find_if(photos.begin(), photos.end(),
+                              [&](const PhotoInfoPtr& p) { return p && p->PhotoID == editing_->PhotoID; });
+        if (it != photos.end()) {
+            *it = CurrentPhoto;
+            return int(it - photos.begin());
+        }
+        Log::Warning("The edited photo has left the library meanwhile; it goes in as a new photo");
+    }
     if (const PhotoInfoPtr& def = Static_Val::SelectedDefPhoto) {
         auto it = std::find(photos.begin(), photos.end(), def);
         if (it == photos.end())
@@ -131,9 +156,17 @@ bool PhotoController::FinishSave(SaveJob& job) {
     }
     if (!Prefs::SetString(CurrentPhoto->PhotoID, CurrentPhoto->ToJson()))
         Log::Error("The photo's own record could not be stored: " + CurrentPhoto->PhotoID);
+    if (editing_) {
+        if (editing_->PhotoID != CurrentPhoto->PhotoID) Prefs::DeleteKey(editing_->PhotoID);
+        // Last: the files that only the old record used.
+        DeletedPhotos::RemoveUnusedFiles(*editing_, Static_Val::DB.get(), DeletedPhotos::Load(Static_Val::DB.get()));
+        editing_ = CurrentPhoto;
+        Static_Val::EditMode = false;
+    }
     if (auto* s = SoundController::Instance()) s->Resume();
-    Static_Val::LogEvent(MediaPicker::isFromCamera ? "take_photo_successfully_saved"
-                                                   : "choose_from_gallery_successfully_saved");
+    Static_Val::LogEvent(editing_ ? "saved_photo_edited"
+                         : MediaPicker::isFromCamera ? "take_photo_successfully_saved"
+                                                     : "choose_from_gallery_successfully_saved");
     Log::Info("Image Saved : " + job.photoPath);
     for (auto& h : Highlights)
         if (h) GameObject::Destroy(h.get());

@@ -1,5 +1,5 @@
 // Builds the scene "Record".
-#include "browse/HideBackButton.h"
+#include "kit/HideBackButton.h"
 #include "core/Static_Val.h"
 #include "kit/ButtonCode.h"
 #include "kit/FileBrowser.h"
@@ -7,10 +7,10 @@
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Graphic.h"
-#include "player/PlayerArt.h"
+#include "player/PlayerTemplates.h"
 #include "recorder/AudioController.h"
 #include "recorder/PhotoController.h"
-#include "recorder/RecordArt.h"
+#include "recorder/RecordTemplates.h"
 #include "recorder/RecorderScenes.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
@@ -84,10 +84,15 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
     GameObject* gallery = SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", {-380, -40}, 1);
     GameObject* camera = SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", {380, -40}, -1);
-    gallery->GetComponent<Button>()->onClick.AddListener([mp] { mp->OnPressShowPicker(); });
-    camera->GetComponent<Button>()->onClick.AddListener([mp] { mp->OnPressShowCapture(); });
-    ui::ClickSoundOnEnter(gallery->GetComponent<Button>());
-    ui::ClickSoundOnEnter(camera->GetComponent<Button>());
+    // SourceMascot gives each its button.
+    if (auto* b = gallery->GetComponent<Button>()) {
+        b->onClick.AddListener([mp] { mp->OnPressShowPicker(); });
+        ui::ClickSoundOnEnter(b);
+    }
+    if (auto* b = camera->GetComponent<Button>()) {
+        b->onClick.AddListener([mp] { mp->OnPressShowCapture(); });
+        ui::ClickSoundOnEnter(b);
+    }
     mp->Gallery_Nupi = gallery;
     mp->Camera_Nupi = camera;
 
@@ -188,6 +193,40 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     return panel;
 }
 
+// "Discard this photo?" before a way off the screen throws unsaved clips away.
+GameObject* MakeDiscardPanel(GameObject* canvas, PhotoController* pc) {
+    GameObject* panel = Dimmed(canvas, "DiscardPanel");
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1000, 655})->gameObject();
+    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
+    GameObject* mascot = ui::Node(card, "MascotRoot", {0, 130}, {250, 250});
+    mascot->AddComponent<Animator>(ui::FloatController(10, 1.6f));
+    ui::Picture(mascot, "Mascot", "ui/mascot_talk", {0, 0}, {250, 250})->raycastTarget = false;
+    ui::Picture(card, "Trash", "ui/btn_delete", {170, 200}, {100, 100})->raycastTarget = false;
+    ui::Label(card, "Question", StringExtensions::Localize("discard_question"), {0, -40}, {880, 90}, 62, ui::kInk);
+    ui::Label(card, "Text", StringExtensions::Localize("discard_text"), {0, -110}, {880, 60}, 40,
+              Color::Hex(0x6A5C8F), false);
+    Button* yes = ui::PictureButton(card, "DiscardYes", "ui/btn_cancel", {180, -222}, {300, 138});
+    ui::Label(yes->gameObject(), "Label", StringExtensions::Localize("discard_yes"), {0, 6}, {280, 120}, 52,
+              ui::kWhite)
+        ->shadow = true;
+    yes->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(yes);
+    yes->onClick.AddListener([pc, yes] {
+        ui::Pop(yes);
+        pc->ConfirmDiscard();
+    });
+    Button* no = ui::PictureButton(card, "DiscardNo", "ui/btn_ok", {-180, -222}, {300, 138});
+    ui::Label(no->gameObject(), "Label", StringExtensions::Localize("discard_no"), {0, 6}, {280, 120}, 52,
+              ui::kWhite)
+        ->shadow = true;
+    no->gameObject()->AddComponent<Animator>(ui::PopController());
+    ui::ClickSoundOnEnter(no);
+    no->onClick.AddListener([pc] { pc->KeepEditing(); });
+    ui::MarkBack(no);
+    panel->SetActive(false);
+    return panel;
+}
+
 GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
     GameObject* panel = ui::Node(canvas, "CameraPanel", {0, 0}, {1920, 1080});
     ui::Panel(panel, "Backdrop", {0, 0}, {1920, 1080}, Color::Hex(0x231B3A), 0);
@@ -276,6 +315,12 @@ void BuildRecordScene() {
     ShadowLabel(micNotice, "Text", "no_mic", {0, 2}, {800, 90}, 46);
     micNotice->SetActive(false);
     pc->MicNotice = micNotice;
+    GameObject* editHint = ui::Panel(pcObj, "EditHint", {0, -395}, {1240, 80}, Color::Hex(0x9B7BEA, 0.95f), 40)
+                               ->gameObject();
+    editHint->GetComponent<ImageView>()->raycastTarget = false;
+    ShadowLabel(editHint, "Text", "edit_hint", {0, 2}, {1220, 76}, 36);
+    editHint->SetActive(false);
+    pc->EditHint = editHint;
     pc->PhotoZone = zone;
     pc->Circle_Template = MakeCircle;
     pc->Highlight_Template = player::MakeHighlight;
@@ -294,10 +339,20 @@ void BuildRecordScene() {
     });
     Button* cancel = RoundButton(open, "CancelButton", "ui/btn_close", {862, 405}, 120);
     ButtonCode* cancelCode = ui::ClickSoundOnEnter(cancel);
-    cancel->onClick.AddListener([mp, cancel, cancelCode] {
+    cancel->onClick.AddListener([mp, pc, cancel, cancelCode] {
         ui::Pop(cancel);
-        cancelCode->CancelRecordButton();
-        mp->CancelButton();
+        pc->LeaveOrAsk([mp, pc, cancelCode] {
+            cancelCode->CancelRecordButton();
+            // A saved photo opened for editing has no source choice to go
+            // back to: its category does.
+            if (pc->Editing()) {
+                Static_Val::EditMode = true;
+                Static_Val::SelectedCategory = PhotoCategory::User;
+                World::Get().LoadScene("Category");
+                return;
+            }
+            mp->CancelButton();
+        });
     });
     ui::MarkBack(cancel);
     pc->TurnButton = turn;
@@ -320,19 +375,26 @@ void BuildRecordScene() {
     // recorder was reached from there), top left over both views.
     Button* home = RoundButton(canvas, "HomeButton", "ui/btn_home", {-862, 440}, 130);
     ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
-    home->onClick.AddListener([loader, home, homeCode] {
+    home->onClick.AddListener([loader, pc, home, homeCode] {
         ui::Pop(home);
-        homeCode->HomeRecordButton();
-        loader->LoadScene("MainMenu");
+        pc->LeaveOrAsk([loader, homeCode] {
+            homeCode->HomeRecordButton();
+            Static_Val::EditMode = false;
+            loader->LoadScene("MainMenu");
+        });
     });
     ui::MarkBack(home);
     Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-862, 290}, 130);
     ui::MarkBack(back);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();
-    back->onClick.AddListener([hide, back] {
+    back->onClick.AddListener([hide, pc, back] {
         ui::Pop(back);
-        hide->GoBacktoMyCategory();
+        pc->LeaveOrAsk([hide, pc] {
+            // Back to "My photos" from an edit; from elsewhere, the own category.
+            Static_Val::EditMode = pc->Editing() != nullptr;
+            hide->GoBacktoMyCategory();
+        });
     });
     ui::MarkBack(back);
 
@@ -342,6 +404,14 @@ void BuildRecordScene() {
     MakeCameraPanel(canvas, mp);
     pc->SavingPanel = MakeSavingPanel(canvas, pc);
     pc->DonePanel = MakeDonePanel(canvas, loader);
+    pc->DiscardPanel = MakeDiscardPanel(canvas, pc);
+    pc->Picker = mp;
+    // A saved photo opened for editing skips the source choice: the
+    // controller wakes with the recording view and loads it.
+    if (Static_Val::PhotoToEdit) {
+        open->SetActive(true);
+        mp->Close->SetActive(false);
+    }
 }
 
 }  // namespace recorder

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "family/TidyRecording.h"
+#include "platform/audio/TidyRecording.h"
 #include "platform/files/DurableFile.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageOps.h"
@@ -33,12 +33,13 @@ void SaveJob::Run() {
 
     // Clips weigh about 2.6 MB each and the pictures about as much as two;
     // the bar moves by that share per file.
+    std::string why0;
     const float steps = float(clips.size()) + 2.f;
     float step = 0;
     for (const Clip& c : clips) {
         if (!c.capture) return fail("clip " + c.id + " has no sound");
         vp::AudioClipPtr cut = PhotoController::MakeSubclip(*c.capture, cutStart);
-        if (tidy) cut = family::TidyClip(*cut, std::max(0.f, c.hold - cutStart));
+        if (tidy) cut = vp::TidyClip(*cut, std::max(0.f, c.hold - cutStart));
         const std::string path = sounds + "/" + SaveWaw::WithExtension(c.id);
         std::string why;
         if (!SaveWaw::WriteFile(batch.Add(path), *cut, &why)) return fail(why);
@@ -46,6 +47,14 @@ void SaveJob::Run() {
         progress = ++step / steps;
     }
 
+    photoPath = photos + "/" + photoId + ".jpg";
+    if (!writePicture) {
+        if (!batch.Commit(&why0)) return fail(why0);
+        progress = 1.f;
+        ok = true;
+        done = true;
+        return;
+    }
     const vp::Image* shown = picture ? &picture->image() : nullptr;
     if (!shown || shown->empty()) return fail("there is no picture to save");
     // A JPEG has no alpha: a see-through picture (a PNG) is laid on white
@@ -62,7 +71,6 @@ void SaveJob::Run() {
 
     std::vector<uint8_t> jpeg = vp::EncodeJpeg(*full, 75);
     if (jpeg.empty()) return fail("the picture could not be encoded");
-    photoPath = photos + "/" + photoId + ".jpg";
     if (!batch.Stage(photoPath, {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}, &why)) return fail(why);
     if (!batch.Commit(&why)) return fail(why);
     logLines.push_back("Image Saved : " + photoPath);
@@ -80,9 +88,5 @@ bool SaveJob::WaitDone(double seconds) const {
 void SaveJob::Start(const std::shared_ptr<SaveJob>& job) {
     // Counted with the other background jobs, which fixed-step frames wait
     // for: headless runs see the same order of effects whatever the disk.
-    vp::BackgroundJobs::Begin();
-    std::thread([job] {
-        job->Run();
-        vp::BackgroundJobs::End();
-    }).detach();
+    vp::BackgroundJobs::Spawn([job](const std::atomic<bool>&) { job->Run(); });
 }

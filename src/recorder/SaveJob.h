@@ -24,6 +24,8 @@ struct SaveJob {
     };
     std::vector<Clip> clips;
     vp::TexturePtr picture;  // what the photo area shows, turns included
+    // False for an edit that left the picture as it was: its files stay.
+    bool writePicture = true;
     std::string photoId;
     std::string dataDir;
     float cutStart = 0.3f;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/ChildEvents.h"
 #include "core/Static_Val.h"
-#include "platform/backend/AnalyticsClient.h"
+#include "platform/cloud/AnalyticsClient.h"
 #include "platform/engine/World.h"
 
 void Analytics::Awake() {
@@ -21,5 +22,6 @@ void Analytics::LogEvent(const std::string& EventName) {
     std::string name = EventName;
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    vp::AnalyticsClient::Instance().LogEvent(name);
+    vp::AnalyticsClient::Instance().LogEvent(
+        name, EventNamesTheChild(name) ? vp::EventPrivacy::AboutTheChild : vp::EventPrivacy::Plain);
 }

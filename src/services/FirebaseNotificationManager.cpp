@@ -1,7 +1,7 @@
 #include "services/FirebaseNotificationManager.h"
 
 #include "platform/log/Log.h"
-#include "platform/backend/PushService.h"
+#include "platform/cloud/PushService.h"
 
 void FirebaseNotificationManager::Start() {
     auto& push = vp::PushService::Instance();

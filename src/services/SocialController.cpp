@@ -2,7 +2,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/log/Log.h"
-#include "platform/backend/SocialSdk.h"
+#include "platform/cloud/SocialSdk.h"
 
 void SocialController::Awake() {
     auto& sdk = vp::SocialSdk::Instance();

@@ -69,15 +69,6 @@ void PreloadBuiltinClips(const std::vector<std::string>& paths) {
 }
 
 void PreloadBuiltinClipsInBackground(const std::vector<std::string>& paths) {
-    // Made after the cache, so that at exit it ends (waiting for the decodes)
-    // while the cache still exists.
-    ClipCache();
-    static std::vector<std::future<void>> running;
-    static std::mutex runningMutex;
-    std::lock_guard hold(runningMutex);
-    running.erase(std::remove_if(running.begin(), running.end(),
-                                 [](auto& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }),
-                  running.end());
     for (const auto& path : paths) {
         auto started = std::make_shared<std::promise<void>>();
         {
@@ -85,9 +76,9 @@ void PreloadBuiltinClipsInBackground(const std::vector<std::string>& paths) {
             if (ClipCache().count(path) || Decoding().count(path)) continue;
             Decoding()[path] = started->get_future().share();
         }
-        // Counted as a background job, so that fixed-step frames wait for it.
-        vp::BackgroundJobs::Begin();
-        running.push_back(std::async(std::launch::async, [path, started] {
+        // A background job: fixed-step frames wait for it, and the app stops
+        // it before exit.
+        vp::BackgroundJobs::Spawn([path, started](const std::atomic<bool>&) {
             vp::AudioClipPtr clip = DecodeBuiltinClip(path);
             {
                 std::lock_guard lock(clipCacheMutex);
@@ -95,8 +86,7 @@ void PreloadBuiltinClipsInBackground(const std::vector<std::string>& paths) {
                 Decoding().erase(path);
             }
             started->set_value();
-            vp::BackgroundJobs::End();
-        }));
+        });
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
-#include "platform/backend/AnalyticsClient.h"
+#include "platform/cloud/AnalyticsClient.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 

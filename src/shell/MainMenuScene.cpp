@@ -2,14 +2,15 @@
 // the play and edit buttons, the mascots, the age path, the parents' buttons
 // (settings, introduction, slide-to-quit), and the first-start screens.
 #include "family/FamilyPanel.h"
+#include "kit/BinPanel.h"
 #include "kit/ButtonCode.h"
 #include "kit/HideEditButton.h"
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "services/StringExtensions.h"
-#include "shell/MainMenuParts.h"
-#include "shell/ParentialControl.h"
+#include "shell/MainMenuPanels.h"
+#include "kit/ParentialControl.h"
 #include "shell/Scenes.h"
 #include "shell/UserInfo.h"
 
@@ -115,9 +116,21 @@ void BuildMainMenuScene() {
     BuildProfileForm(canvas, user);
     BuildConsent(canvas, user, loader);
     BuildTutorial(canvas, user);
-    ParentialControl* gate = BuildParentalGate(canvas);
+    ParentialControl* gate = ui::BuildParentalGate(canvas);
+    gate->OnAgePath = [] {
+        if (auto* u = UserInfo::Instance()) u->ShowProfile();
+    };
     // Family sharing: behind the gate, over the settings panel.
     family::BuildFamilyPanel(canvas);
+    BinPanel* bin = kit::BuildBinPanel(canvas);
+    if (auto* link = settings->FindChild("BinButton"))
+        if (auto* b = link->GetComponent<Button>())
+            b->onClick.AddListener([gate, settings, bin] {
+                gate->AskQuestion("RecentlyDeleted", [settings, bin] {
+                    settings->SetActive(false);
+                    bin->Show();
+                });
+            });
     if (auto* link = settings->FindChild("FamilyButton"))
         if (auto* b = link->GetComponent<Button>())
             b->onClick.AddListener([gate, settings] {

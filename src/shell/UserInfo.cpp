@@ -6,10 +6,10 @@
 #include "kit/ButtonCode.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
-#include "platform/backend/AnalyticsClient.h"
-#include "platform/backend/DeviceId.h"
-#include "platform/backend/PushService.h"
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/DeviceId.h"
+#include "platform/cloud/PushService.h"
+#include "platform/cloud/RealtimeDatabase.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
@@ -166,11 +166,22 @@ void UserInfo::ShowProfile() {
 
 void UserInfo::TutorialStart() {
     Static_Val::LogEvent("parents_intro_button");
+    StopTutorialMoves();
     if (IntroPanel) IntroPanel->SetActive(true);
+}
+
+void UserInfo::StopTutorialMoves() {
+    // A move or reminder left running would go on under a closed carousel
+    // and hold off the Next of its next showing.
+    CancelInvoke("ActiveNextButtonLoop");
+    SwipeTimeStuck = 0;
+    StartPoz = {};
+    Dragging = MovigLeft = MovingRight = false;
 }
 
 void UserInfo::TutorialEnd() {
     Static_Val::LogEvent("intro_lets_start_button");
+    StopTutorialMoves();
     if (IntroPanel) IntroPanel->SetActive(false);
     if (!Prefs::HasKey(PrefKeys::GDPR) && GDPRPanel) GDPRPanel->SetActive(true);
 }
@@ -224,7 +235,9 @@ void UserInfo::TutorialSwipe(bool state) {
         StartPoz = {};
         Dragging = MovigLeft = MovingRight = false;
         float t = TutorialAnim ? TutorialAnim->GetFloat("Time") : 0.f;
-        SwipeTimeStuck = (t < -0.98f || t > 0.98f) ? 0.f : t;
+        // Anything short of a whole page finishes by itself, however close
+        // to the end it was let go; a whole page has already landed.
+        SwipeTimeStuck = (t <= -1.f || t >= 1.f) ? 0.f : t;
         ScheduleNextLoop();
         return;
     }
@@ -307,6 +320,10 @@ void UserInfo::TutorialSwipe(const vp::PointerData& eventData) {
 
 void UserInfo::Update() {
     if (SwipeTimeStuck == 0) return;
+    if (IntroPanel && !IntroPanel->activeInHierarchy()) {
+        StopTutorialMoves();
+        return;
+    }
     float step = SwipeSpeed * vp::Time::deltaTime();
     float target = SwipeTimeStuck > 0 ? 1.f : -1.f;
     float diff = target - SwipeTimeStuck;

@@ -58,6 +58,8 @@ public:
     void ShowProfile();
     void TutorialStart();
     void TutorialEnd();
+    // Ends an automatic move and the reminder (the carousel closes or opens).
+    void StopTutorialMoves();
     void AcceptPrivacyPolicyToogle(bool State);
     void ConfirmGDPR();
     void TutorialSwipe(bool state);

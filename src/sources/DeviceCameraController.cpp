@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/permissions/Permission.h"
 #include "sources/MediaPicker.h"
+#include "sources/TextureBridges.h"
 
 using namespace vp;
 
@@ -95,7 +96,7 @@ bool DeviceCameraController::PreviewScale(const std::string& orientation, bool f
 void DeviceCameraController::Update() {
     if (!CameraAvailable || !WebCam) return;
     if (WebCam->isPlaying() && PhotoZone && WebCam->width() > 0) {
-        PhotoTexture = Static_Val::ToTexture2D(*WebCam);
+        PhotoTexture = TextureBridges::ToTexture2D(*WebCam);
         PhotoZone->texture = PhotoTexture;
         PhotoZone->gameObject()->size =
             MediaPicker::Fit(float(WebCam->width()), float(WebCam->height()), PreviewBox.x, PreviewBox.y);
@@ -119,9 +120,9 @@ void DeviceCameraController::ChangeCameraButton() {
 Image DeviceCameraController::CapturedPixels(const Image& frame, Vec2 s) {
     // Top-to-bottom first, then left-to-right: both make the half turn.
     Image out = frame;
-    if (s.y == -1) out = Static_Val::ColorsToImage(Static_Val::FlipTextureVerticaltoColor(out), out.width, out.height);
+    if (s.y == -1) out = TextureBridges::ColorsToImage(TextureBridges::FlipTextureVerticaltoColor(out), out.width, out.height);
     if (s.x == -1)
-        out = Static_Val::ColorsToImage(Static_Val::FlipTextureHorizontaltoColor(out), out.width, out.height);
+        out = TextureBridges::ColorsToImage(TextureBridges::FlipTextureHorizontaltoColor(out), out.width, out.height);
     return out;
 }
 

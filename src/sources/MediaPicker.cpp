@@ -277,8 +277,13 @@ void MediaPicker::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageV
     auto* spots = Highlights ? Highlights() : nullptr;
     if (!spots || spots->empty()) return;
     for (auto& h : *spots)
-        if (h) h->localPosition = TurnPoint(h->localPosition, old.x, old.y, now.x, now.y);
+        if (auto* o = h.get()) o->localPosition = TurnPoint(o->localPosition, old.x, old.y, now.x, now.y);
     if (HighlightsMoved) HighlightsMoved();
+}
+
+void MediaPicker::OpenPicture(TexturePtr texture) {
+    ShowPicture(std::move(texture));
+    EnterRecordingView();
 }
 
 void MediaPicker::CancelButton() {

@@ -85,6 +85,9 @@ public:
     void SetCanvasSize(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
                        const vp::TexturePtr& texture);
     void CancelButton();
+    // A picture already at hand (a saved photo opened for editing) into the
+    // photo area, and the recording view.
+    void OpenPicture(vp::TexturePtr texture);
 
     vp::Routine LoadPicture(std::string path);
     static vp::TexturePtr rotateTexture(const vp::Texture& originalTexture, bool clockwise);

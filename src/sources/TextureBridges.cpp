@@ -1,6 +1,5 @@
-// The app-state helpers of the photo sources: the float-colour mirrors of
-// the camera's capture and the camera picture wrap of its preview.
-#include "core/Static_Val.h"
+#include "sources/TextureBridges.h"
+
 #include "platform/camera/WebCamTexture.h"
 #include "platform/image/PictureOps.h"
 
@@ -15,15 +14,15 @@ std::vector<vp::Color> ToColors(const vp::Image& img) {
 }
 }  // namespace
 
-std::vector<vp::Color> Static_Val::FlipTextureHorizontaltoColor(const vp::Image& original) {
+std::vector<vp::Color> TextureBridges::FlipTextureHorizontaltoColor(const vp::Image& original) {
     return ToColors(vp::MirrorHorizontal(original));
 }
 
-std::vector<vp::Color> Static_Val::FlipTextureVerticaltoColor(const vp::Image& original) {
+std::vector<vp::Color> TextureBridges::FlipTextureVerticaltoColor(const vp::Image& original) {
     return ToColors(vp::MirrorVertical(original));
 }
 
-vp::Image Static_Val::ColorsToImage(const std::vector<vp::Color>& colors, int width, int height) {
+vp::Image TextureBridges::ColorsToImage(const std::vector<vp::Color>& colors, int width, int height) {
     vp::Image img;
     if (width <= 0 || height <= 0 || colors.size() != size_t(width) * size_t(height)) return img;
     img.width = width;
@@ -39,7 +38,7 @@ vp::Image Static_Val::ColorsToImage(const std::vector<vp::Color>& colors, int wi
     return img;
 }
 
-vp::TexturePtr Static_Val::ToTexture2D(const vp::WebCamTexture& texture) {
+vp::TexturePtr TextureBridges::ToTexture2D(const vp::WebCamTexture& texture) {
     // The camera's own picture object, refreshed in place by each frame:
     // nothing is copied here.
     return texture.texture();

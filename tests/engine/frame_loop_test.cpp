@@ -15,7 +15,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "platform/ui/ImageView.h"
 
@@ -24,9 +24,9 @@ namespace {
 
 // A window's loop over the offscreen renderer: the clock moves only when the
 // loop sleeps or waits, by exactly what it asked for (plus a frame's work).
-class FakeWindow : public HeadlessBackend {
+class FakeWindow : public OffscreenDisplay {
 public:
-    FakeWindow() : HeadlessBackend(192, 108) {}
+    FakeWindow() : OffscreenDisplay(192, 108) {}
     bool fixedStep() const override { return false; }
     double Seconds() override { return now; }
     void Present() override { ++presents; }
@@ -60,7 +60,7 @@ protected:
         Time::Reset();
         auto b = std::make_unique<FakeWindow>();
         win = b.get();
-        Engine::Get().SetBackend(std::move(b));
+        Engine::Get().SetDisplay(std::move(b));
         loop = std::make_unique<FrameLoop>(Engine::Get());
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->size = {1920, 1080};
@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override {
         World::Get().Clear();
-        Engine::Get().SetBackend(nullptr);
+        Engine::Get().SetDisplay(nullptr);
         IdleAnimations::Reset();
     }
     void Frames(int n) {

@@ -10,7 +10,7 @@
 #include "core/Static_Val.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/WavCodec.h"
-#include "platform/backend/AnalyticsClient.h"
+#include "platform/cloud/AnalyticsClient.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -18,7 +18,7 @@
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/devices/Devices.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
@@ -54,7 +54,7 @@ void FlowFixture::SetUp() {
     vp::Devices::Install(true);  // the headless fakes; a test may set fake_* and install again
 
     auto& engine = vp::Engine::Get();
-    if (!engine.hasBackend()) engine.SetBackend(std::make_unique<vp::HeadlessBackend>(1920, 1080));
+    if (!engine.hasDisplay()) engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(1920, 1080));
     static bool registered = false;
     if (!registered) {
         app::RegisterScenes();

@@ -3,8 +3,16 @@
 // collector exactly once (none lost at exit, none sent again next start).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -44,7 +52,8 @@ TEST(AppExit, EveryStartWithACollectorExitsCleanlyAndSendsItsEventsOnce) {
     for (int i = 0; i < kStarts; ++i) {
         std::string cmd = std::string("'") + VP_BINARY + "' --headless --network offline --data-dir '" +
                           (dir / "data") + "' --cache-dir '" + (dir / "cache") + "' --out '" + (dir / "out") +
-                          "' --set analytics_collector=" + server.Url("/collect") + " --script '" + script +
+                          "' --set analytics_collector=" + server.Url("/collect") + " --set 'ca_file=" + server.CaFile() +
+                          "' --script '" + script +
                           "' > '" + log + "' 2>&1";
         int rc = std::system(cmd.c_str());
         if (rc != 0) {
@@ -55,6 +64,87 @@ TEST(AppExit, EveryStartWithACollectorExitsCleanlyAndSendsItsEventsOnce) {
     }
     std::lock_guard lock(mutex);
     EXPECT_EQ(std::count(names.begin(), names.end(), "app_open"), kStarts);
+}
+
+// A loopback server that takes every connection and never says a word, so a
+// client's TLS handshake stalls in the TLS library. Counts the connections.
+class StallServer {
+public:
+    StallServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd p{fd_, POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0) continue;
+                int c = ::accept(fd_, nullptr, nullptr);
+                if (c < 0) continue;
+                std::lock_guard lock(mutex_);
+                held_.push_back(c);
+            }
+        });
+    }
+    ~StallServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        for (int c : held_) ::close(c);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+    size_t Connections() {
+        std::lock_guard lock(mutex_);
+        return held_.size();
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<int> held_;
+};
+
+// The app ends while its connectivity probe is inside the TLS library,
+// shaking hands with a server that stalls: the probe is stopped and its
+// thread joined before the exit handlers run (tearing the TLS library down
+// under it crashed nearly every such exit). Started again and again, every
+// exit is clean.
+TEST(AppExit, ExitDuringAStalledHttpsProbeIsCleanEveryTime) {
+    StallServer server;
+    TempDir dir;
+    const std::string log = dir / "run.log";
+    auto run = [&](const std::string& script) {
+        std::string cmd = std::string("'") + VP_BINARY + "' --headless --network offline --set random_seed=7 --data-dir '" +
+                          (dir / "data") + "' --cache-dir '" + (dir / "cache") + "' --out '" + (dir / "out") +
+                          "' --set content_pack_url=" + server.Url("/data/pack.zip") +
+                          " --set probe_url=" + server.Url("/probe") + " --set probe_timeout_s=60 --script '" +
+                          script + "' > '" + log + "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        std::ifstream in(log);
+        return std::make_pair(rc, std::string((std::istreambuf_iterator<char>(in)), {}));
+    };
+    // A family of the 24-36M band after its first start opens a tile whose
+    // pack is missing: offline, the probe asks for a second opinion, and the
+    // script ends while the probe waits for its answer.
+    const std::string script = dir / "probe.txt";
+    std::ofstream(script) << "frames 30\nset-pref Done Mia\nset-pref Username Mia\nset-pref Age 3\n"
+                             "set-pref Age_S 24_36M\nset-pref GDPR 1\nwait 4.6\nexpect-scene MainMenu\nwait 0.5\n"
+                             "tap @PlayButton\nwait 1.5\nexpect-scene Nupis\ntap @Animal\nframes 60\n"
+                             "expect-active @CheckingPanel\n";
+    const int kRuns = 5;
+    for (int i = 0; i < kRuns; ++i) {
+        auto [rc, text] = run(script);
+        EXPECT_EQ(rc, 0) << "run " << i << ":\n" << text.substr(0, 4000);
+    }
+    EXPECT_GT(server.Connections(), 0u) << "no probe reached the server";
 }
 
 TEST(AppExit, WithoutADisplayTheWindowAndMakeRunSaySoAndFail) {

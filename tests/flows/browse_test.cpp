@@ -7,7 +7,7 @@
 #include "browse/CategoryPhotos.h"
 #include "kit/PackPanel.h"
 #include "content/FirebaseManager.h"
-#include "browse/HideBackButton.h"
+#include "kit/HideBackButton.h"
 #include "browse/ImagesView.h"
 #include "browse/NupisController.h"
 #include "browse/RowController.h"
@@ -23,7 +23,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace fs = std::filesystem;
 using vp::GameObject;
@@ -520,6 +520,8 @@ TEST_F(CategoryFlow, ThumbnailFitsItsSlotKeepingTheAspect) {
     }
 }
 
+// In edit mode no photo opens in the player: a built-in one opens nothing,
+// an own one opens in the recorder to be changed.
 TEST_F(CategoryFlow, EditModeBuildsTheGridWithoutOpeningHandlers) {
     auto lib = Builtins();
     lib.insert(lib.begin() + 5, Own("PI1"));
@@ -527,11 +529,14 @@ TEST_F(CategoryFlow, EditModeBuildsTheGridWithoutOpeningHandlers) {
     Static_Val::EditMode = true;
     Open(PhotoCategory::User);
     Step(1.5f);
-    Tap("PI1");
     Tap("Def_Cat_Food");
     Frames(2);
     EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Category");
     EXPECT_TRUE(Events().empty());
+    Tap("PI1");
+    Frames(2);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Record");
+    EXPECT_EQ(Events(), std::vector<std::string>{"edit_saved_photo"});
     EXPECT_EQ(Static_Val::LastImage, -1);
     EXPECT_TRUE(Static_Val::EditMode);
 }

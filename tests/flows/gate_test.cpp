@@ -8,8 +8,9 @@
 #include "flows/FlowFixture.h"
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
 #include "services/StringExtensions.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         FlowFixture::SetUp();
         vp::World::Get().RegisterScene("GateHost", [] {
-            shell::BuildParentalGate(ui::MakeCanvas("ui/bg_menu"));
+            ui::BuildParentalGate(ui::MakeCanvas("ui/bg_menu"));
         });
         Load("GateHost");
         Frames(2);
@@ -96,6 +97,7 @@ TEST_F(GateFlow, TheAgePathSendsItsStopsEventAndAsksForTheProfileForm) {
         const char* event;
     } cases[] = {{2, "click_0_24_on_path"}, {3, "click_24_36_on_path"}, {4, "click_age_4_5_on_path"},
                  {5, "click_age_5_on_path"}, {6, nullptr}, {1, nullptr}};
+    vp::Prefs::SetInt("GDPR", 1);  // the events name the band: sent only after consent
     for (const auto& c : cases) {
         size_t before = Events().size();
         Gate()->AskQuestion(c.age);

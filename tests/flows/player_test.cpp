@@ -15,14 +15,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/World.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
 #include "player/GameController.h"
 #include "player/HighlightCode.h"
-#include "player/HighlightDeleter.h"
-#include "shell/ParentialControl.h"
+#include "kit/HighlightDeleter.h"
+#include "kit/ParentialControl.h"
 
 namespace fs = std::filesystem;
 
@@ -791,10 +791,10 @@ class PlayerSmallScreen : public PlayerFlow {
 protected:
     void SetUp() override {
         PlayerFlow::SetUp();
-        vp::Engine::Get().SetBackend(std::make_unique<vp::HeadlessBackend>(1280, 720));
+        vp::Engine::Get().SetDisplay(std::make_unique<vp::OffscreenDisplay>(1280, 720));
     }
     void TearDown() override {
-        vp::Engine::Get().SetBackend(std::make_unique<vp::HeadlessBackend>(1920, 1080));
+        vp::Engine::Get().SetDisplay(std::make_unique<vp::OffscreenDisplay>(1920, 1080));
         PlayerFlow::TearDown();
     }
 };

@@ -466,14 +466,14 @@ TEST_F(RecorderFlow, AMicrophoneLostDuringThePressLeavesTheStateClean) {
     OpenWithPicture();
     Press(900, 500);
     Step(1.f);
-    vp::Microphone::SetBackend(vp::MakeFakeMic("none"));
+    vp::Microphone::SetDriver(vp::MakeFakeMic("none"));
     Release();
     Frames(1);
     EXPECT_EQ(Clips(), 0u);
     EXPECT_EQ(PC()->RecordCount, 0);
     EXPECT_FALSE(PC()->isRecording);
     EXPECT_TRUE(PC()->SaveButton->interactable);
-    vp::Microphone::SetBackend(vp::MakeFakeMic("sine:440"));
+    vp::Microphone::SetDriver(vp::MakeFakeMic("sine:440"));
     Step(0.6f);
     Record(900, 500);
     EXPECT_EQ(Clips(), 1u);
@@ -485,6 +485,8 @@ TEST_F(RecorderFlow, CancelStartsAFreshPhoto) {
     Step(1.6f);
     const std::string first = PC()->CurrentPhoto->PhotoID;
     Tap("CancelButton");
+    Step(0.5f);
+    Tap("DiscardYes");  // the clip was not saved
     Frames(2);
     EXPECT_TRUE(Active("Close"));
     EXPECT_FALSE(Active("Open"));

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppMain.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
@@ -12,8 +14,9 @@
 #include "kit/ButtonCode.h"
 #include "kit/CanvasCode.h"
 #include "kit/TutorialCode.h"
-#include "platform/backend/DeviceId.h"
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/DeviceId.h"
+#include "platform/cloud/RealtimeDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/World.h"
@@ -21,6 +24,7 @@
 #include "platform/engine/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
+#include "platform/net_test_server.h"
 #include "platform/tls_test_server.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -28,7 +32,7 @@
 #include "shell/BackSlider.h"
 #include "shell/Confirm.h"
 #include "shell/MenuController.h"
-#include "shell/ParentialControl.h"
+#include "kit/ParentialControl.h"
 #include "shell/Settings.h"
 #include "shell/UserInfo.h"
 #include "sources/MediaPicker.h"
@@ -190,15 +194,47 @@ TEST_F(ShellFlow, ReleaseTableOfTheCarousel) {
     EXPECT_EQ(User()->SwipeTimeStuck, 0);
     Step(1.f);
     EXPECT_EQ(State(), "Tutorial_1");
-    // Beyond 0.98 either way no automatic move starts.
-    for (float t : {0.99f, -0.99f, 1.f}) {
+    // Short of a whole page the move finishes by itself, however close to
+    // the end; a whole page has landed already.
+    for (float t : {0.98f, 0.99f, -0.99f, 0.9999f}) {
         Anim()->SetFloat("Time", t);
         User()->TutorialSwipe(false);
-        EXPECT_EQ(User()->SwipeTimeStuck, 0) << t;
+        EXPECT_FLOAT_EQ(User()->SwipeTimeStuck, t) << t;
     }
-    Anim()->SetFloat("Time", 0.98f);
+    Anim()->SetFloat("Time", 1.f);
     User()->TutorialSwipe(false);
-    EXPECT_FLOAT_EQ(User()->SwipeTimeStuck, 0.98f);
+    EXPECT_EQ(User()->SwipeTimeStuck, 0);
+}
+
+TEST_F(ShellFlow, ASwipeLetGoJustShortOfThePageEndsOnIt) {
+    OpenMenu();
+    ToPage(2);
+    // 950 of the 960 px a page takes: 0.99 of the way to page 3.
+    Swipe(1500, 540, 550, 540);
+    Step(0.5f);
+    EXPECT_EQ(State(), "Tutorial_3");
+    EXPECT_EQ(User()->SwipeTimeStuck, 0);
+    EXPECT_TRUE(Active("LetsStartButton"));
+    EXPECT_FALSE(Active("TutorialNextButton"));
+}
+
+TEST_F(ShellFlow, ClosingTheTutorialEndsItsAutomaticMove) {
+    Returning();
+    OpenMenu();
+    Tap("ParentsIntroButton");
+    Step(0.5f);
+    Tap("TutorialNextButton");  // the move to page 2 runs for about a second
+    Tap("TutorialClose");
+    EXPECT_FALSE(Active("IntroPanel"));
+    EXPECT_FALSE(User()->IsInvoking("ActiveNextButtonLoop"));
+    Step(0.5f);
+    Tap("ParentsIntroButton");
+    Step(0.5f);
+    ASSERT_EQ(State(), "Tutorial_1");
+    Tap("TutorialNextButton");
+    Step(1.4f);
+    EXPECT_EQ(State(), "Tutorial_2");
+    EXPECT_EQ(Count(Events(), "intro_next_button"), 2);
 }
 
 TEST_F(ShellFlow, EdgesOfTheCarouselAndAnUnchangedXGoesBack) {
@@ -424,6 +460,38 @@ TEST_F(ShellFlow, TheProfileSummaryInSettingsReopensTheFormThroughTheGate) {
     gate->AnsverQuestion(gate->Ansver);
     Frames(1);
     EXPECT_TRUE(Active("ProfilPanel"));
+}
+
+// The form's Save guards against a double tap by switching itself off for a
+// moment; the same tap hides the form, and a reopened form must save again.
+TEST_F(ShellFlow, AReopenedProfileFormSavesAgainByEitherWayIn) {
+    struct Way {
+        const char* name;
+        std::vector<const char*> taps;  // what opens the gate
+    };
+    for (const Way& way : {Way{"age path", {"Age5Stop"}}, Way{"settings", {"SettingsButton", "ProfileBox"}}}) {
+        SCOPED_TRACE(way.name);
+        Returning("Mia", 4, "Girl");
+        OpenMenu();
+        for (const std::string name : {"Noah", "Lena"}) {
+            for (const char* t : way.taps) {
+                Tap(t);
+                Step(0.5f);
+            }
+            auto* gate = ParentialControl::Instance();
+            ASSERT_TRUE(gate->IsAsking());
+            Tap("Answer_" + std::to_string(gate->Ansver));
+            Step(0.5f);
+            ASSERT_TRUE(Active("ProfilPanel"));
+            Tap("NameField");
+            User()->NameInput->SetText("");
+            Run("type " + name);
+            Tap("SaveButton");
+            Step(0.5f);
+            EXPECT_FALSE(Active("ProfilPanel")) << name;
+            EXPECT_EQ(Prefs::GetString("Username"), name);
+        }
+    }
 }
 
 TEST_F(ShellFlow, SettingsKeepAnAgeLabelForAnUnknownAge) {
@@ -783,13 +851,13 @@ TEST_F(ShellFlow, TheNameFieldTakesTypingAndBackspaceAndAsksForTheKeyboard) {
     OpenMenu();
     User()->IntroPanel->SetActive(false);
     Tap("NameField");
-    auto* backend = vp::Engine::Get().backend();
-    EXPECT_TRUE(backend->textInputShown());
+    auto* display = vp::Engine::Get().display();
+    EXPECT_TRUE(display->textInputShown());
     Run("type Miaa");
     vp::InputField::Backspace();
     EXPECT_EQ(User()->NameInput->text(), "Mia");
     Run("tap 100 1000");  // elsewhere: the field lets go
-    EXPECT_FALSE(backend->textInputShown());
+    EXPECT_FALSE(display->textInputShown());
 }
 
 // ------------------------------------------------------------------ the profile record
@@ -876,4 +944,101 @@ TEST_F(ProfileRecord, AnHttpAddressIsRefused) {
     FillAndSave();
     EXPECT_TRUE(Puts().empty());
     EXPECT_TRUE(LogHas("only https is used for user data"));
+}
+
+// ------------------------------------------------------------------ events about the child
+
+// The events that name the child's age band or gender, each made through its
+// own control, before and after consent, with the analytics client sending
+// to an https collector: before consent none is recorded, sent or printed
+// (dropped: consent covers the play from then on); after it each goes to the
+// collector, and the console never names one.
+class ChildEventsFlow : public ShellFlow {
+protected:
+    void SetUp() override {
+        ShellFlow::SetUp();
+        collector_.http().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            for (const auto& e : nlohmann::json::parse(req.body)) sent_.push_back(e.at("name"));
+            res.status = 204;
+        });
+        collector_.Start();
+        auto& a = vp::AnalyticsClient::Instance();
+        a.SetCaFile(collector_.CaFile());
+        a.SetBatching(1, 0.05);
+        a.SetCollectorUrl(collector_.Url("/collect"));
+    }
+    void TearDown() override {
+        auto& a = vp::AnalyticsClient::Instance();
+        a.SetCollectorUrl("");
+        a.SetCaFile("");
+        a.SetBatching(20, 30);
+        collector_.Stop();
+        ShellFlow::TearDown();
+    }
+    // What the collector has received once the outbox is empty.
+    std::vector<std::string> Sent() {
+        auto& a = vp::AnalyticsClient::Instance();
+        a.Flush();
+        EXPECT_TRUE(vp::testing::WaitFor([&] { return a.Pending() == 0; }));
+        std::lock_guard lock(mutex_);
+        return sent_;
+    }
+    vp::testing::TestServer collector_;
+    std::mutex mutex_;
+    std::vector<std::string> sent_;
+};
+
+TEST_F(ChildEventsFlow, NoneIsRecordedSentOrPrintedBeforeConsentAndEachGoesOutAfter) {
+    Returning("Mia", 3, "Girl");
+    Prefs::DeleteKey("GDPR");
+    const std::string band = UserInfo::AgeString(3);
+    auto lower = [](std::string s) {
+        for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    struct Case {
+        const char* control;
+        std::string event;
+    };
+    const std::vector<Case> cases = {
+        {"PlayButton", lower("play_button_" + band)},  {"Age2Stop", "click_0_24_on_path"},
+        {"Age3Stop", "click_24_36_on_path"},           {"Age4Stop", "click_age_4_5_on_path"},
+        {"Age5Stop", "click_age_5_on_path"},           {"SaveProfile", "kid_gender_girl"},
+        {"SaveProfile", lower("kid_age_" + band)},
+    };
+    auto act = [&](const Case& c) {
+        OpenMenu();
+        if (std::string(c.control) == "SaveProfile") {
+            User()->NameInput->SetText("Mia");
+            User()->ConfirmGender(false);
+            User()->ConfirmAge(3);
+            User()->SaveProfile();
+        } else {
+            Tap(c.control);
+        }
+        Step(0.2f);
+    };
+    auto printed = [&](const std::string& name) {
+        for (auto& l : vp::Log::Lines())
+            if (l.text.find(name) != std::string::npos) return l.text;
+        return std::string();
+    };
+
+    for (const auto& c : cases) act(c);
+    auto sent = Sent();
+    for (const auto& c : cases) {
+        EXPECT_EQ(Count(sent, c.event), 0) << c.event << " left before consent";
+        EXPECT_EQ(Count(Events(), c.event), 0) << c.event << " recorded before consent";
+        EXPECT_EQ(printed(c.event), "") << c.event;
+    }
+
+    // Consent: the kept profile goes out, then every control's event does.
+    User()->ConfirmGDPR();
+    for (const auto& c : cases) act(c);
+    sent = Sent();
+    for (const auto& c : cases) {
+        EXPECT_GE(Count(sent, c.event), 1) << c.event << " not sent after consent";
+        EXPECT_EQ(printed(c.event), "") << c.event;
+    }
 }

@@ -21,6 +21,7 @@
 #include "recorder/PhotoController.h"
 #include "sources/DeviceCameraController.h"
 #include "sources/MediaPicker.h"
+#include "sources/TextureBridges.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(CameraPreview, TheTakenPictureIsWhatThePreviewShows) {
     vp::Image half = vp::RotateQuarter(vp::RotateQuarter(f, vp::Turn::Clockwise), vp::Turn::Clockwise);
     EXPECT_EQ(DeviceCameraController::CapturedPixels(f, {-1, -1}).rgba, half.rgba);
     // The float colour mirrors come back to the same bytes.
-    EXPECT_EQ(Static_Val::ColorsToImage(Static_Val::FlipTextureHorizontaltoColor(f), 5, 3).rgba,
+    EXPECT_EQ(TextureBridges::ColorsToImage(TextureBridges::FlipTextureHorizontaltoColor(f), 5, 3).rgba,
               vp::MirrorHorizontal(f).rgba);
 }
 

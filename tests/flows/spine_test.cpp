@@ -13,6 +13,8 @@
 #include <thread>
 #include "platform/net/Network.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/TexturePreloader.h"
+#include "platform/task/BackgroundJob.h"
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 
@@ -49,11 +51,18 @@ protected:
         for (auto& e : fs::directory_iterator(oldRoot_))
             if (e.is_directory()) fs::create_directory_symlink(e.path(), assets_ + "/" + e.path().filename().string());
         WriteText(assets_ + "/Data.txt", kBuiltin);
-        vp::BuiltinResources::SetRoot(assets_);
+        SetRootWhenNoWorkerReads(assets_);
     }
     void TearDown() override {
         FlowFixture::TearDown();
-        vp::BuiltinResources::SetRoot(oldRoot_);
+        SetRootWhenNoWorkerReads(oldRoot_);
+    }
+    // The services' set-up starts clip and picture decodes that read the
+    // asset root on their threads: it changes only once they are done.
+    static void SetRootWhenNoWorkerReads(const std::string& root) {
+        ASSERT_TRUE(vp::BackgroundJobs::WaitIdle(30));
+        ASSERT_TRUE(vp::TexturePreloader::Get().WaitIdle(30));
+        vp::BuiltinResources::SetRoot(root);
     }
     std::string FirstId() const {
         return Static_Val::DB && !Static_Val::DB->PhotoIDs.empty() ? Static_Val::DB->PhotoIDs[0]->PhotoID : "";
@@ -226,6 +235,7 @@ TEST_F(SpineFlow, EventNamesAreLowerCasedAndAMissingAnalyticsNeverCrashes) {
     services::AddServiceObjects();
     Load("Intro");
     Frames(1);
+    vp::Prefs::SetInt("GDPR", 1);  // the event names the band: sent only after consent
     vp::Prefs::SetString("Age_S", "0_24M");
     Static_Val::LogEvent("play_button_" + vp::Prefs::GetString("Age_S"));
     EXPECT_EQ(Events().back(), "play_button_0_24m");
@@ -234,6 +244,7 @@ TEST_F(SpineFlow, EventNamesAreLowerCasedAndAMissingAnalyticsNeverCrashes) {
 TEST_F(SpineFlow, PlayButtonLogsTheAgeAndAMissingSceneLeavesTheMenu) {
     WriteText(bucket_ + "/Data.txt", kDownloaded);
     vp::Prefs::SetString("Done", "Mia");
+    vp::Prefs::SetInt("GDPR", 1);
     Load("MainMenu");
     Frames(2);
     Tap("PlayButton");

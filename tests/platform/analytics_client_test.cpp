@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/backend/AnalyticsClient.h"
+#include "platform/cloud/AnalyticsClient.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net_test_server.h"
@@ -56,6 +56,7 @@ public:
         delay_ = d;
     }
     std::string Url() const { return server_.Url("/collect"); }
+    std::string CaFile() const { return server_.CaFile(); }
     void SetStatus(int s) { status_ = s; }
     size_t RequestCount() {
         std::lock_guard lock(mutex_);
@@ -137,6 +138,7 @@ TEST_F(AnalyticsClientTest, FullBatchIsPostedAsJsonArrayAndLeavesTheOutbox) {
     AnalyticsClient client;
     ASSERT_TRUE(client.Open(DbPath()));
     client.SetBatching(3, 3600);
+    client.SetCaFile(collector.CaFile());
     client.SetCollectorUrl(collector.Url());
     client.LogEvent("app_open");
     client.LogEvent("voice_listening");
@@ -157,6 +159,7 @@ TEST_F(AnalyticsClientTest, FlushSendsAPartialBatch) {
     AnalyticsClient client;
     ASSERT_TRUE(client.Open(DbPath()));
     client.SetBatching(50, 3600);
+    client.SetCaFile(collector.CaFile());
     client.SetCollectorUrl(collector.Url());
     client.LogEvent("settings_ok");
     client.LogEvent("settings_cancel");
@@ -173,6 +176,7 @@ TEST_F(AnalyticsClientTest, RejectedEventsStayQueuedAndSurviveARestart) {
         AnalyticsClient first;
         ASSERT_TRUE(first.Open(DbPath()));
         first.SetBatching(2, 3600);
+        first.SetCaFile(collector.CaFile());
         first.SetCollectorUrl(collector.Url());
         first.LogEvent("app_open");
         first.LogEvent("play_button_4_5");
@@ -187,6 +191,7 @@ TEST_F(AnalyticsClientTest, RejectedEventsStayQueuedAndSurviveARestart) {
     AnalyticsClient second;
     ASSERT_TRUE(second.Open(DbPath()));
     EXPECT_EQ(second.Pending(), 3u);
+    second.SetCaFile(collector.CaFile());
     second.SetCollectorUrl(collector.Url());
     second.Flush();
     ASSERT_TRUE(WaitFor([&] { return second.Pending() == 0; }));
@@ -221,6 +226,7 @@ TEST_F(AnalyticsClientTest, BrokenOutboxFileIsMovedAsideAndANewOneUsed) {
     EXPECT_TRUE(Log::Contains("Analytics queue cannot be opened"));
     EXPECT_TRUE(std::filesystem::exists(DbPath() + ".broken.1"));
     client.SetBatching(1, 3600);
+    client.SetCaFile(collector.CaFile());
     client.SetCollectorUrl(collector.Url());
     client.LogEvent("delete_photo");
     ASSERT_TRUE(WaitFor([&] { return client.Pending() == 0; }));
@@ -247,6 +253,7 @@ TEST_F(AnalyticsClientTest, EventNamesAreStoredVerbatim) {
     AnalyticsClient client;
     ASSERT_TRUE(client.Open(DbPath()));
     client.SetBatching(2, 3600);
+    client.SetCaFile(collector.CaFile());
     client.SetCollectorUrl(collector.Url());
     client.LogEvent("it's_ok");
     client.LogEvent("x'); DROP TABLE events;--");
@@ -263,6 +270,7 @@ TEST_F(AnalyticsClientTest, AStopWaitsForTheAnswerSoABatchIsNeverSentTwice) {
         AnalyticsClient first;
         ASSERT_TRUE(first.Open(DbPath()));
         first.SetBatching(1, 3600);
+        first.SetCaFile(collector.CaFile());
         first.SetCollectorUrl(collector.Url());
         first.LogEvent("app_open");
         ASSERT_TRUE(WaitFor([&] { return collector.RequestCount() >= 1; }));
@@ -270,6 +278,7 @@ TEST_F(AnalyticsClientTest, AStopWaitsForTheAnswerSoABatchIsNeverSentTwice) {
     AnalyticsClient second;
     ASSERT_TRUE(second.Open(DbPath()));
     EXPECT_EQ(second.Pending(), 0u);
+    second.SetCaFile(collector.CaFile());
     second.SetCollectorUrl(collector.Url());
     second.Shutdown(2.0);
     EXPECT_EQ(collector.Names(), std::vector<std::string>{"app_open"});
@@ -280,6 +289,7 @@ TEST_F(AnalyticsClientTest, ShutdownSendsWhatIsWaitingAndJoinsTheSender) {
     AnalyticsClient client;
     ASSERT_TRUE(client.Open(DbPath()));
     client.SetBatching(50, 3600);
+    client.SetCaFile(collector.CaFile());
     client.SetCollectorUrl(collector.Url());
     client.LogEvent("app_open");
     client.LogEvent("play_button_");
@@ -296,6 +306,7 @@ TEST_F(AnalyticsClientTest, ShutdownGivesUpOnAStalledCollectorAndKeepsTheBatch) 
     AnalyticsClient client;
     ASSERT_TRUE(client.Open(DbPath()));
     client.SetBatching(50, 3600);
+    client.SetCaFile(collector.CaFile());
     client.SetCollectorUrl(collector.Url());
     client.LogEvent("app_open");
     auto t0 = std::chrono::steady_clock::now();

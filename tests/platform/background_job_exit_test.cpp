@@ -50,3 +50,30 @@ TEST(BackgroundJobExit, ExitWaitsForARunningJob) {
     EXPECT_EQ(vp::Prefs::GetString("DB"), "stored by the job");
     vp::Prefs::Close();
 }
+
+// The child of the test below: jobs that end just as the process exits.
+TEST(BackgroundJobExit, DISABLED_JobsEndAsTheProcessExits) {
+    if (!std::getenv("VP_JOB_EXIT_RACE")) GTEST_SKIP();
+    for (int i = 0; i < 16; ++i) vp::BackgroundJobs::Spawn([](const std::atomic<bool>&) {});
+    std::exit(0);
+}
+
+// A job's end notifies the exit's wait; the exit must not destroy the lock
+// and condition variable while a job still uses them. Under ThreadSanitizer
+// (make test-tsan) any report fails the child, and so this test.
+TEST(BackgroundJobExit, JobsEndingAsTheProcessExitsLeaveNoRace) {
+    for (int run = 0; run < 5; ++run) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("VP_JOB_EXIT_RACE", "1", 1);
+            execl("/proc/self/exe", "vp_tests", "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=BackgroundJobExit.DISABLED_JobsEndAsTheProcessExits", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "run " << run;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+    }
+}

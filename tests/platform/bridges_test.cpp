@@ -1,8 +1,8 @@
 // The desktop bridges of the push service and the social SDK.
 #include <gtest/gtest.h>
 
-#include "platform/backend/PushService.h"
-#include "platform/backend/SocialSdk.h"
+#include "platform/cloud/PushService.h"
+#include "platform/cloud/SocialSdk.h"
 #include "platform/log/Log.h"
 
 namespace vp {

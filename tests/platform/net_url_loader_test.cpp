@@ -161,7 +161,7 @@ TEST_F(UrlLoaderHttpTest, StatusBelow400IsSuccess) {
 }
 
 TEST_F(UrlLoaderHttpTest, SlowServerTimesOut) {
-    TransferOptions o;
+    TransferOptions o = UrlLoader::Options();  // keeps the test authority
     o.connect_timeout_s = 2;
     o.total_timeout_s = 0.3;
     UrlLoader::SetOptions(o);
@@ -176,7 +176,7 @@ TEST_F(UrlLoaderHttpTest, SlowServerTimesOut) {
 TEST_F(UrlLoaderHttpTest, StalledServerEndsAtTheLowSpeedLimit) {
     EXPECT_EQ(TransferOptions{}.low_speed_bytes, 1024);
     EXPECT_EQ(TransferOptions{}.low_speed_time_s, 15);
-    TransferOptions o;
+    TransferOptions o = UrlLoader::Options();  // keeps the test authority
     o.total_timeout_s = 120;
     o.low_speed_time_s = 1;
     UrlLoader::SetOptions(o);

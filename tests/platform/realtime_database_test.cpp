@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/backend/DeviceId.h"
-#include "platform/backend/RealtimeDatabase.h"
+#include "platform/cloud/DeviceId.h"
+#include "platform/cloud/RealtimeDatabase.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/tls_test_server.h"
@@ -60,7 +60,7 @@ protected:
     std::mutex mutex_;
     std::vector<Put> puts_;
     int redirects_ = 0;
-    vp::testing::TestServer plain_;
+    vp::testing::TestServer plain_{vp::testing::Scheme::Http};
 };
 
 TEST_F(RealtimeDatabaseTest, PutsEachValueAsJsonUnderItsPathInOrder) {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/OffscreenDisplay.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
-#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace vp {
@@ -19,8 +19,8 @@ namespace {
 // 1920 x 1080 canvas units at a quarter scale keeps the tests quick.
 class SoftwareRendererTest : public ::testing::Test {
 protected:
-    HeadlessBackend backend{480, 270};
-    Renderer& r = backend.renderer();
+    OffscreenDisplay display{480, 270};
+    Renderer& r = display.renderer();
 
     const uint8_t* Px(const Image& img, int x, int y) const { return &img.rgba[(size_t(y) * img.width + x) * 4]; }
 
@@ -197,8 +197,8 @@ void ExpectNothingInTheBars(SdlRenderer& r, const Letterbox& s) {
 TEST(LetterboxTest, NothingIsDrawnIntoTheBarsHeadless) {
     for (auto& s : kLetterboxes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        HeadlessBackend backend{s.w, s.h};
-        ExpectNothingInTheBars(static_cast<SdlRenderer&>(backend.renderer()), s);
+        OffscreenDisplay display{s.w, s.h};
+        ExpectNothingInTheBars(static_cast<SdlRenderer&>(display.renderer()), s);
     }
 }
 
@@ -208,11 +208,11 @@ TEST(LetterboxTest, NothingIsDrawnIntoTheBarsOfAWindow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     for (auto& s : kLetterboxes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        auto backend = SdlBackend::Create(s.w, s.h, "letterbox");
-        if (!backend) GTEST_SKIP() << "no window could be opened";
+        auto display = SdlDisplay::Create(s.w, s.h, "letterbox");
+        if (!display) GTEST_SKIP() << "no window could be opened";
         bool quit = false;
-        backend->PollEvents(quit);  // takes the window's output size
-        ExpectNothingInTheBars(static_cast<SdlRenderer&>(backend->renderer()), s);
+        display->PollEvents(quit);  // takes the window's output size
+        ExpectNothingInTheBars(static_cast<SdlRenderer&>(display->renderer()), s);
     }
 }
 

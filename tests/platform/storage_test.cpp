@@ -5,7 +5,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "platform/backend/StorageDownload.h"
+#include "platform/cloud/StorageDownload.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/FileUrl.h"

@@ -80,7 +80,7 @@ TEST_F(AudioControllerTest, TwoStopsGiveTwoIds) {
 }
 
 TEST_F(AudioControllerTest, NoMicrophoneWarnsAndRecordsNothing) {
-    vp::Microphone::SetBackend(vp::MakeFakeMic("none"));
+    vp::Microphone::SetDriver(vp::MakeFakeMic("none"));
     auto* mic = Make();
     EXPECT_TRUE(vp::Log::Contains("Microphone not connected!"));
     mic->StartRec();

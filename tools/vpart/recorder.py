@@ -71,7 +71,26 @@ def _swap(p):
     return p.union(cam, a1, a2, t1, t2)
 
 
+def _again(p):
+    """The microphone with a small round arrow: record this spot again."""
+    mic = p.union(p.rbox(-8, -16, 30, 48, 15), p.arc(-8, -8, 24, 26, 20, 160, 6),
+                  p.rbox(-8, 22, 7, 14, 3), p.rbox(-8, 30, 30, 7, 3.5))
+    ring = p.arc(22, 14, 20, 20, -210, 60, 7)
+    head = p.rpoly([(30, -16), (48, -2), (28, 6)], 2.5)
+    return p.union(mic, ring, head)
+
+
+def _restore(p):
+    """A curved arrow back: put a deleted photo back."""
+    ring = p.arc(4, 6, 32, 32, -60, 200, 13)
+    head = p.rpoly([(-50, -6), (-20, -30), (-14, 10)], 5)
+    return p.union(ring, head)
+
+
 EXTRA_BUTTONS = {
+    "btn_rerecord": (120, 120, "#FF6F91", _again),
+    "btn_restore": (160, 160, "#45C46B", _restore),
+    "btn_bin": (160, 160, "#8FA3BF", _trash),
     "btn_turn": (160, 160, "#9B7BEA", _turn),
     "btn_save": (200, 200, "#45C46B", _check),
     "btn_switch_camera": (160, 160, "#2EC4B6", _swap),
@@ -219,5 +238,6 @@ def makers():
 SIZES = {
     "rec_circle": (300, 300), "rec_mic": (120, 120), "trash_can": (150, 150), "trash_lid": (150, 60),
     "progress_fill": (620, 44), "btn_capture": (240, 240), "btn_turn": (160, 160), "btn_save": (200, 200),
-    "btn_switch_camera": (160, 160), "btn_delete": (120, 120),
+    "btn_switch_camera": (160, 160), "btn_delete": (120, 120), "btn_rerecord": (120, 120),
+    "btn_restore": (160, 160), "btn_bin": (160, 160),
 }

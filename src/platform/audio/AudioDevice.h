@@ -1,5 +1,5 @@
 #pragma once
-// An audio output that pulls samples from an AudioMixer: the SDL backend
+// An audio output that pulls samples from an AudioMixer: the SDL audio device
 // from its own callback thread, the headless one from the frame loop.
 namespace vp {
 

@@ -90,7 +90,7 @@ private:
     }
     void Put(Image& img, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
         if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
-        uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+        uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
         p[0] = r;
         p[1] = g;
         p[2] = b;
@@ -101,10 +101,11 @@ private:
     }
     static void FlipRows(Image& img) {
         size_t stride = size_t(img.width) * 4;
-        for (int y = 0; y < img.height / 2; ++y)
+        const size_t height = size_t(img.height);
+        for (size_t y = 0; y < height / 2; ++y)
             std::swap_ranges(img.rgba.begin() + std::ptrdiff_t(y * stride),
                              img.rgba.begin() + std::ptrdiff_t((y + 1) * stride),
-                             img.rgba.begin() + std::ptrdiff_t((img.height - 1 - y) * stride));
+                             img.rgba.begin() + std::ptrdiff_t((height - 1 - y) * stride));
     }
 
     bool front_;
@@ -115,7 +116,7 @@ private:
     double time_ = 0, sinceFrame_ = 0;
 };
 
-class PatternCameras : public CameraBackend {
+class PatternCameras : public CameraDriver {
 public:
     PatternCameras(bool back, bool front) : back_(back), front_(front) {}
     const char* name() const override { return "fake"; }
@@ -152,7 +153,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CameraBackend> MakeFakeCamera(const std::string& spec, std::string* error) {
+std::unique_ptr<CameraDriver> MakeFakeCamera(const std::string& spec, std::string* error) {
     if (spec == "pattern") return std::make_unique<PatternCameras>(true, true);
     if (spec == "pattern:back") return std::make_unique<PatternCameras>(true, false);
     if (spec == "pattern:front") return std::make_unique<PatternCameras>(false, true);

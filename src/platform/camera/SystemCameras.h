@@ -7,6 +7,6 @@
 
 namespace vp {
 
-std::unique_ptr<CameraBackend> MakeSystemCameras();
+std::unique_ptr<CameraDriver> MakeSystemCameras();
 
 }  // namespace vp

@@ -1,4 +1,4 @@
-// Live camera textures over whichever camera backend is installed.
+// Live camera textures over whichever camera driver is installed.
 #include "platform/camera/WebCamTexture.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@ namespace vp {
 namespace {
 
 struct CameraState {
-    std::unique_ptr<CameraBackend> backend;
+    std::unique_ptr<CameraDriver> driver;
     std::vector<WebCamTexture*> live;  // every existing texture, stepped each frame
 };
 
@@ -26,13 +26,13 @@ CameraState& State() {
 std::vector<WebCamDevice> WebCamTexture::devices() {
     auto& s = State();
     // As on a phone: without the permission the app sees no camera at all.
-    if (!s.backend || !Permission::HasUserAuthorizedPermission(Permission::Camera)) return {};
-    return s.backend->Devices();
+    if (!s.driver || !Permission::HasUserAuthorizedPermission(Permission::Camera)) return {};
+    return s.driver->Devices();
 }
 
-void WebCamTexture::SetBackend(std::unique_ptr<CameraBackend> backend) { State().backend = std::move(backend); }
+void WebCamTexture::SetDriver(std::unique_ptr<CameraDriver> driver) { State().driver = std::move(driver); }
 
-CameraBackend* WebCamTexture::backend() { return State().backend.get(); }
+CameraDriver* WebCamTexture::driver() { return State().driver.get(); }
 
 void WebCamTexture::Step(double seconds) {
     // Copy: a texture may be made or dropped by nobody here, but be safe.
@@ -62,9 +62,9 @@ void WebCamTexture::Play() {
         return;
     }
     if (!stream_) {
-        auto* b = State().backend.get();
+        auto* b = State().driver.get();
         if (!b) {
-            Log::Warning("Camera: no camera backend; cannot start " + device_);
+            Log::Warning("Camera: no camera driver; cannot start " + device_);
             return;
         }
         stream_ = b->Open(device_, reqW_, reqH_, reqFps_);

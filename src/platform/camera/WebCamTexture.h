@@ -21,7 +21,7 @@
 // from the size asked for. The picture is upright as the camera sends it;
 // videoVerticallyMirrored() says whether the camera reports it upside down.
 //
-// The backend is V4L2 in the window on Linux, or the fake (--camera pattern:
+// The driver is V4L2 in the window on Linux, or the fake (--camera pattern:
 // a back and a front camera with a moving test pattern; pattern:back and
 // pattern:front give only one of them; none lists no camera).
 #include <memory>
@@ -38,7 +38,7 @@ struct WebCamDevice {
     bool isFrontFacing = false;
 };
 
-// One opened camera as a backend sees it.
+// One opened camera as a driver sees it.
 class CameraStream {
 public:
     virtual ~CameraStream() = default;
@@ -54,9 +54,9 @@ public:
     virtual bool Update(Image& dst) = 0;
 };
 
-class CameraBackend {
+class CameraDriver {
 public:
-    virtual ~CameraBackend() = default;
+    virtual ~CameraDriver() = default;
     virtual const char* name() const = 0;
     virtual std::vector<WebCamDevice> Devices() = 0;
     // Null with a log line for an unknown camera.
@@ -67,10 +67,10 @@ public:
 class WebCamTexture {
 public:
     static std::vector<WebCamDevice> devices();
-    // Takes over `backend` (null: no camera). Textures made before keep
+    // Takes over `driver` (null: no camera). Textures made before keep
     // their stream.
-    static void SetBackend(std::unique_ptr<CameraBackend> backend);
-    static CameraBackend* backend();
+    static void SetDriver(std::unique_ptr<CameraDriver> driver);
+    static CameraDriver* driver();
     // The frame loop: new frames into every playing camera's texture.
     static void Step(double seconds);
 
@@ -108,12 +108,12 @@ private:
     uint64_t frames_ = 0;
 };
 
-// The fake backend of headless runs. `spec`: "pattern", "pattern:back",
+// The fake driver of headless runs. `spec`: "pattern", "pattern:back",
 // "pattern:front" or "none"; null and `error` set for anything else.
 // Settings: "fake_camera_size" WxH makes the cameras deliver that size
 // instead of the one asked for; "fake_camera_mirrored" 1 makes them report
 // (and send) their picture upside down.
-std::unique_ptr<CameraBackend> MakeFakeCamera(const std::string& spec, std::string* error = nullptr);
+std::unique_ptr<CameraDriver> MakeFakeCamera(const std::string& spec, std::string* error = nullptr);
 
 // The platform's graphics quality level (setting "quality_level", default 3).
 int GraphicsQualityLevel();

@@ -3,19 +3,20 @@
 #include <fcntl.h>
 #include <stdio.h>
 
-#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlDisplay.h"
 
 namespace vp::Host {
 
 bool MainThreadMayWait() { return true; }
 bool InBrowser() { return false; }
 
-std::unique_ptr<Backend> OpenWindow(int width, int height, const char* title) {
-    return SdlBackend::Create(width, height, title);
+std::unique_ptr<Display> OpenWindow(int width, int height, const char* title) {
+    return SdlDisplay::Create(width, height, title);
 }
 
 void ReportExit(int) {}
 void Durable() {}
+bool IsPageOrigin(const std::string&) { return false; }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);

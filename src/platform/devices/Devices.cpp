@@ -1,4 +1,4 @@
-// The device set-up: which backend each device gets from the options, the
+// The device set-up: which driver each device gets from the options, the
 // settings file and the run mode, and the per-frame step of them all.
 #include "platform/devices/Devices.h"
 
@@ -50,30 +50,30 @@ bool Devices::Install(bool headless, std::string* error) {
     };
     std::string mic = spec("mic", "sine:440");
     if (mic.empty()) {
-        Microphone::SetBackend(MakeSdlMic());
+        Microphone::SetDriver(MakeSdlMic());
     } else {
         std::string why;
         auto b = MakeFakeMic(mic, &why);
         if (!b) fail(why);
-        Microphone::SetBackend(std::move(b));
+        Microphone::SetDriver(std::move(b));
     }
 
     std::string cam = spec("camera", "pattern");
     if (cam.empty()) {
-        WebCamTexture::SetBackend(MakeSystemCameras());
+        WebCamTexture::SetDriver(MakeSystemCameras());
     } else {
         std::string why;
         auto b = MakeFakeCamera(cam, &why);
         if (!b) fail(why);
-        WebCamTexture::SetBackend(std::move(b));
+        WebCamTexture::SetDriver(std::move(b));
     }
 
     std::string pick = spec("pick", "cancel");
     fakePicker = !pick.empty();
     PickerPlugin::Install(pick);
     Permission::Reset();
-    auto* mb = Microphone::backend();
-    auto* cb = WebCamTexture::backend();
+    auto* mb = Microphone::driver();
+    auto* cb = WebCamTexture::driver();
     Log::Info(std::string("Devices: microphone ") + (mic.empty() ? (mb ? mb->name() : "none") : mic) + ", camera " +
               (cam.empty() ? (cb ? cb->name() : "none") : cam) + ", picker " +
               (pick.empty() ? "desktop chooser" : pick));
@@ -81,8 +81,8 @@ bool Devices::Install(bool headless, std::string* error) {
 }
 
 void Devices::Shutdown() {
-    Microphone::SetBackend(nullptr);
-    WebCamTexture::SetBackend(nullptr);
+    Microphone::SetDriver(nullptr);
+    WebCamTexture::SetDriver(nullptr);
     PickerPlugin::Uninstall();
     NativeBridge::ClearMessages();
 }

@@ -11,7 +11,7 @@ public:
     // Returns an id for RemoveForegroundListener.
     static int AddForegroundListener(std::function<void()> fn);
     static void RemoveForegroundListener(int id);
-    // Called by the backend; tests call it to stand for the platform.
+    // Called by the display; tests call it to stand for the platform.
     static void NotifyForeground();
 };
 

@@ -20,14 +20,14 @@
 
 namespace vp {
 
-void Backend::OpenUrl(const std::string& url) { Log::Info("Open URL: " + url); }
+void Display::OpenUrl(const std::string& url) { Log::Info("Open URL: " + url); }
 
-bool Backend::WaitEvents(double seconds) {
+bool Display::WaitEvents(double seconds) {
     Sleep(seconds);
     return false;
 }
 
-void Backend::Sleep(double seconds) {
+void Display::Sleep(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
@@ -36,15 +36,15 @@ Engine& Engine::Get() {
     return engine;
 }
 
-void Engine::SetBackend(std::unique_ptr<Backend> backend) {
-    backend_ = std::move(backend);
-    if (backend_) Screen::SetSize(backend_->renderer().width(), backend_->renderer().height());
+void Engine::SetDisplay(std::unique_ptr<Display> display) {
+    display_ = std::move(display);
+    if (display_) Screen::SetSize(display_->renderer().width(), display_->renderer().height());
     // Fixed-step runs (tests, scripts) keep their loops going for ever, as
     // they always did; a window lets them rest when nobody touches it.
-    IdleAnimations::SetTimeout(backend_ && !backend_->fixedStep() ? IdleAnimations::kDefaultTimeout : 0.f);
-    ScenePreparer::Get().SetBlocking(!backend_ || backend_->fixedStep());
-    TexturePreloader::Get().SetLatePlaceholders(backend_ && !backend_->fixedStep());
-    ScenePreparer::Get().SetRenderer(backend_ ? &backend_->renderer() : nullptr);
+    IdleAnimations::SetTimeout(display_ && !display_->fixedStep() ? IdleAnimations::kDefaultTimeout : 0.f);
+    ScenePreparer::Get().SetBlocking(!display_ || display_->fixedStep());
+    TexturePreloader::Get().SetLatePlaceholders(display_ && !display_->fixedStep());
+    ScenePreparer::Get().SetRenderer(display_ ? &display_->renderer() : nullptr);
     ScenePreparer::Get().Install();
     if (!hooked_) {
         hooked_ = true;
@@ -53,15 +53,15 @@ void Engine::SetBackend(std::unique_ptr<Backend> backend) {
 }
 
 void Engine::Step(float dt) {
-    if (backend_) {
+    if (display_) {
         bool quit = false;
-        backend_->PollEvents(quit);
+        display_->PollEvents(quit);
         if (quit) quit_ = true;
-        Screen::SetSize(backend_->renderer().width(), backend_->renderer().height());
+        Screen::SetSize(display_->renderer().width(), display_->renderer().height());
     }
     // With a fixed step the clock runs far ahead of the wall clock; let
     // worker loads finish so they land within a frame as on a device.
-    if (backend_ && backend_->fixedStep()) {
+    if (display_ && display_->fixedStep()) {
         UrlLoader::WaitIdle(2.0);
         BackgroundJobs::WaitIdle(5.0);
     }
@@ -72,25 +72,25 @@ void Engine::Step(float dt) {
     Devices::Step(dt);
     Input::DispatchFrame();
     World::Get().StepBehaviour();
-    if (backend_) backend_->AdvanceAudio(dt);
-    if (backend_ && backend_->fixedStep()) StartMarks::NoteScene(World::Get().ActiveSceneName());
+    if (display_) display_->AdvanceAudio(dt);
+    if (display_ && display_->fixedStep()) StartMarks::NoteScene(World::Get().ActiveSceneName());
 }
 
 void Engine::Render() {
-    if (!backend_) return;
+    if (!display_) return;
     LayoutGroup::RebuildAll();
-    DrawWorld(backend_->renderer());
+    DrawWorld(display_->renderer());
 }
 
 Image Engine::Capture() {
-    if (!backend_) return {};
+    if (!display_) return {};
     Render();
-    return backend_->renderer().ReadPixels();
+    return display_->renderer().ReadPixels();
 }
 
 void Engine::Run() {
-    if (!backend_) return;
-    if (!backend_->fixedStep()) {
+    if (!display_) return;
+    if (!display_->fixedStep()) {
         // The window: wall-clock frames, drawn only when the screen changes.
         FrameLoop loop(*this);
         while (!quit_) loop.RunOnce();
@@ -99,14 +99,14 @@ void Engine::Run() {
     for (bool first = true; !quit_; first = false) {
         Step(kFixedStep);
         Render();
-        backend_->Present();
+        display_->Present();
         if (first) StartMarks::Note("frame");
-        backend_->WaitFrame();
+        display_->WaitFrame();
     }
 }
 
 void Application::OpenURL(const std::string& url) {
-    if (auto* b = Engine::Get().backend())
+    if (auto* b = Engine::Get().display())
         b->OpenUrl(url);
     else
         Log::Info("Open URL: " + url);

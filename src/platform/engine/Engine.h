@@ -1,11 +1,11 @@
 #pragma once
 // The frame loop: input, time, behaviour, animation and layout, drawing.
-// The same loop runs on the window backend and the headless one.
+// The same loop runs on the window display and the offscreen one.
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/engine/Backend.h"
+#include "platform/engine/Display.h"
 
 namespace vp {
 
@@ -13,13 +13,13 @@ class Engine {
 public:
     static Engine& Get();
 
-    void SetBackend(std::unique_ptr<Backend> backend);
-    Backend* backend() const { return backend_.get(); }
-    bool hasBackend() const { return backend_ != nullptr; }
+    void SetDisplay(std::unique_ptr<Display> display);
+    Display* display() const { return display_.get(); }
+    bool hasDisplay() const { return display_ != nullptr; }
 
     // Advances the app by one frame of `dt` seconds (input, behaviour, animation).
     void Step(float dt);
-    // Draws the current frame into the backend's renderer.
+    // Draws the current frame into the display's renderer.
     void Render();
     // Draws and reads the frame back.
     Image Capture();
@@ -31,7 +31,7 @@ public:
     static constexpr float kFixedStep = 1.f / 60.f;
 
 private:
-    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Display> display_;
     bool quit_ = false;
     bool hooked_ = false;
 };

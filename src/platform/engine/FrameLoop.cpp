@@ -18,7 +18,7 @@
 namespace vp {
 
 void FrameLoop::RunOnce() {
-    Backend* b = engine_.backend();
+    Display* b = engine_.display();
     if (!b) return;
     const double start = b->Seconds();
     if (last_ < 0) last_ = start - Engine::kFixedStep;

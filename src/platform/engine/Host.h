@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Backend.h"
+#include "platform/engine/Display.h"
 
 namespace vp::Host {
 
@@ -18,12 +18,16 @@ bool InBrowser();
 
 // The system's window: an SDL desktop window, or the page's canvas; null
 // (with a log line) when there is none.
-std::unique_ptr<Backend> OpenWindow(int width, int height, const char* title);
+std::unique_ptr<Display> OpenWindow(int width, int height, const char* title);
 
 // The app's end as the system shows it: the process's exit code on the
 // desktop (nothing to do there); in a page, after the stored files are
 // made durable, the title "exit N".
 void ReportExit(int code);
+
+// True for an address on the page's own origin (a page only): the channel
+// the app's code came through, so its files may come the same way.
+bool IsPageOrigin(const std::string& url);
 
 // A durable write just completed (its folder synced). Where the files live
 // in memory first (a page's IndexedDB copy), they are written back now.

@@ -133,8 +133,8 @@ void Handle(const PointerEvent& e) {
                 AsHandler(p)->OnPointerUp(d);
                 if (s.eligibleForClick) {
                     GameObject* hit = RaycastAll(canvas);
-                    if (hit && s.press && IsAncestorOrSelf(s.press->gameObject(), hit))
-                        if (auto* p2 = s.press.get()) AsHandler(p2)->OnPointerClick(d);
+                    if (auto* p2 = s.press.get(); hit && p2 && IsAncestorOrSelf(p2->gameObject(), hit))
+                        AsHandler(p2)->OnPointerClick(d);
                 }
                 if (auto* p3 = s.press.get()) AsHandler(p3)->OnPointerExit(d);
             }

@@ -58,7 +58,7 @@ public:
     // True during the frame after the key was pressed.
     static bool GetKeyDown(Key key);
 
-    // Backend side: queue events; the frame loop dispatches them at the start
+    // Display side: queue events; the frame loop dispatches them at the start
     // of the next frame, in order.
     static void Push(const PointerEvent& e);
     static void PushKey(Key key);

@@ -48,7 +48,7 @@ struct Color {
         return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
     }
     static constexpr Color Hex(uint32_t rgb, float a = 1.f) {
-        return {((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f, a};
+        return {float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f, float(rgb & 255) / 255.f, a};
     }
     constexpr Color WithAlpha(float na) const { return {r, g, b, na}; }
     constexpr bool operator==(const Color&) const = default;

@@ -14,8 +14,9 @@ Image BoxShrink(const Image& src, int w, int h) {
     out.width = w;
     out.height = h;
     out.rgba.resize(size_t(w) * size_t(h) * 4);
-    std::vector<int> x0(w), x1(w);
-    for (int x = 0; x < w; ++x) {
+    const size_t wn = size_t(w);
+    std::vector<int> x0(wn), x1(wn);
+    for (size_t x = 0; x < wn; ++x) {
         x0[x] = int(int64_t(x) * src.width / w);
         x1[x] = std::max(x0[x] + 1, int(int64_t(x + 1) * src.width / w));
     }
@@ -31,12 +32,12 @@ Image BoxShrink(const Image& src, int w, int h) {
             for (size_t i = 0; i < row.size(); ++i) row[i] += s[i];
         }
         uint8_t* d = out.rgba.data() + size_t(y) * size_t(w) * 4;
-        for (int x = 0; x < w; ++x) {
+        for (size_t x = 0; x < wn; ++x) {
             uint64_t sum[4] = {0, 0, 0, 0};
             for (int sx = x0[x]; sx < x1[x]; ++sx)
-                for (int c = 0; c < 4; ++c) sum[c] += row[size_t(sx) * 4 + c];
+                for (size_t c = 0; c < 4; ++c) sum[c] += row[size_t(sx) * 4 + c];
             uint64_t n = uint64_t(x1[x] - x0[x]) * uint64_t(y1 - y0);
-            for (int c = 0; c < 4; ++c) d[x * 4 + c] = uint8_t((sum[c] + n / 2) / n);
+            for (size_t c = 0; c < 4; ++c) d[x * 4 + c] = uint8_t((sum[c] + n / 2) / n);
         }
     }
     return out;
@@ -50,12 +51,13 @@ Image Bilinear(const Image& src, int w, int h) {
     out.rgba.resize(size_t(w) * size_t(h) * 4);
     const float sxScale = float(src.width) / float(w);
     const float syScale = float(src.height) / float(h);
-    std::vector<int> xa(w), xb(w);
-    std::vector<float> xf(w);
-    for (int x = 0; x < w; ++x) {
+    const size_t wn = size_t(w);
+    std::vector<size_t> xa(wn), xb(wn);
+    std::vector<float> xf(wn);
+    for (size_t x = 0; x < wn; ++x) {
         float fx = std::clamp((float(x) + 0.5f) * sxScale - 0.5f, 0.f, float(src.width - 1));
-        xa[x] = int(fx);
-        xb[x] = std::min(xa[x] + 1, src.width - 1);
+        xa[x] = size_t(fx);
+        xb[x] = std::min(xa[x] + 1, size_t(src.width - 1));
         xf[x] = fx - float(xa[x]);
     }
     for (int y = 0; y < h; ++y) {
@@ -66,9 +68,9 @@ Image Bilinear(const Image& src, int w, int h) {
         const uint8_t* ra = src.rgba.data() + size_t(ya) * size_t(src.width) * 4;
         const uint8_t* rb = src.rgba.data() + size_t(yb) * size_t(src.width) * 4;
         uint8_t* d = out.rgba.data() + size_t(y) * size_t(w) * 4;
-        for (int x = 0; x < w; ++x) {
+        for (size_t x = 0; x < wn; ++x) {
             float tx = xf[x];
-            for (int c = 0; c < 4; ++c) {
+            for (size_t c = 0; c < 4; ++c) {
                 float top = ra[xa[x] * 4 + c] + (ra[xb[x] * 4 + c] - ra[xa[x] * 4 + c]) * tx;
                 float bot = rb[xa[x] * 4 + c] + (rb[xb[x] * 4 + c] - rb[xa[x] * 4 + c]) * tx;
                 d[x * 4 + c] = uint8_t(std::clamp(top + (bot - top) * ty + 0.5f, 0.f, 255.f));

@@ -11,7 +11,7 @@
 namespace vp {
 namespace {
 
-class FakeMic : public MicBackend {
+class FakeMic : public MicDriver {
 public:
     FakeMic(bool present, double toneHz) : present_(present), toneHz_(toneHz) {
         std::string range = Settings::Get("fake_mic_range", "0-0");
@@ -67,7 +67,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MicBackend> MakeFakeMic(const std::string& spec, std::string* error) {
+std::unique_ptr<MicDriver> MakeFakeMic(const std::string& spec, std::string* error) {
     if (spec == "none") return std::make_unique<FakeMic>(false, 0);
     if (spec == "silence") return std::make_unique<FakeMic>(true, 0);
     if (spec.rfind("sine:", 0) == 0) {

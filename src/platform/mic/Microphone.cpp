@@ -1,4 +1,4 @@
-// The capture clip logic shared by every microphone backend: one capture at a
+// The capture clip logic shared by every microphone driver: one capture at a
 // time, samples moved from the device into the clip on the main thread.
 #include "platform/mic/Microphone.h"
 
@@ -18,7 +18,7 @@ int FitFrequency(int wanted, int minFreq, int maxFreq) {
 namespace {
 
 struct Capture {
-    std::unique_ptr<MicBackend> backend;
+    std::unique_ptr<MicDriver> driver;
     std::shared_ptr<AudioClip> clip;
     std::string device;  // the resolved name
     bool recording = false;
@@ -35,13 +35,13 @@ Capture& Cap() {
 // "" is the default device; anything else must be listed.
 bool Resolve(const std::string& device, std::string& out) {
     auto& c = Cap();
-    if (!c.backend) return false;
+    if (!c.driver) return false;
     // The per-frame questions about the running capture need no device list.
     if (c.recording && (device.empty() || device == c.device)) {
         out = c.device;
         return true;
     }
-    auto list = c.backend->Devices();
+    auto list = c.driver->Devices();
     if (list.empty()) return false;
     if (device.empty()) {
         out = list.front();
@@ -58,7 +58,7 @@ void Drain() {
     size_t total = c.clip->samples();
     for (;;) {
         c.scratch.resize(4096);
-        size_t n = c.backend->Read(c.scratch.data(), c.scratch.size());
+        size_t n = c.driver->Read(c.scratch.data(), c.scratch.size());
         if (n == 0) break;
         size_t done = 0;
         while (done < n && c.recording) {
@@ -71,7 +71,7 @@ void Drain() {
                 } else {
                     // A full buffer ends the capture, as a device would.
                     c.recording = false;
-                    c.backend->Close();
+                    c.driver->Close();
                 }
             }
         }
@@ -81,26 +81,26 @@ void Drain() {
 
 }  // namespace
 
-void Microphone::SetBackend(std::unique_ptr<MicBackend> backend) {
+void Microphone::SetDriver(std::unique_ptr<MicDriver> driver) {
     auto& c = Cap();
-    if (c.recording && c.backend) c.backend->Close();
+    if (c.recording && c.driver) c.driver->Close();
     c.recording = false;
     c.clip.reset();
     c.position = 0;
-    c.backend = std::move(backend);
+    c.driver = std::move(driver);
 }
 
-MicBackend* Microphone::backend() { return Cap().backend.get(); }
+MicDriver* Microphone::driver() { return Cap().driver.get(); }
 
 std::vector<std::string> Microphone::devices() {
     auto& c = Cap();
-    return c.backend ? c.backend->Devices() : std::vector<std::string>{};
+    return c.driver ? c.driver->Devices() : std::vector<std::string>{};
 }
 
 void Microphone::GetDeviceCaps(const std::string& device, int& minFreq, int& maxFreq) {
     minFreq = maxFreq = 0;
     std::string name;
-    if (Resolve(device, name)) Cap().backend->Caps(name, minFreq, maxFreq);
+    if (Resolve(device, name)) Cap().driver->Caps(name, minFreq, maxFreq);
 }
 
 AudioClipPtr Microphone::Start(const std::string& device, bool loop, int lengthSec, int frequency) {
@@ -116,7 +116,7 @@ AudioClipPtr Microphone::Start(const std::string& device, bool loop, int lengthS
     }
     if (c.recording) End(c.device);
     int actual = frequency;
-    if (!c.backend->Open(name, frequency, actual) || actual <= 0) return nullptr;
+    if (!c.driver->Open(name, frequency, actual) || actual <= 0) return nullptr;
     c.clip = std::make_shared<AudioClip>("Microphone", actual, 1,
                                          std::vector<float>(size_t(lengthSec) * size_t(actual), 0.f));
     c.device = name;
@@ -131,7 +131,7 @@ void Microphone::End(const std::string& device) {
     std::string name;
     if (!c.recording || !Resolve(device, name) || name != c.device) return;
     Drain();  // keep what arrived since the last frame
-    if (c.recording) c.backend->Close();
+    if (c.recording) c.driver->Close();
     c.recording = false;
 }
 
@@ -150,8 +150,8 @@ int Microphone::GetPosition(const std::string& device) {
 
 void Microphone::Step(double seconds) {
     auto& c = Cap();
-    if (!c.backend) return;
-    c.backend->Advance(seconds);
+    if (!c.driver) return;
+    c.driver->Advance(seconds);
     Drain();
 }
 

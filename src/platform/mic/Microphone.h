@@ -19,7 +19,7 @@
 // full (IsRecording turns false). Read the samples with clip->data() once the
 // capture has ended; the clip is one channel.
 //
-// The backend behind it is the SDL capture device in the window, or a fake
+// The driver behind it is the SDL capture device in the window, or a fake
 // (--mic sine:HZ | silence | none); Devices installs the one the options ask for.
 #include <memory>
 #include <string>
@@ -34,11 +34,11 @@ namespace vp {
 // its two ends in order.
 int FitFrequency(int wanted, int minFreq, int maxFreq);
 
-// One capture device as a backend sees it. Samples are pulled by the
+// One capture device as a driver sees it. Samples are pulled by the
 // Microphone on the main thread.
-class MicBackend {
+class MicDriver {
 public:
-    virtual ~MicBackend() = default;
+    virtual ~MicDriver() = default;
     virtual const char* name() const = 0;
     // Device names, the default first. Empty when there is no microphone.
     virtual std::vector<std::string> Devices() = 0;
@@ -56,9 +56,9 @@ public:
 
 class Microphone {
 public:
-    // Takes over `backend` (null: no microphone at all). Ends any capture.
-    static void SetBackend(std::unique_ptr<MicBackend> backend);
-    static MicBackend* backend();
+    // Takes over `driver` (null: no microphone at all). Ends any capture.
+    static void SetDriver(std::unique_ptr<MicDriver> driver);
+    static MicDriver* driver();
 
     static std::vector<std::string> devices();
     // Fills the range of `device` ("" = default); 0 and 0 when there is none.
@@ -78,8 +78,8 @@ public:
 
 // The fake device of headless runs. `spec`: "sine:HZ", "silence" or "none".
 // Null (and `error` set) for a spec that is none of these; "none" gives a
-// backend that lists no device. The range comes from the setting
+// driver that lists no device. The range comes from the setting
 // "fake_mic_range" ("MIN-MAX", default 0-0: any frequency).
-std::unique_ptr<MicBackend> MakeFakeMic(const std::string& spec, std::string* error = nullptr);
+std::unique_ptr<MicDriver> MakeFakeMic(const std::string& spec, std::string* error = nullptr);
 
 }  // namespace vp

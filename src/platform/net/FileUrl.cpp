@@ -48,7 +48,8 @@ std::string PercentDecode(const std::string& text) {
 std::string PercentEncode(const std::string& text, bool keepSlash) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (IsUnreserved(c) || (keepSlash && c == '/')) {
             out.push_back(static_cast<char>(c));
         } else {

@@ -1,7 +1,8 @@
 #pragma once
 // The http(s) half of Transfer, one per system: libcurl on the desktop
 // (net/curl/), the browser's fetch in a page (web/). Both keep Transfer's
-// rules: caps, time-outs, statuses, redirects within http(s).
+// rules: caps, time-outs, statuses, redirects within https (or http when
+// plain is AllowedForStatusOnly).
 #include <string>
 
 #include "platform/net/Transfer.h"
@@ -16,6 +17,6 @@ struct PostBody {
 
 // A GET, or with `post` a POST (a PUT when post->put).
 TransferResult TransferHttp(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
-                            const PostBody* post = nullptr);
+                            PlainHttp plain, const PostBody* post = nullptr);
 
 }  // namespace vp

@@ -10,11 +10,23 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/log/Log.h"
 #include "platform/net/FileUrl.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/engine/Host.h"
 
 namespace vp {
 namespace {
+
+TransferResult Refused() {
+    // Said each time, so a parent or a test sees why nothing came; without
+    // the address, which may carry a key.
+    Log::Warning(kPlainHttpRefused);
+    TransferResult result;
+    result.kind = UrlErrorKind::Failed;
+    result.error = kPlainHttpRefused;
+    return result;
+}
 
 TransferResult TransferFile(const std::string& url, const TransferOptions& options,
                             TransferHooks& hooks) {
@@ -73,29 +85,41 @@ TransferResult TransferFile(const std::string& url, const TransferOptions& optio
 
 }  // namespace
 
-TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks) {
-    if (HasScheme(url, "https") || HasScheme(url, "http")) return TransferHttp(url, options, hooks);
+const char* const kPlainHttpRefused = "Refused a plain-http address: data travels over https only";
+
+TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
+                        PlainHttp plain) {
+    if (HasScheme(url, "https")) return TransferHttp(url, options, hooks, plain);
+    if (HasScheme(url, "http")) {
+        // The page's own origin is the channel the app's code itself came
+        // through: its files (the sample pack) are fetched from there too.
+        if (plain == PlainHttp::AllowedForStatusOnly || Host::IsPageOrigin(url))
+            return TransferHttp(url, options, hooks, plain);
+        return Refused();
+    }
     if (HasScheme(url, "file")) return TransferFile(url, options, hooks);
     TransferResult result;
     result.kind = UrlErrorKind::Failed;
-    result.error = "Unsupported address: " + url;
+    result.error = "Unsupported address (https or file:// only)";
     return result;
 }
 
 TransferResult HttpPost(const std::string& url, const std::string& body, const std::string& contentType,
                         const TransferOptions& options, TransferHooks& hooks) {
-    if (!HasScheme(url, "https") && !HasScheme(url, "http")) {
+    if (HasScheme(url, "http")) return Refused();
+    if (!HasScheme(url, "https")) {
         TransferResult result;
         result.kind = UrlErrorKind::Failed;
         result.error = "Unsupported address for a POST";
         return result;
     }
     PostBody post{body, contentType};
-    return TransferHttp(url, options, hooks, &post);
+    return TransferHttp(url, options, hooks, PlainHttp::Refused, &post);
 }
 
 TransferResult HttpPut(const std::string& url, const std::string& body, const std::string& contentType,
                        const TransferOptions& options, TransferHooks& hooks) {
+    if (HasScheme(url, "http")) return Refused();
     if (!HasScheme(url, "https")) {
         TransferResult result;
         result.kind = UrlErrorKind::Failed;
@@ -103,7 +127,7 @@ TransferResult HttpPut(const std::string& url, const std::string& body, const st
         return result;
     }
     PostBody put{body, contentType, true};
-    return TransferHttp(url, options, hooks, &put);
+    return TransferHttp(url, options, hooks, PlainHttp::Refused, &put);
 }
 
 }  // namespace vp

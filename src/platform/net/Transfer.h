@@ -1,7 +1,8 @@
 #pragma once
 // One blocking transfer of an address's body, shared by the URL loader, the
-// storage download and the probe: libcurl for http:// and https://, direct
-// reads for file://. Runs on whatever thread calls it.
+// storage download, the senders and the probe: libcurl for https:// (and
+// http:// for the probe alone), direct reads for file://. Runs on whatever
+// thread calls it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,15 @@ struct TransferOptions {
     std::string ca_file;
 };
 
+// Whether a transfer may use plain http. Only a request that carries no data
+// either way (the connectivity probe reads nothing but a status) may;
+// everything else is https or a file:// folder.
+enum class PlainHttp { Refused, AllowedForStatusOnly };
+
+// The error text of a refused plain-http address. It names no address: one
+// may carry a key.
+extern const char* const kPlainHttpRefused;
+
 struct TransferHooks {
     // Receives the body in pieces; false aborts the transfer.
     std::function<bool(const char* data, size_t size)> write;
@@ -42,10 +52,14 @@ struct TransferResult {
 };
 
 // HTTP statuses of 400 and above are failures whose error names the status;
-// 404 and 410 count as NotFound. Redirects are followed within http(s) only.
-TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks);
+// 404 and 410 count as NotFound. An http:// address is refused (a log line
+// says so) unless `plain` allows it, and redirects lead only to https (or,
+// where plain http is allowed, to http).
+TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
+                        PlainHttp plain = PlainHttp::Refused);
 
-// Sends `body` to an http(s) address; the answer's body goes to the hooks.
+// Sends `body` to an https address (http is refused: POSTs carry data); the
+// answer's body goes to the hooks.
 TransferResult HttpPost(const std::string& url, const std::string& body, const std::string& contentType,
                         const TransferOptions& options, TransferHooks& hooks);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Loads http://, https:// and file:// addresses on a small pool of worker
-// threads. Start() returns at once; the caller polls the request (a routine
+// Loads https:// and file:// addresses on a small pool of worker threads
+// (plain http is refused, see Transfer). Start() returns at once; the caller polls the request (a routine
 // awaits it frame by frame). Pictures and sounds are decoded on the worker,
 // so the main thread only uploads or plays the result.
 #include <atomic>

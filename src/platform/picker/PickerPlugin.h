@@ -67,7 +67,7 @@ public:
     static void Uninstall();
     // The chooser used when not faked; null when the desktop has none.
     static std::unique_ptr<FileChooser> FindChooser();
-    // A file dropped onto the window (the SDL backend calls this).
+    // A file dropped onto the window (the SDL display calls this).
     static void FileDropped(const std::string& path);
     // A file the app's own browser picked: answered like a drop.
     static void PickFile(const std::string& path);

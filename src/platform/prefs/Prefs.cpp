@@ -63,7 +63,8 @@ std::string Message(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memo
 std::string PercentEncodePath(const std::string& path) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : path) {
+    for (char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
             out.push_back('%');
             out.push_back(kHex[c >> 4]);

@@ -1,5 +1,5 @@
 #pragma once
-// What the scene drawing needs from a backend. All coordinates are canvas
+// What the scene drawing needs from a display. All coordinates are canvas
 // units (1920 x 1080, origin at the centre, y up); the renderer maps them to
 // the letterboxed viewport.
 #include <string>

@@ -45,7 +45,7 @@ bool ScriptDriver::Fail(const std::string& why) {
 
 void ScriptDriver::Frames(int n) {
     auto& engine = Engine::Get();
-    Backend* window = engine.backend() && !engine.backend()->fixedStep() ? engine.backend() : nullptr;
+    Display* window = engine.display() && !engine.display()->fixedStep() ? engine.display() : nullptr;
     for (int i = 0; i < n; ++i) {
         engine.Step(Engine::kFixedStep);
         // In a window the run is shown as it goes, at its own pace.
@@ -150,7 +150,7 @@ bool ScriptDriver::QueueLine(const std::string& raw) {
         InputField::TypeText(rest);
         Later(1);
     } else if (cmd == "drop") {
-        // A file dropped onto the window, as the window backend reports it.
+        // A file dropped onto the window, as the window display reports it.
         if (rest.empty()) return Fail("drop needs a file");
         PickerPlugin::FileDropped(rest);
         Later(1);

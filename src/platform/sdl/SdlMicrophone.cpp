@@ -16,7 +16,7 @@
 namespace vp {
 namespace {
 
-class SdlMic : public MicBackend {
+class SdlMic : public MicDriver {
 public:
     SdlMic() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -129,6 +129,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MicBackend> MakeSdlMic() { return std::make_unique<SdlMic>(); }
+std::unique_ptr<MicDriver> MakeSdlMic() { return std::make_unique<SdlMic>(); }
 
 }  // namespace vp

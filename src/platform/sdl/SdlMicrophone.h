@@ -6,6 +6,6 @@
 
 namespace vp {
 
-std::unique_ptr<MicBackend> MakeSdlMic();
+std::unique_ptr<MicDriver> MakeSdlMic();
 
 }  // namespace vp

@@ -99,7 +99,7 @@ bool AllOpaque(const Image& img) {
 }  // namespace
 
 std::shared_ptr<void> SdlRenderer::Owned(SDL_Texture* tex) {
-    // Pictures can outlive the renderer (at exit, or a backend swap in tests);
+    // Pictures can outlive the renderer (at exit, or a display swap in tests);
     // the renderer frees its textures with it, so a late owner must not.
     std::weak_ptr<void> alive = alive_;
     return std::shared_ptr<void>(tex, [alive](void* t) {
@@ -341,10 +341,10 @@ void SdlRenderer::DrawTextureFill(Texture& t, const Rect& dst, Color tint, FillM
         SDL_Rect src;
         SDL_FRect d;
         if (m == FillMethod::Horizontal) {
-            src = {0, 0, int(std::lround(tw * amount)), th};
+            src = {0, 0, int(std::lround(float(tw) * amount)), th};
             d = {p.x, p.y, p.w * amount, p.h};
         } else {
-            int h = int(std::lround(th * amount));
+            int h = int(std::lround(float(th) * amount));
             src = {0, th - h, tw, h};
             d = {p.x, p.y + p.h * (1 - amount), p.w, p.h * amount};
         }
@@ -552,7 +552,7 @@ Image SdlRenderer::ReadPixels() {
     Image img;
     img.width = vw_;
     img.height = vh_;
-    img.rgba.resize(size_t(vw_) * vh_ * 4);
+    img.rgba.resize(size_t(vw_) * size_t(vh_) * 4);
     SDL_Rect v{vx_, vy_, vw_, vh_};
     if (SDL_RenderReadPixels(r_, &v, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), vw_ * 4) != 0) {
         Log::Error(std::string("Cannot read the frame back: ") + SDL_GetError());
@@ -565,7 +565,7 @@ Image SdlRenderer::ReadOutput() {
     Image img;
     img.width = ow_;
     img.height = oh_;
-    img.rgba.resize(size_t(ow_) * oh_ * 4);
+    img.rgba.resize(size_t(ow_) * size_t(oh_) * 4);
     if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), ow_ * 4) != 0) {
         Log::Error(std::string("Cannot read the output back: ") + SDL_GetError());
         return {};

@@ -1,5 +1,5 @@
 #pragma once
-// The renderer over SDL_Renderer, used by both backends: the window's
+// The renderer over SDL_Renderer, used by both displays: the window's
 // accelerated renderer, and the software renderer over an offscreen surface
 // in the headless mode. Supports textured quads with tint, rotation and flips,
 // radial and linear fills (SDL_RenderGeometry), rounded rectangles, TTF text

@@ -4,66 +4,51 @@
 // IsDone() once per frame (a routine can `co_await job`) and reads Result()
 // once done. The job touches no engine object. Dropping the last handle asks
 // the work to stop through its cancel flag and lets the thread finish on its
-// own, so no frame waits for it.
+// own, so no frame waits for it. Every job's thread is registered until it
+// ends, so that the app can stop and join them all before the process exits.
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
+#include <cstddef>
 #include <functional>
-#include <mutex>
 #include <memory>
-#include <thread>
 #include <utility>
 
 namespace vp {
-
-// How many jobs run now. Fixed-step (headless) frames wait for them, as for
-// worker loads, so that a scripted run sees the same frames every time.
-class BackgroundJobs {
-public:
-    // True when none runs (at once or within `seconds`).
-    static bool WaitIdle(double seconds) {
-        std::unique_lock lock(mutex());
-        return cv().wait_for(lock, std::chrono::duration<double>(seconds), [] { return running() == 0; });
-    }
-    static void Begin() {
-        cv();
-        std::lock_guard lock(mutex());
-        // A detached job still running when the process exits would touch
-        // statics already destroyed (the log, the preference store): exit
-        // waits for running jobs a bounded while first. Registered after
-        // this class's own statics exist, so it runs before they go.
-        static const bool atExit = (std::atexit([] { WaitIdle(10.0); }), true);
-        (void)atExit;
-        ++running();
-    }
-    static void End() {
-        {
-            std::lock_guard lock(mutex());
-            --running();
-        }
-        cv().notify_all();
-    }
-
-private:
-    static int& running() {
-        static int n = 0;
-        return n;
-    }
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::condition_variable& cv() {
-        static std::condition_variable c;
-        return c;
-    }
-};
 
 // Whether fixed-step frames wait for a job. A job whose waiting is the
 // behaviour under test (a probe that times out while frames go on) is
 // left out.
 enum class FixedStepWait { Wait, DoNotWait };
+
+// Every background thread of the app, counted and joinable. Fixed-step
+// (headless) frames wait for the counted jobs, as for worker loads, so that a
+// scripted run sees the same frames every time.
+class BackgroundJobs {
+public:
+    using Work = std::function<void(const std::atomic<bool>& cancel)>;
+
+    // Runs `work` on a new registered thread. `cancel` is the flag the work
+    // sees (a fresh one when null); StopAll sets it.
+    static void Spawn(Work work, FixedStepWait wait = FixedStepWait::Wait,
+                      std::shared_ptr<std::atomic<bool>> cancel = nullptr);
+
+    // True when no counted job runs (at once or within `seconds`).
+    static bool WaitIdle(double seconds);
+    // Before exit: sets every job's cancel flag, waits at most `seconds` for
+    // all of them (counted or not) and joins their threads. False when some
+    // job was still running at the end; its thread is left alone.
+    static bool StopAll(double seconds);
+    // Jobs whose threads have not ended, counted or not.
+    static size_t Running();
+
+    // For tests of frames that run while work is under way: from
+    // HoldNewJobs() until ReleaseHeld(), each new job waits before its work
+    // starts, and fixed-step frames wait neither for it then nor once it is
+    // released, so frames and the work really run side by side.
+    static void HoldNewJobs();
+    static void ReleaseHeld();
+    // Jobs waiting for ReleaseHeld() now.
+    static size_t Held();
+};
 
 template <class T>
 class BackgroundJob {
@@ -72,15 +57,19 @@ public:
 
     static std::shared_ptr<BackgroundJob> Start(Work work, FixedStepWait wait = FixedStepWait::Wait) {
         auto job = std::shared_ptr<BackgroundJob>(new BackgroundJob);
-        auto state = job->state_;
-        const bool counted = wait == FixedStepWait::Wait;
-        if (counted) BackgroundJobs::Begin();
-        std::thread([state, counted, work = std::move(work)] {
-            T value = work(state->cancel);
-            state->result = std::move(value);
-            state->done.store(true, std::memory_order_release);
-            if (counted) BackgroundJobs::End();
-        }).detach();
+        std::shared_ptr<State> state = job->state_;
+        std::shared_ptr<std::atomic<bool>> cancel(state, &state->cancel);
+        BackgroundJobs::Spawn(
+            [state, work = std::move(work)](const std::atomic<bool>& flag) mutable {
+                T value = work(flag);
+                // The work and what it holds go before the job counts as
+                // ended: nothing of it may outlive the exit's wait.
+                work = nullptr;
+                state->result = std::move(value);
+                state->done.store(true, std::memory_order_release);
+                state.reset();
+            },
+            wait, std::move(cancel));
         return job;
     }
 

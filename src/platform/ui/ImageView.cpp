@@ -23,8 +23,8 @@ void ImageView::Draw(Renderer& r, const Rect& rect, float alpha) {
     }
     Rect dst = rect;
     if (preserveAspect && texture->width() > 0 && texture->height() > 0) {
-        float k = std::min(rect.size.x / texture->width(), rect.size.y / texture->height());
-        dst.size = {texture->width() * k, texture->height() * k};
+        float k = std::min(rect.size.x / float(texture->width()), rect.size.y / float(texture->height()));
+        dst.size = {float(texture->width()) * k, float(texture->height()) * k};
     }
     if (fillMethod != FillMethod::None && fillAmount < 0.999f) {
         if (fillAmount <= 0.001f) return;

@@ -9,13 +9,15 @@ InputField* g_focused = nullptr;
 
 size_t Utf8Length(const std::string& s) {
     size_t n = 0;
-    for (unsigned char c : s)
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         if ((c & 0xC0) != 0x80) ++n;
+    }
     return n;
 }
 
 void ShowKeyboard(bool on) {
-    if (auto* b = Engine::Get().backend()) b->ShowTextInput(on);
+    if (auto* b = Engine::Get().display()) b->ShowTextInput(on);
 }
 }  // namespace
 

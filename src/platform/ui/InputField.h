@@ -25,7 +25,7 @@ public:
     void Focus();
     void Unfocus();
 
-    // Keyboard input from the backend or the script driver.
+    // Keyboard input from the display or the script driver.
     static InputField* Focused();
     static void TypeText(const std::string& utf8);
     static void Backspace();

@@ -40,8 +40,8 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     Vec2 viewSize = gameObject()->size;
     Vec2 pos = content->localPosition + delta;
     Vec2 cs = content->size * content->localScale;
-    auto axis = [&](float p, float csz, float vsz, float rest, bool enabled) -> float {
-        if (!enabled) return 0;
+    auto axis = [&](float p, float csz, float vsz, float rest, bool on) -> float {
+        if (!on) return 0;
         if (csz <= vsz) return rest - p;
         float lo = p - csz / 2, hi = p + csz / 2;
         if (lo > -vsz / 2) return -vsz / 2 - lo;

@@ -24,7 +24,7 @@ std::vector<Text::Run> Text::Parse(const std::string& s, Color base, bool baseBo
                     if (!v.empty() && v[0] == '"') v = v.substr(1, v.size() - 2);
                     if (!v.empty() && v[0] == '#' && (v.size() == 7 || v.size() == 9)) {
                         uint32_t rgb = uint32_t(std::strtoul(v.substr(1, 6).c_str(), nullptr, 16));
-                        float a = v.size() == 9 ? std::strtoul(v.substr(7, 2).c_str(), nullptr, 16) / 255.f : 1.f;
+                        float a = v.size() == 9 ? float(std::strtoul(v.substr(7, 2).c_str(), nullptr, 16)) / 255.f : 1.f;
                         flush();
                         colors.push_back(Color::Hex(rgb, a));
                     } else {
@@ -104,7 +104,7 @@ void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
         }
     }
     float lineH = fontSize * 1.2f;
-    float top = rect.center.y + lines.size() * lineH / 2;
+    float top = rect.center.y + float(lines.size()) * lineH / 2;
     for (size_t i = 0; i < lines.size(); ++i) {
         float w = 0;
         for (auto& p : lines[i]) w += p.width;

@@ -1,7 +1,8 @@
 // http(s) transfers in a page: the browser's fetch, run on the page's thread
 // (web/fetch.js) for a worker thread that waits for the pieces here. The
 // rules are the desktop's: the size cap, the connect, total and low-speed
-// time-outs, statuses of 400 and above as failures, PUTs only over https.
+// time-outs, statuses of 400 and above as failures, no redirect to plain
+// http (but for the page's own origin).
 #include <emscripten.h>
 #include <emscripten/threading.h>
 
@@ -94,7 +95,7 @@ EMSCRIPTEN_KEEPALIVE void vp_fetch_done(int id, int outcome, int status) {
 namespace vp {
 
 TransferResult TransferHttp(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
-                            const PostBody* post) {
+                            PlainHttp plain, const PostBody* post) {
     TransferResult result;
     auto fail = [&](UrlErrorKind kind, std::string text) {
         result.kind = kind;
@@ -115,14 +116,18 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
     const std::string noBody;
     const std::string& body = post ? post->data : noBody;
     const std::string& type = post ? post->content_type : noBody;
+    // Where a redirect may land: https, the page's own origin, or plain http
+    // as well when the caller allows it (a status probe).
+    const int anyHttp = plain == PlainHttp::AllowedForStatusOnly ? 1 : 0;
     // The strings stay alive: this thread waits below until the page is done.
     MAIN_THREAD_ASYNC_EM_ASM(
         {
-            Module.vpFetch($0, UTF8ToString($1), UTF8ToString($2), $3, $4, UTF8ToString($5), $6, $7, $8, $9, $10);
+            Module.vpFetch($0, UTF8ToString($1), UTF8ToString($2), $3, $4, UTF8ToString($5), $6, $7, $8, $9, $10,
+                           $11);
         },
         id, url.c_str(), method, body.data(), int(body.size()), type.c_str(), options.connect_timeout_s * 1000.0,
         options.total_timeout_s * 1000.0, double(options.low_speed_bytes), double(options.low_speed_time_s),
-        double(options.max_bytes));
+        double(options.max_bytes), anyHttp);
 
     uint64_t received = 0;
     bool storeFailed = false;
@@ -167,7 +172,7 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
     if (canceled || outcome == kCanceled) return fail(UrlErrorKind::Canceled, "Request canceled");
     if (outcome == kTooLarge) return fail(UrlErrorKind::Failed, "Response too large");
     if (outcome == kTimedOut) return fail(UrlErrorKind::TimedOut, "Request timed out: " + url);
-    if (outcome == kRefused) return fail(UrlErrorKind::Failed, "Refused: a PUT needs an https address");
+    if (outcome == kRefused) return fail(UrlErrorKind::Failed, kPlainHttpRefused);
     if (outcome != kDone) return fail(UrlErrorKind::Failed, "Cannot reach " + url);
     if (result.status >= 400) {
         result.kind = (result.status == 404 || result.status == 410) ? UrlErrorKind::NotFound : UrlErrorKind::Failed;

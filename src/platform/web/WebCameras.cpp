@@ -4,6 +4,6 @@ namespace vp {
 
 // The page has no camera of its own here: the picker's capture input takes
 // photos with the phone's camera app instead.
-std::unique_ptr<CameraBackend> MakeSystemCameras() { return nullptr; }
+std::unique_ptr<CameraDriver> MakeSystemCameras() { return nullptr; }
 
 }  // namespace vp

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/threading.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/log/Log.h"
@@ -53,6 +55,24 @@ void Persist(void (*then)(int), int code) {
     g_persisted = then;
     EM_ASM({ Module.vpPersist(() => Module._vp_web_persisted($0)); }, code);
 }
+
+namespace {
+std::string g_origin;
+}  // namespace
+
+void RememberOrigin() {
+    const int address = EM_ASM_INT({
+        const n = lengthBytesUTF8(location.origin) + 1;
+        const p = _malloc(n);
+        stringToUTF8(location.origin, p, n);
+        return p;
+    });
+    char* text = reinterpret_cast<char*>(static_cast<uintptr_t>(address));
+    g_origin = text ? text : "";
+    std::free(text);
+}
+
+const std::string& Origin() { return g_origin; }
 
 void PersistSoon() {
     MAIN_THREAD_ASYNC_EM_ASM({ Module.vpPersist(null); });

@@ -14,6 +14,10 @@ void Download(const std::string& path, const std::string& name);
 // Writes the data dir's changes to the browser's storage (IndexedDB); `then`
 // runs once they are stored (on the page's thread, from its event loop).
 void Persist(void (*then)(int code), int code);
+// The page's origin ("http://127.0.0.1:8080"), read once on the page's
+// thread at start-up (Remember) and from any thread afterwards.
+void RememberOrigin();
+const std::string& Origin();
 // From any thread: the data dir's changes are written back to storage soon.
 void PersistSoon();
 // Persists, then logs nothing more and sets the title to "exit N".

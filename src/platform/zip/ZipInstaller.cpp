@@ -178,7 +178,8 @@ bool ZipInstaller::IsSafeEntryName(std::string_view name, std::string* why) {
     if (name.empty()) return fail("empty name");
     if (name.front() == '/') return fail("absolute path");
     if (name.size() >= 2 && name[1] == ':') return fail("drive letter");
-    for (unsigned char c : name) {
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '\\') return fail("backslash");
         if (c < 0x20 || c == 0x7f) return fail("control character");
     }

@@ -21,7 +21,7 @@ protected:
         Use("pattern");
     }
     void TearDown() override {
-        WebCamTexture::SetBackend(nullptr);
+        WebCamTexture::SetDriver(nullptr);
         Settings::Clear();
         Permission::Reset();
     }
@@ -29,7 +29,7 @@ protected:
         std::string err;
         auto b = MakeFakeCamera(spec, &err);
         ASSERT_TRUE(b) << err;
-        WebCamTexture::SetBackend(std::move(b));
+        WebCamTexture::SetDriver(std::move(b));
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) WebCamTexture::Step(1.0 / 60.0);
@@ -143,7 +143,7 @@ TEST_F(CameraTest, UnknownOrMissingCamerasDoNotStart) {
     EXPECT_TRUE(Log::Contains("no such camera"));
     EXPECT_TRUE(unknown.GetPixels().empty());
 
-    WebCamTexture::SetBackend(nullptr);
+    WebCamTexture::SetDriver(nullptr);
     WebCamTexture orphan("Test pattern back camera", 1280, 720, 25);
     orphan.Play();
     EXPECT_FALSE(orphan.isPlaying());

@@ -1,4 +1,4 @@
-// The V4L2 backend as far as this machine allows: no camera node, nodes that
+// The V4L2 driver as far as this machine allows: no camera node, nodes that
 // are not cameras, and a camera name that is not listed. Each fails with a
 // log line and lists or starts nothing.
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(V4l2CameraTest, NodesThatAreNotCamerasAreSkippedWithALogLine) {
     std::ofstream(dir + "/audio0") << "ignored";
     Settings::Clear();
     Settings::Set("camera_dev_dir", dir);
-    WebCamTexture::SetBackend(MakeV4l2Cameras());
+    WebCamTexture::SetDriver(MakeV4l2Cameras());
     EXPECT_TRUE(WebCamTexture::devices().empty());
     EXPECT_TRUE(Log::Contains("Camera: " + dir + "/video0 is not a device"));
     EXPECT_TRUE(Log::Contains("Camera: " + dir + "/video1 does not capture video"));
@@ -40,7 +40,7 @@ TEST(V4l2CameraTest, NodesThatAreNotCamerasAreSkippedWithALogLine) {
 
     Settings::Set("camera_dev_dir", dir + "/missing");
     EXPECT_TRUE(WebCamTexture::devices().empty());
-    WebCamTexture::SetBackend(nullptr);
+    WebCamTexture::SetDriver(nullptr);
     Settings::Clear();
     fs::remove_all(dir);
 }
@@ -48,11 +48,11 @@ TEST(V4l2CameraTest, NodesThatAreNotCamerasAreSkippedWithALogLine) {
 TEST(V4l2CameraTest, ListsOnlyCaptureDevicesOfThisMachine) {
     Log::SetEcho(false);
     Settings::Clear();
-    WebCamTexture::SetBackend(MakeV4l2Cameras());
+    WebCamTexture::SetDriver(MakeV4l2Cameras());
     auto cams = WebCamTexture::devices();
     for (auto& c : cams) EXPECT_FALSE(c.name.empty());
     if (cams.empty()) {
-        WebCamTexture::SetBackend(nullptr);
+        WebCamTexture::SetDriver(nullptr);
         GTEST_SKIP() << "no camera on this machine";
     }
     // With a camera: it starts, delivers a frame within two seconds, stops.
@@ -66,7 +66,7 @@ TEST(V4l2CameraTest, ListsOnlyCaptureDevicesOfThisMachine) {
     EXPECT_GT(cam.frameCount(), 0u);
     EXPECT_GT(cam.width(), 0);
     cam.Stop();
-    WebCamTexture::SetBackend(nullptr);
+    WebCamTexture::SetDriver(nullptr);
 }
 
 TEST(V4l2CameraTest, FramesArePaddedRowsOfRgbExpandedToOpaqueRgba) {

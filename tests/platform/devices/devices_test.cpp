@@ -1,4 +1,4 @@
-// Which backend each device gets: options, then the settings file's keys,
+// Which driver each device gets: options, then the settings file's keys,
 // then the defaults of the run mode; a bad spec is reported.
 #include <gtest/gtest.h>
 

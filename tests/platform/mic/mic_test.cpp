@@ -19,14 +19,14 @@ protected:
         Settings::Clear();
     }
     void TearDown() override {
-        Microphone::SetBackend(nullptr);
+        Microphone::SetDriver(nullptr);
         Settings::Clear();
     }
     void Use(const std::string& spec) {
         std::string err;
         auto b = MakeFakeMic(spec, &err);
         ASSERT_TRUE(b) << err;
-        Microphone::SetBackend(std::move(b));
+        Microphone::SetDriver(std::move(b));
     }
     // Frames of 1/60 s, as the headless loop runs them.
     void Frames(int n) {

@@ -1,4 +1,4 @@
-// The SDL capture backend where this machine allows: no driver at all, and
+// The SDL capture driver where this machine allows: no driver at all, and
 // SDL's dummy driver (no capture device, or a silent one).
 #include <gtest/gtest.h>
 
@@ -33,24 +33,24 @@ TEST(SdlMicTest, WithoutAnAudioDriverThereIsNoMicrophoneAndALogLine) {
     DriverOverride d("no_such_audio_driver");
     Log::SetEcho(false);
     Log::Clear();
-    Microphone::SetBackend(MakeSdlMic());
+    Microphone::SetDriver(MakeSdlMic());
     EXPECT_TRUE(Log::Contains("Microphone: no audio capture"));
     EXPECT_TRUE(Microphone::devices().empty());
     EXPECT_EQ(Microphone::Start("", false, 30, 44100), nullptr);
     EXPECT_FALSE(Microphone::IsRecording(""));
-    Microphone::SetBackend(nullptr);
+    Microphone::SetDriver(nullptr);
 }
 
 TEST(SdlMicTest, TheDummyDriverCapturesAtTheFrequencyAskedOrListsNothing) {
     DriverOverride d("dummy");
     Log::SetEcho(false);
     Log::Clear();
-    Microphone::SetBackend(MakeSdlMic());
+    Microphone::SetDriver(MakeSdlMic());
     auto devices = Microphone::devices();
     if (devices.empty()) {
         EXPECT_TRUE(Log::Contains("Microphone: no capture device"));
         EXPECT_EQ(Microphone::Start("", false, 30, 44100), nullptr);
-        Microphone::SetBackend(nullptr);
+        Microphone::SetDriver(nullptr);
         GTEST_SKIP() << "this SDL's dummy driver has no capture device";
     }
     int minF = -1, maxF = -1;
@@ -68,7 +68,7 @@ TEST(SdlMicTest, TheDummyDriverCapturesAtTheFrequencyAskedOrListsNothing) {
     EXPECT_GT(Microphone::GetPosition(""), 0);
     Microphone::End("");
     EXPECT_FALSE(Microphone::IsRecording(""));
-    Microphone::SetBackend(nullptr);
+    Microphone::SetDriver(nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A file dropped onto the window reaches the picker: the SDL backend on
+// A file dropped onto the window reaches the picker: the SDL display on
 // SDL's dummy video driver, in a child process so SDL_Quit stays there.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "platform/native/NativeBridge.h"
 #include "platform/picker/PickerAndroid.h"
 #include "platform/picker/PickerPlugin.h"
-#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlDisplay.h"
 
 namespace vp {
 namespace {
@@ -34,8 +34,8 @@ int DropIntoWindow(const std::string& dir) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Log::SetEcho(false);
-    auto backend = SdlBackend::Create(640, 360, "drop");
-    if (!backend) return 3;
+    auto display = SdlDisplay::Create(640, 360, "drop");
+    if (!display) return 3;
     Image img;
     img.width = 40;
     img.height = 30;
@@ -53,7 +53,7 @@ int DropIntoWindow(const std::string& dir) {
     e.drop.file = SDL_strdup(src.c_str());
     SDL_PushEvent(&e);
     bool quit = false;
-    backend->PollEvents(quit);
+    display->PollEvents(quit);
     PickerPlugin::WaitIdle(5);
     NativeBridge::Step();
     bool ok = r->completed == dir + "/cache/picked_photo.jpg";

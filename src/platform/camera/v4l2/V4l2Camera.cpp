@@ -178,7 +178,7 @@ private:
     bool fresh_ = false;
 };
 
-class V4l2Cameras : public CameraBackend {
+class V4l2Cameras : public CameraDriver {
 public:
     V4l2Cameras() {
         auto list = Devices();
@@ -249,7 +249,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CameraBackend> MakeV4l2Cameras() { return std::make_unique<V4l2Cameras>(); }
-std::unique_ptr<CameraBackend> MakeSystemCameras() { return MakeV4l2Cameras(); }
+std::unique_ptr<CameraDriver> MakeV4l2Cameras() { return std::make_unique<V4l2Cameras>(); }
+std::unique_ptr<CameraDriver> MakeSystemCameras() { return MakeV4l2Cameras(); }
 
 }  // namespace vp

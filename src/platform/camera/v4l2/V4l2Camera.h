@@ -7,7 +7,7 @@
 
 namespace vp {
 
-std::unique_ptr<CameraBackend> MakeV4l2Cameras();
+std::unique_ptr<CameraDriver> MakeV4l2Cameras();
 
 // One RGB24 frame (rows `stride` bytes apart) into `dst` as opaque RGBA.
 void ExpandRgb24(const uint8_t* rgb, int width, int height, int stride, Image& dst);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/log/Log.h"
 #include "platform/net/HttpTransport.h"
 
 namespace vp {
@@ -66,7 +67,7 @@ std::string ReasonPhrase(const std::string& status_line) {
 }  // namespace
 
 TransferResult TransferHttp(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
-                            const PostBody* post) {
+                            PlainHttp plain, const PostBody* post) {
     EnsureCurlGlobalInit();
     TransferResult result;
     CURL* curl = curl_easy_init();
@@ -80,8 +81,11 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
     ctx.max_bytes = options.max_bytes;
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect to plain http would carry the body (or the answer) in the
+    // clear: libcurl refuses to follow it.
+    const char* protocols = plain == PlainHttp::AllowedForStatusOnly ? "http,https" : "https";
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -113,12 +117,7 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->data.data());
         // A redirected POST must stay a POST rather than turn into a GET.
         curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
-        if (post->put) {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-            // A redirect must not carry the body off to a plain-http address.
-            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-            curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        }
+        if (post->put) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
     }
 
     CURLcode rc = curl_easy_perform(curl);
@@ -140,6 +139,11 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
     } else if (rc == CURLE_WRITE_ERROR) {
         result.kind = UrlErrorKind::Failed;
         result.error = "Cannot store the response";
+    } else if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
+        // The only protocol left out is plain http, reached by a redirect.
+        Log::Warning("Refused a redirect to a plain-http address: only https is followed");
+        result.kind = UrlErrorKind::Failed;
+        result.error = "Redirected to a plain-http address: refused";
     } else if (rc != CURLE_OK) {
         result.kind = UrlErrorKind::Failed;
         result.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);

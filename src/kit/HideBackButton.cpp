@@ -1,0 +1,20 @@
+// Shows or hides the recorder's back-to-my-category button.
+#include "kit/HideBackButton.h"
+
+#include <utility>
+
+#include "core/Static_Val.h"
+#include "platform/engine/World.h"
+
+void HideBackButton::Start() {
+    if (!Static_Val::EnableRecodBackButton) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    if (HomeButton) std::swap(gameObject()->localPosition, HomeButton->localPosition);
+}
+
+void HideBackButton::GoBacktoMyCategory() {
+    Static_Val::SelectedCategory = PhotoCategory::User;
+    vp::World::Get().LoadScene("Category");
+}

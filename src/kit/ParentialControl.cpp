@@ -1,0 +1,139 @@
+#include "kit/ParentialControl.h"
+
+#include <algorithm>
+#include <set>
+
+#include "kit/UiKit.h"
+#include "core/Static_Val.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "services/StringExtensions.h"
+#include "platform/log/Log.h"
+
+namespace {
+// Rows 3 and 6 are the same question on purpose: it comes up twice as often.
+constexpr ParentialControl::Question kTable[9] = {
+    {"1 x 2 = ?", 2}, {"2 x 2 = ?", 4}, {"1 x 4 = ?", 4}, {"2 x 3 = ?", 6}, {"3 x 2 = ?", 6},
+    {"1 x 4 = ?", 4}, {"5 + 1 = ?", 6}, {"4 x 2 = ?", 8}, {"3 + 5 = ?", 8},
+};
+}  // namespace
+
+ParentialControl::Question ParentialControl::QuestionRow(int r) {
+    return kTable[std::clamp(r, 1, 9) - 1];
+}
+
+std::vector<int> ParentialControl::AllAnswers() {
+    std::set<int> s;
+    for (auto& q : kTable) s.insert(q.answer);
+    return {s.begin(), s.end()};
+}
+
+void ParentialControl::Awake() { instance_ = vp::MakeRef(this); }
+
+void ParentialControl::AskQuestion(const std::string& _SceneName) {
+    if (OnRequest) OnRequest();
+    if (Static_Val::EditMode) {
+        Static_Val::EditMode = false;
+        vp::World::Get().LoadScene(_SceneName);
+        return;
+    }
+    SceneName = _SceneName;
+    onPass_ = nullptr;
+    if (SceneName == "Record") Static_Val::LogEvent("parent_button");
+    ShowQuestion();
+}
+
+void ParentialControl::AskQuestion(const std::string& request, std::function<void()> onPass) {
+    SceneName = request;
+    onPass_ = std::move(onPass);
+    ShowQuestion();
+}
+
+void ParentialControl::AskQuestion() {
+    onPass_ = nullptr;
+    SceneName = "AgeLine";
+    ShowQuestion();
+}
+
+void ParentialControl::AskQuestion(int Age) {
+    switch (Age) {
+        case 2: Static_Val::LogEvent("click_0_24_on_path"); break;
+        case 3: Static_Val::LogEvent("click_24_36_on_path"); break;
+        case 4: Static_Val::LogEvent("click_age_4_5_on_path"); break;
+        case 5: Static_Val::LogEvent("click_age_5_on_path"); break;
+        default: break;
+    }
+    AskQuestion();
+}
+
+void ParentialControl::ShowQuestion() {
+    Question q = QuestionRow(vp::Random::Range(1, 10));
+    Ansver = q.answer;
+    if (QuestionText) {
+        QuestionText->richText = true;
+        QuestionText->text = StringExtensions::Localize("Question") + " \n  <color=#008000ff>" + q.text + "</color>\n";
+    }
+    if (QuestionPanel) QuestionPanel->SetActive(true);
+}
+
+void ParentialControl::AnsverQuestion(int _result) {
+    if (onPass_) {
+        auto pass = std::move(onPass_);
+        onPass_ = nullptr;
+        if (QuestionPanel) QuestionPanel->SetActive(false);
+        if (_result == Ansver) pass();
+        return;
+    }
+    if (_result == Ansver) {
+        if (SceneName != "AgeLine") {
+            vp::World::Get().LoadScene(SceneName);
+            return;
+        }
+        if (OnAgePath) OnAgePath();
+    }
+    if (QuestionPanel) QuestionPanel->SetActive(false);
+}
+
+namespace ui {
+using namespace vp;
+
+ParentialControl* BuildParentalGate(GameObject* canvas) {
+    GameObject* root = ui::Node(canvas, kGateName, {0, 0}, {1920, 1080});
+    auto* gate = root->AddComponent<ParentialControl>();
+
+    GameObject* panel = ui::Node(root, "QuestionPanel", {0, 0}, {1920, 1080});
+    // The dimmer catches stray taps so nothing behind the gate reacts.
+    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1100, 720})->gameObject();
+    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
+    auto* text = ui::Label(card, "QuestionText", "", {0, 150}, {960, 300}, 64, ui::kInk);
+    gate->QuestionText = text;
+    gate->QuestionPanel = panel;
+
+    auto answers = ParentialControl::AllAnswers();
+    float spacing = 200;
+    float x0 = -spacing * float(answers.size() - 1) / 2;
+    for (size_t i = 0; i < answers.size(); ++i) {
+        int n = answers[i];
+        auto* b = ui::PictureButton(card, "Answer_" + std::to_string(n), "ui/btn_answer",
+                                    {x0 + spacing * float(i), -130}, {170, 170});
+        ui::Label(b->gameObject(), "Number", std::to_string(n), {0, 4}, {170, 170}, 84, ui::kWhite);
+        b->gameObject()->AddComponent<Animator>(ui::PopController());
+        b->onClick.AddListener([gate, n, b] {
+            ui::Pop(b);
+            gate->AnsverQuestion(n);
+        });
+        ui::ClickSoundOnEnter(b);
+    }
+    auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", {500, 310}, {110, 110});
+    close->onClick.AddListener([panel, gate] {
+        gate->Forget();
+        panel->SetActive(false);
+    });
+    ui::ClickSoundOnEnter(close);
+    ui::MarkBack(close);
+    panel->SetActive(false);
+    return gate;
+}
+
+}  // namespace ui

@@ -1,5 +1,0 @@
-#include "player/DestroyBehavior.h"
-
-void DestroyBehavior::OnStateExit(vp::Animator& animator) {
-    if (animator.gameObject()) vp::GameObject::Destroy(animator.gameObject());
-}
