@@ -13,7 +13,7 @@ BUILD_WEB ?= build-web
 WEB_LIBS ?= $(CURDIR)/build-web-libs
 WEB_PORT ?= 8080
 
-.PHONY: all deps build run test test-asan test-tsan fuzz demo bench assets content clean web web-serve test-web
+.PHONY: all deps build run test test-asan test-tsan fuzz demo bench assets content clean web web-serve test-web bench-web
 
 all: build
 
@@ -92,6 +92,10 @@ web-serve: web
 # The flow scripts, a reload and an offline reload in headless Chromium.
 test-web: web
 	/usr/bin/python3 web/test_web.py $(BUILD_WEB)
+
+# The page's start against a bare SDL2 page, its wasm size, its memory.
+bench-web: web
+	/usr/bin/python3 web/bench_web.py $(BUILD_WEB)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(DEMO_DIR) $(BUILD_WEB)

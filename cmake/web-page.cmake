@@ -32,3 +32,10 @@ set_property(TARGET voicedphotos APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR
 add_custom_command(TARGET voicedphotos POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR} -DSRC=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web-files.cmake
   COMMENT "Page files: manifest, icon, service worker")
+
+# The bare SDL2 page the benchmark compares the page's start with (bare.html).
+add_executable(bare_page bench/web/bare_page.cpp)
+set_target_properties(bare_page PROPERTIES OUTPUT_NAME bare SUFFIX ".html")
+target_link_libraries(bare_page PRIVATE vp_web_deps)
+target_link_options(bare_page PRIVATE -pthread -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
+  "SHELL:@${CMAKE_SOURCE_DIR}/web/link-funcs.rsp" "-sEXPORTED_FUNCTIONS=[\"_main\",\"_htons\",\"_ntohs\"]")

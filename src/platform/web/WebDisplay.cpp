@@ -40,6 +40,15 @@ void WebDisplay::ShowTextInput(bool on) {
     WebPage::ShowKeyboard(on);
 }
 
+void WebDisplay::Present() {
+    SdlDisplay::Present();
+    if (!presented_) {
+        presented_ = true;
+        // The start benchmark (make bench-web) reads this line.
+        EM_ASM({ console.log("First frame at " + performance.now().toFixed(1) + " ms"); });
+    }
+}
+
 void WebDisplay::OpenUrl(const std::string& url) {
     Log::Info("Open URL: " + url);
     WebPage::OpenInNewTab(url);

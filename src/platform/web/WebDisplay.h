@@ -19,12 +19,14 @@ public:
     bool WaitEvents(double seconds) override { return false; }
     void Sleep(double seconds) override {}
     void ShowTextInput(bool on) override;
+    void Present() override;
     void OpenUrl(const std::string& url) override;
     bool drivenByPage() const override { return true; }
     void RunFrames(std::function<bool()> frame) override;
 
 private:
     WebDisplay();
+    bool presented_ = false;
 };
 
 }  // namespace vp
