@@ -25,6 +25,13 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
+// The app under test: the one built here, or another build named by
+// VP_BENCH_APP (to set one build's figures beside another's).
+inline std::string AppBinary() {
+    const char* other = std::getenv("VP_BENCH_APP");
+    return other && *other ? other : VP_APP_BINARY;
+}
+
 struct Child {
     pid_t pid = -1;
     int marks = -1;  // read end of the mark pipe
@@ -83,6 +90,18 @@ struct Child {
     }
 };
 
+// The bare program's renderer argument matching what the app picks for a
+// window here: SDL's software renderer when there is no GPU device (as in
+// SdlBackend), else the default.
+inline std::string BareRenderer() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return "default";
+    }
+    return std::filesystem::exists("/dev/nvidiactl", ec) ? "default" : "software";
+}
+
 // Starts `args` with VP_MARK_FD set to a pipe; stdout and stderr go to /dev/null.
 inline Child Spawn(std::vector<std::string> args) {
     Child c;
@@ -120,6 +139,51 @@ inline Child Spawn(std::vector<std::string> args) {
     return c;
 }
 
+// A whole run of `args` (in `cwd` when given) to its end: wall time, the
+// child's peak resident memory and its exit status.
+struct Run {
+    double ms = -1;
+    double peakMb = -1;
+    int status = -1;
+    bool ok() const { return ms >= 0 && status == 0; }
+};
+
+inline Run RunToExit(std::vector<std::string> args, const std::string& cwd = {}) {
+    Run r;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    auto t0 = Clock::now();
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return r;
+    // The peak is the new image's high-water mark, read while it runs (the
+    // exit's rusage would also count the spawning process's memory, which
+    // an exec keeps in the figure). Sampled every 2 ms; it only grows.
+    int status = 0;
+    double hwmKb = 0;
+    const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+    for (;;) {
+        pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (w < 0) return r;
+        std::ifstream in(statusFile);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("VmHWM:", 0) == 0) hwmKb = std::max(hwmKb, std::atof(line.c_str() + 6));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    r.peakMb = hwmKb / 1024.0;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
 // Fills `dataDir` with a family that went through the first start (the
 // tutorial, the consent step and the profile form), so that the app opens on
 // the main menu. Runs the app headless with a script; false when it failed.
@@ -137,6 +201,19 @@ inline bool ReturningFamily(const std::string& appBinary, const std::string& dat
     c.Kill();
     std::filesystem::remove(script);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline double Min(std::vector<double> v) {
+    double m = -1;
+    for (double x : v)
+        if (x >= 0 && (m < 0 || x < m)) m = x;
+    return m;
+}
+
+inline double Max(std::vector<double> v) {
+    double m = -1;
+    for (double x : v) m = std::max(m, x);
+    return m;
 }
 
 inline double Median(std::vector<double> v) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchRig.h"
+#include "platform/render/TextureCache.h"
 #include "core/Static_Val.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
@@ -108,7 +109,6 @@ struct PlayerRig {
 // Resident memory after handing freed heap back, so that it reflects what
 // is still alive rather than the allocator's caching.
 long ResidentKb() {
-    malloc_trim(0);
     long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
@@ -170,14 +170,26 @@ void BM_PlayerSlideFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerSlideFrames)->Unit(benchmark::kMillisecond)->Iterations(12);
 
+// The process's peak resident memory (VmHWM) since the last reset.
+long PeakKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 // Thirty moves through 100 photos. "pictures_alive" must stay 3: the slots
-// hold the only references. The resident growth also counts what the
-// renderer keeps per picture it has drawn (its GPU and pre-scaled copies).
+// hold the only references. The peak growth (the high-water mark, reset at
+// the start; no heap trim) also counts what the renderer keeps per picture
+// it has drawn (its GPU and pre-scaled copies); its baseline is the three
+// slots' decoded pictures, which any player of these photos holds.
 constexpr int kMoves = 30;
 
 void BM_PlayerHundredPhotosMemory(benchmark::State& state) {
     PlayerRig rig(100);
     long before = ResidentKb();
+    // "5" resets the high-water mark to the current resident size.
+    std::ofstream("/proc/self/clear_refs") << "5";
     std::vector<std::weak_ptr<vp::Texture>> seen;
     for (auto _ : state) {
         rig.Open(0);
@@ -208,6 +220,14 @@ void BM_PlayerHundredPhotosMemory(benchmark::State& state) {
     state.counters["pictures_alive"] = alive;
     state.counters["resident_mb"] = double(ResidentKb()) / 1024.0;
     state.counters["resident_growth_mb"] = double(ResidentKb() - before) / 1024.0;
+    const double peakGrowthMb = double(PeakKb() - before) / 1024.0;
+    double slotsMb = 0;
+    if (auto* gc = GameController::Instance())
+        for (auto* z : {gc->PrewPhotoZone, gc->PhotoZone, gc->NextPhotoZone})
+            if (z && z->texture) slotsMb += double(vp::TextureCache::BytesOf(*z->texture)) / (1 << 20);
+    state.counters["peak_growth_mb"] = peakGrowthMb;
+    state.counters["slot_pictures_mb"] = slotsMb;
+    state.counters["peak_growth_ratio"] = slotsMb > 0 ? peakGrowthMb / slotsMb : 0;
     {
         struct mallinfo2 mi = mallinfo2();
         state.counters["heap_in_use_mb"] = double(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0);

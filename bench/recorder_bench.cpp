@@ -1,8 +1,11 @@
 // Saving a 10-clip photo from the save press until its files are on disk and
 // the library is stored, with the frames running meanwhile (the longest
-// frame is reported), side by side with the bare work: the same WAV bytes
-// written with write + fsync, and the same picture and its thumbnail
-// encoded by TurboJPEG and written likewise. Reports the ratio.
+// frame is reported), side by side with the same work done by a separate
+// program (a shell script): each WAV's bytes written by `dd conv=fsync`
+// under a temporary name and renamed, the picture and its 400 px thumbnail
+// (scaled beforehand: the bare side does no scaling) encoded by `cjpeg` at
+// quality 75 and written likewise, the library text likewise, then the
+// folders synced. Reports the ratio of the medians, with min and max.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,9 +13,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <thread>
 
 #include "BenchRig.h"
+#include "Process.h"
+#include "platform/image/ImageOps.h"
 #include "browse/DefaultPhotos.h"
 #include "core/Static_Val.h"
 #include "platform/devices/Devices.h"
@@ -58,21 +64,42 @@ vp::AudioClipPtr Capture() {
     return std::make_shared<vp::AudioClip>("mic", 44100, 1, std::move(s));
 }
 
-void WriteSync(const std::string& path, const void* data, size_t n) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return;
-    if (::write(fd, data, n) != ssize_t(n)) {}
-    ::fsync(fd);
-    ::close(fd);
-}
-
 void BM_SaveTenClips(benchmark::State& state) {
     const std::string dir = bench::TempDir("save");
     bench::StartHeadlessApp(dir, std::make_unique<bench::FreeRunningHeadless>(1920, 1080));
     vp::Devices::Install(true);
     auto picture = vp::Texture::FromImage(Picture(2048, 1536), "picked");
     auto capture = Capture();
-    double save = 0, bare = 0, worst = 0, meanFrame = 0;
+    // The bare side's inputs, made once: a clip as the save writes it, the
+    // picture and its thumbnail as PPM, and a library text of the same size.
+    const std::string in = dir + "/bare-in", out = dir + "/bare-out";
+    fs::create_directories(in);
+    {
+        std::string why;
+        SaveWaw::WriteFile(in + "/clip.wav", *PhotoController::MakeSubclip(*capture, 0.3f), &why);
+        auto ppm = [](const std::string& path, const vp::Image& img) {
+            std::ofstream f(path, std::ios::binary);
+            f << "P6\n" << img.width << " " << img.height << "\n255\n";
+            for (size_t i = 0; i < img.rgba.size(); i += 4) f.write(reinterpret_cast<const char*>(&img.rgba[i]), 3);
+        };
+        ppm(in + "/full.ppm", picture->image());
+        const auto fit = TextureScaler::FitSize(2048, 1536, 400, 400);
+        ppm(in + "/thumb.ppm", vp::Resize(picture->image(), fit.width, fit.height));
+        DataBase lib;
+        for (int i = 0; i < browse::kBuiltinPlaces; ++i) lib.PhotoIDs.push_back(browse::BuiltinRecord(i));
+        std::ofstream(in + "/DB.json") << lib.ToJson();
+    }
+    const std::string script = in + "/save.sh";
+    std::ofstream(script) << "set -e\n"
+                             "mkdir -p \"$2/Sounds\" \"$2/Photos\"\n"
+                             "put() { dd of=\"$1.tmp\" bs=1M conv=fsync status=none; mv \"$1.tmp\" \"$1\"; }\n"
+                             "for i in 0 1 2 3 4 5 6 7 8 9; do put \"$2/Sounds/clip$i.wav\" < \"$1/clip.wav\"; done\n"
+                             "cjpeg -quality 75 \"$1/thumb.ppm\" | put \"$2/Photos/p_thumb.jpg\"\n"
+                             "cjpeg -quality 75 \"$1/full.ppm\" | put \"$2/Photos/p.jpg\"\n"
+                             "put \"$2/DB.json\" < \"$1/DB.json\"\n"
+                             "sync \"$2/Sounds\" \"$2/Photos\" \"$2\"\n";
+    std::vector<double> saves, bares;
+    double worst = 0, meanFrame = 0, idleWorst = 0, worstStep = 0;
     int worstFrame = -1;
     int framesTotal = 0;
     for (auto _ : state) {
@@ -95,10 +122,14 @@ void BM_SaveTenClips(benchmark::State& state) {
             pc->CurrentPhoto->AudioInfos.push_back(clip);
         }
         const std::string id = pc->CurrentPhoto->PhotoID;
-        // The picture has been on screen for a while before a save.
-        for (int i = 0; i < 3; ++i) {
+        // The picture has been on screen for a while before a save; the
+        // same screen's frames without a save are the frames' baseline (the
+        // headless renderer draws the whole 1920 x 1080 frame in software).
+        for (int i = 0; i < 30; ++i) {
+            auto f0 = Clock::now();
             vp::Engine::Get().Step(1 / 60.f);
             vp::Engine::Get().Render();
+            if (i >= 3) idleWorst = std::max(idleWorst, Ms(f0, Clock::now()));
         }
 
         auto t0 = Clock::now();
@@ -108,6 +139,7 @@ void BM_SaveTenClips(benchmark::State& state) {
         while (!stored) {
             auto f0 = Clock::now();
             vp::Engine::Get().Step(1 / 60.f);
+            worstStep = std::max(worstStep, Ms(f0, Clock::now()));
             vp::Engine::Get().Render();
             double ms = Ms(f0, Clock::now());
             if (ms > worst) worstFrame = framesInSave;
@@ -118,39 +150,42 @@ void BM_SaveTenClips(benchmark::State& state) {
             stored = vp::Prefs::HasKey(id);
             if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        save += Ms(t0, Clock::now());
+        saves.push_back(Ms(t0, Clock::now()));
 
-        // The bare work on the same data.
-        auto b0 = Clock::now();
-        auto cut = PhotoController::MakeSubclip(*capture, 0.3f);
-        for (int i = 0; i < 10; ++i) {
-            std::vector<uint8_t> bytes(SaveWaw::FileSize(cut->samples(), 1));
-            for (size_t k = 0; k < cut->samples(); ++k) {
-                int16_t v = int16_t(cut->data()[k] * 32767.f);
-                bytes[44 + k * 2] = uint8_t(v);
-                bytes[45 + k * 2] = uint8_t(v >> 8);
-            }
-            WriteSync(dir + "/bare" + std::to_string(i) + ".wav", bytes.data(), bytes.size());
+        // The same work by a separate program.
+        fs::remove_all(out);
+        auto b = bench::RunToExit({"/bin/sh", script, in, out});
+        if (!b.ok()) {
+            state.SkipWithError("the bare save script failed (dd, cjpeg, sync)");
+            break;
         }
-        auto thumb = vp::EncodeJpeg(TextureScaler::ScaleImage(picture->image(), 400, 400, FilterMode::Trilinear), 75);
-        WriteSync(dir + "/bare_thumb.jpg", thumb.data(), thumb.size());
-        auto full = vp::EncodeJpeg(picture->image(), 75);
-        WriteSync(dir + "/bare.jpg", full.data(), full.size());
-        bare += Ms(b0, Clock::now());
+        bares.push_back(b.ms);
     }
-    double n = double(state.iterations());
-    state.counters["save_ms"] = save / n;
-    state.counters["bare_ms"] = bare / n;
-    state.counters["ratio"] = bare > 0 ? save / bare : 0;
+    const double app = bench::Median(saves), bare = bench::Median(bares);
+    state.counters["save_app_ms"] = app;
+    state.counters["save_app_min_ms"] = bench::Min(saves);
+    state.counters["save_app_max_ms"] = bench::Max(saves);
+    state.counters["save_bare_ms"] = bare;
+    state.counters["save_bare_min_ms"] = bench::Min(bares);
+    state.counters["save_bare_max_ms"] = bench::Max(bares);
+    state.counters["save_ratio"] = app > 0 && bare > 0 ? app / bare : 0;
+    // The goal is no frame over 16 ms: the longest over that, and over the
+    // longest frame of the same screen without a save.
+    state.counters["max_frame_ratio"] = worst / 16.0;
+    state.counters["idle_max_frame_ms"] = idleWorst;
+    // The frames' behaviour alone (the save's own main-thread work), without
+    // the software drawing of the saving panel over the photo.
+    state.counters["max_step_ms"] = worstStep;
+    state.counters["max_step_ratio"] = worstStep / 16.0;
+    state.counters["max_frame_vs_idle_ratio"] = idleWorst > 0 ? worst / idleWorst : 0;
     state.counters["max_frame_ms"] = worst;
     state.counters["mean_frame_ms"] = framesTotal ? meanFrame / framesTotal : 0;
-    state.counters["over_50ms"] = worst > 50 ? 1 : 0;
     state.counters["worst_frame_index"] = worstFrame;
     vp::World::Get().Clear();
     vp::Devices::Shutdown();
     vp::Prefs::Close();
     fs::remove_all(dir);
 }
-BENCHMARK(BM_SaveTenClips)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveTenClips)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The window: the longest frame of each scene change, from the window
 // display's frame timing (work of a frame: input, behaviour, layout and
 // drawing; not the wait for the display), and the CPU an idle main menu
-// costs over 20 s against bare SDL2 programs that wait for events or present
-// every vsync. Runs on the given display or an Xvfb started here.
+// costs over 20 s against bare SDL2 programs, with the renderer the app
+// picks, that wait for events or present every display period. Runs on the given display or an Xvfb started here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,19 +57,73 @@ public:
         loop_.RunOnce();
         return true;
     }
-    // The longest frame (work alone, and with the present) from a tap on
-    // `button` until `settle` seconds after `scene` became active; -1 when
-    // the scene never came.
-    std::pair<double, double> Change(const std::string& button, const std::string& scene, double settle = 1.0) {
+    struct Result {
+        double longest = -1, longestPresent = -1;  // work alone, and with the present
+        double delayMs = -1;                       // the tap to the first presented frame of the new screen
+        int frames = -1;                           // frames run from the tap until that one
+        // The same from the frame that asked for the scene (after the old
+        // screen's own exit animation, e.g. the hub's tiles flying out).
+        double loadMs = -1;
+        int loadFrames = -1;
+    };
+    // From a tap on `button` until `settle` seconds after `scene` became
+    // active; -1s when the scene never came. The scene changes only once its
+    // pictures are decoded (or after ScenePreparer::kMaxDelay, which logs),
+    // so its first frame shows them.
+    Result Change(const std::string& button, const std::string& scene, double settle = 1.0) {
         uint64_t mark = vp::FrameTiming::count();
-        if (!Tap(button) || !WaitScene(scene)) return {-1, -1};
+        const double tapMs = vp::FrameTiming::NowMs();
+        vp::GameObject* o = vp::GameObject::Find(button);
+        if (!o) return {};
+        const vp::Vec2 at = vp::Screen::CanvasToScreen(o->WorldRect().center);
+        const float x = at.x, y = float(vp::Screen::height()) - at.y;
+        // A scene asked for in a frame is built at that frame's end once its
+        // pictures are ready, else it stays pending: the first frame after
+        // which it is either is the frame that asked.
+        double askedMs = -1;
+        uint64_t askedAt = 0;
+        auto frame = [&] {
+            const double startMs = vp::FrameTiming::NowMs();
+            const uint64_t index = vp::FrameTiming::count();
+            loop_.RunOnce();
+            auto& w = vp::World::Get();
+            if (askedMs < 0 && (w.pendingScene() == scene || w.ActiveSceneName() == scene)) {
+                askedMs = startMs;
+                askedAt = index;
+            }
+        };
+        vp::Input::Push({vp::PointerPhase::Down, 0, x, y, true});
+        frame();
+        vp::Input::Push({vp::PointerPhase::Up, 0, x, y, true});
+        frame();
+        auto end = Clock::now() + std::chrono::seconds(10);
+        while (vp::World::Get().ActiveSceneName() != scene && Clock::now() < end) frame();
+        if (vp::World::Get().ActiveSceneName() != scene) return {};
         RunFor(settle);
-        if (std::getenv("VP_BENCH_TRACE"))
+        Result r;
+        for (auto& f : vp::FrameTiming::Recent())
+            if (f.index >= mark && f.drawn && f.scene == scene) {
+                r.delayMs = f.atMs - tapMs;
+                r.frames = int(f.index - mark) + 1;
+                if (askedMs >= 0) {
+                    r.loadMs = f.atMs - askedMs;
+                    r.loadFrames = int(f.index - askedAt) + 1;
+                }
+                break;
+            }
+        // VP_BENCH_TRACE=MS prints every frame whose work took over MS (3
+        // when empty), marking those not drawn.
+        if (const char* trace = std::getenv("VP_BENCH_TRACE")) {
+            const double over = *trace ? std::atof(trace) : 3;
             for (auto& f : vp::FrameTiming::Recent())
-                if (f.index >= mark && f.workMs > 3)
-                    std::fprintf(stderr, "  %s frame %llu: step %.1f, work %.1f, present %.1f ms\n", f.scene.c_str(),
-                                 (unsigned long long)f.index, f.stepMs, f.workMs, f.presentMs);
-        return {vp::FrameTiming::LongestSince(mark), vp::FrameTiming::LongestSince(mark, true)};
+                if (f.index >= mark && f.workMs > over)
+                    std::fprintf(stderr, "  %s frame %llu%s: step %.1f, work %.1f, present %.1f ms\n", f.scene.c_str(),
+                                 (unsigned long long)f.index, f.drawn ? "" : " (not drawn)", f.stepMs, f.workMs,
+                                 f.presentMs);
+        }
+        r.longest = vp::FrameTiming::LongestSince(mark);
+        r.longestPresent = vp::FrameTiming::LongestSince(mark, true);
+        return r;
     }
 
 private:
@@ -108,32 +162,52 @@ void BM_SceneChangeLongestFrame(benchmark::State& state) {
     const Change tourSteps[] = {{"hub", "PlayButton", "Nupis"},          {"category", "NupiTemplate", "Category"},
                                 {"player", "Def_Cat_Family", "GameScene"}, {"player_back", "BackButton", "Category"},
                                 {"category_back", "BackButton", "Nupis"},  {"menu", "HomeButton", "MainMenu"}};
-    std::map<std::string, std::vector<std::pair<double, double>>> longest;
+    std::map<std::string, std::vector<Tour::Result>> longest;
     for (auto _ : state)
         for (auto& c : tourSteps) longest[c.tag].push_back(tour.Change(c.button, c.scene));
     // The first lap opens every screen for the first time; later laps come
-    // back. "_ms" is the frame's work, "_present_ms" adds the present.
-    double worst = 0, worstPresent = 0;
+    // back. "_ms" is the frame's work, "_present_ms" adds the present;
+    // "_delay_ms" and "_frames" run from the tap to the new screen's first
+    // frame, "_load_ms" and "_load_frames" from the frame that asked for the
+    // scene (on a return: the worst of the laps). A return is meant to show
+    // within two frames: "again_load_frames_ratio" is the worst over 2.
+    double worst = 0, worstPresent = 0, worstAgainFrames = 0;
     for (auto& [tag, v] : longest) {
-        state.counters[tag + "_first_ms"] = v.front().first;
-        state.counters[tag + "_first_present_ms"] = v.front().second;
-        double again = 0, againPresent = 0;
+        state.counters[tag + "_first_ms"] = v.front().longest;
+        state.counters[tag + "_first_present_ms"] = v.front().longestPresent;
+        state.counters[tag + "_first_delay_ms"] = v.front().delayMs;
+        state.counters[tag + "_first_frames"] = v.front().frames;
+        state.counters[tag + "_first_load_ms"] = v.front().loadMs;
+        state.counters[tag + "_first_load_frames"] = v.front().loadFrames;
+        double again = 0, againPresent = 0, againDelay = 0, againLoad = 0;
+        int againFrames = 0, againLoadFrames = 0;
         for (size_t i = 1; i < v.size(); ++i) {
-            again = std::max(again, v[i].first);
-            againPresent = std::max(againPresent, v[i].second);
+            again = std::max(again, v[i].longest);
+            againPresent = std::max(againPresent, v[i].longestPresent);
+            againDelay = std::max(againDelay, v[i].delayMs);
+            againFrames = std::max(againFrames, v[i].frames);
+            againLoad = std::max(againLoad, v[i].loadMs);
+            againLoadFrames = std::max(againLoadFrames, v[i].loadFrames);
         }
         if (v.size() > 1) {
             state.counters[tag + "_again_ms"] = again;
             state.counters[tag + "_again_present_ms"] = againPresent;
+            state.counters[tag + "_again_delay_ms"] = againDelay;
+            state.counters[tag + "_again_frames"] = againFrames;
+            state.counters[tag + "_again_load_ms"] = againLoad;
+            state.counters[tag + "_again_load_frames"] = againLoadFrames;
+            worstAgainFrames = std::max(worstAgainFrames, double(againLoadFrames));
         }
         for (auto& x : v) {
-            worst = std::max(worst, x.first);
-            worstPresent = std::max(worstPresent, x.second);
+            worst = std::max(worst, x.longest);
+            worstPresent = std::max(worstPresent, x.longestPresent);
         }
     }
     state.counters["worst_ms"] = worst;
     state.counters["worst_present_ms"] = worstPresent;
+    state.counters["again_load_frames_ratio"] = worstAgainFrames / 2.0;
     state.counters["cache_mb"] = double(vp::TextureCache::Get().bytes()) / (1 << 20);
+    state.counters["kept_mb"] = double(vp::TextureCache::Get().keptBytes()) / (1 << 20);
     vp::World::Get().Clear();
     engine.SetDisplay(nullptr);
     vp::Prefs::Close();
@@ -160,11 +234,11 @@ void BM_IdleMainMenuCpu(benchmark::State& state) {
     for (const char* copy : {"/a", "/b"})
         fs::copy(dir + "/family", dir + copy, fs::copy_options::recursive);
     for (auto _ : state) {
-        bench::Child moving = bench::Spawn({VP_APP_BINARY, "--network", "offline", "--data-dir", dir + "/a"});
+        bench::Child moving = bench::Spawn({bench::AppBinary(), "--network", "offline", "--data-dir", dir + "/a"});
         bench::Child resting = bench::Spawn(
-            {VP_APP_BINARY, "--network", "offline", "--data-dir", dir + "/b", "--set", "idle_timeout=1"});
-        bench::Child wait = bench::Spawn({VP_BARE_SDL, "wait"});
-        bench::Child vsync = bench::Spawn({VP_BARE_SDL, "vsync"});
+            {bench::AppBinary(), "--network", "offline", "--data-dir", dir + "/b", "--set", "idle_timeout=1"});
+        bench::Child wait = bench::Spawn({VP_BARE_SDL, "wait", bench::BareRenderer()});
+        bench::Child vsync = bench::Spawn({VP_BARE_SDL, "vsync", bench::BareRenderer()});
         bool ok = moving.WaitMark("scene MainMenu") > 0 && resting.WaitMark("scene MainMenu") > 0 &&
                   wait.WaitMark("frame") > 0 && vsync.WaitMark("frame") > 0;
         // Past the menu's entry and the resting copy's timeout.

@@ -8,9 +8,9 @@ set -eu
 PKGS="build-essential cmake pkg-config git ca-certificates
 libsdl2-dev libsdl2-ttf-dev fonts-sil-andika fonts-dejavu-core
 libturbojpeg0-dev libpng-dev libvorbis-dev libebur128-dev libcurl4-openssl-dev libzip-dev libv4l-dev libdbus-1-dev
-nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev libssl-dev openssl
+nlohmann-json3-dev libsqlite3-dev sqlite3 libcpp-httplib-dev libssl-dev openssl
 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth chromium dbus-daemon
-nginx-light unzip libjpeg-turbo-progs curl sox
+nginx-light zip unzip libjpeg-turbo-progs curl sox
 clang-14 libclang-rt-14-dev"
 
 if [ "${WITH_TOOLS:-0}" = 1 ]; then

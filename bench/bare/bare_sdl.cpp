@@ -4,12 +4,16 @@
 //                       surface draws one frame
 //   steps N             headless: N empty event polls, then one frame (the
 //                       bare side of "main menu ready after N fixed steps")
-//   window-first-frame  a 1280 x 720 window with the default renderer
-//                       presents one frame
+//   window-first-frame  a 1280 x 720 window presents one frame
 //   wait                a window that draws once and then waits for events
-//   vsync               a window that draws and presents every vsync
+//   vsync               a window that draws and presents every vsync (60 Hz
+//                       paced by the clock with the software renderer)
+// A window mode followed by "software" uses SDL's software renderer over the
+// window's framebuffer, as the app does without a GPU; else the default
+// (accelerated) one.
 // Each frame-mode run writes "frame\n" to the descriptor named by
-// VP_MARK_FD (when set) once its frame is drawn, then exits.
+// VP_MARK_FD (when set) once its frame is drawn, then stays up a moment
+// (the benchmark counts its libraries and ends it), then exits.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -43,21 +47,27 @@ int Headless(int steps) {
     Draw(r, 1920, 1080);
     SDL_RenderPresent(r);
     Mark();
+    SDL_Delay(500);
     return 0;
 }
 
-int Window(const std::string& mode) {
+int Window(const std::string& mode, bool software) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
     SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                        SDL_WINDOW_SHOWN);
     if (!win) return 1;
-    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* r =
+        software ? nullptr : SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     if (!r) return 1;
     Draw(r, 1280, 720);
     SDL_RenderPresent(r);
     Mark();
-    if (mode == "window-first-frame") return 0;
+    if (mode == "window-first-frame") {
+        SDL_Delay(500);
+        return 0;
+    }
     SDL_Event e;
     if (mode == "wait") {
         while (SDL_WaitEvent(&e)) {
@@ -69,6 +79,8 @@ int Window(const std::string& mode) {
         }
         return 0;
     }
+    const Uint64 period = SDL_GetPerformanceFrequency() / 60;
+    Uint64 next = SDL_GetPerformanceCounter();
     for (int frame = 0;; ++frame) {
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) return 0;
@@ -77,6 +89,13 @@ int Window(const std::string& mode) {
         SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
         SDL_RenderFillRect(r, &moving);
         SDL_RenderPresent(r);
+        if (software) {
+            // No vsync here: the display's rate by the clock.
+            next += period;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (next > now) SDL_Delay(Uint32((next - now) * 1000 / SDL_GetPerformanceFrequency()));
+            else next = now;
+        }
     }
 }
 
@@ -86,7 +105,8 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "first-frame";
     if (mode == "first-frame") return Headless(0);
     if (mode == "steps") return Headless(argc > 2 ? std::atoi(argv[2]) : 300);
-    if (mode == "window-first-frame" || mode == "wait" || mode == "vsync") return Window(mode);
+    if (mode == "window-first-frame" || mode == "wait" || mode == "vsync")
+        return Window(mode, argc > 2 && std::string(argv[2]) == "software");
     std::fprintf(stderr, "bare_sdl: unknown mode %s\n", mode.c_str());
     return 2;
 }

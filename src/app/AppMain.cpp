@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "core/LibraryLoader.h"
 #include "core/Static_Val.h"
 #include "platform/cloud/AnalyticsClient.h"
 #include "platform/cloud/RealtimeDatabase.h"
@@ -14,6 +15,7 @@
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/FrameTiming.h"
 #include "platform/engine/Host.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
@@ -32,6 +34,7 @@
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "shell/Scenes.h"
+#include "app/Kiosk.h"
 #include "app/SceneRegistry.h"
 
 namespace app {
@@ -57,6 +60,7 @@ const char* Usage() {
            "  --mic sine:HZ|silence|none       fake microphone (headless default sine:440)\n"
            "  --camera pattern[:back|:front]|none   fake cameras (headless default pattern)\n"
            "  --pick FILE|fail|cancel|none     what the gallery picker answers (headless default cancel; none: no chooser)\n"
+           "  --frame-log FILE       write a line per presented frame: monotonic ms, work ms, present ms, scene\n"
            "  --export-album FILE    write the own photos to a family album, then exit\n"
            "  --import-album FILE    add the photos of a family album, then exit\n"
            "  --share-page PHOTOID FILE   write a photo as a self-contained web page, then exit\n";
@@ -110,6 +114,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--frame-log") {
+            if (!need(o.frameLog)) return false;
         } else if (a == "--export-album") {
             if (!need(o.family.exportAlbum)) return false;
         } else if (a == "--import-album") {
@@ -283,6 +289,14 @@ void RunInPage(const Options& o) {
     });
 }
 
+namespace {
+// What saves and imports cut short by a kill left, once the store is open;
+// only the process that holds the data dir may judge what is left over.
+void RemoveLeftoversUnderLock() {
+    if (vp::DataDirLock::Holds(vp::Paths::DataDir())) LibraryLoader::RemoveInterruptedSaves();
+}
+}  // namespace
+
 int AppMain(int argc, char** argv) {
     Options o;
     std::string error;
@@ -301,13 +315,17 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: %s; close it first, or give another --data-dir\n", why.c_str());
         return 1;
     }
-    // The intro's tune decodes while the databases open.
-    PreloadBuiltinClipsInBackground({"Audio/IntroMusic"});
     if (o.family.Any()) {
         FinishServices();
+        RemoveLeftoversUnderLock();
         return StopBackgroundWork(RunFamilyCommand(o.family));
     }
 
+    if (!o.frameLog.empty() && !vp::FrameTiming::SetLogFile(o.frameLog)) {
+        FinishServices();
+        std::fprintf(stderr, "voicedphotos: cannot write the frame log %s\n", o.frameLog.c_str());
+        return 2;
+    }
     auto& engine = vp::Engine::Get();
     if (o.headless) {
         engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(o.screenW, o.screenH));
@@ -321,17 +339,19 @@ int AppMain(int argc, char** argv) {
     } else {
         FinishServices();
         std::fprintf(stderr, "voicedphotos: no display; try --headless, or `make demo` for a scripted tour\n");
-        return 1;
+        return StopBackgroundWork(1);
     }
     // Nothing before this point reads preferences or logs events.
     FinishServices();
+    RemoveLeftoversUnderLock();
+    if (app::KioskWanted()) app::InstallKiosk();
     // Seconds without input before idle animations rest (0: never).
     if (vp::Settings::Has("idle_timeout"))
         vp::IdleAnimations::SetTimeout(std::strtof(vp::Settings::Get("idle_timeout").c_str(), nullptr));
     std::string devError;
     if (!vp::Devices::Install(engine.display()->fixedStep(), &devError)) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
-        return 2;
+        return StopBackgroundWork(2);
     }
     // The services live for the whole run; the first scene is built at once,
     // as the frame boundary before the first frame.

@@ -20,6 +20,7 @@ struct Options {
     bool screenGiven = false;  // --screen also sizes the window
     std::vector<std::pair<std::string, std::string>> sets;  // --set key=value and device fakes
     bool help = false;
+    std::string frameLog;  // --frame-log: one line per presented frame
     FamilyCommand family;  // a one-shot command instead of the app
 };
 

@@ -36,6 +36,7 @@ std::shared_ptr<DataBase> LoadLibrary(bool& stored, std::string& error) {
     if (vp::Network::IsReachable()) {
         const std::string path = vp::Paths::DataDir() + "/Data.txt";
         vp::StorageReference ref(vp::Settings::Get("catalogue_bucket"), "Data.txt");
+        ref.SetMaxBytes(LibraryLoader::CatalogueMaxBytes());
         auto task = ref.DownloadToFile(path, [](double) {}, nullptr);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         while (!task->IsDone() && std::chrono::steady_clock::now() < until)

@@ -81,6 +81,9 @@ void DeclareSceneAssets() {
     prep.Follows("Intro", {"MainMenu", "Nupis"});
     prep.Follows("MainMenu", {"Nupis"});
     prep.Follows("Nupis", {"Category"});
+    // The screens' art (about 50 MB of pixels in all) stays once shown; the
+    // photos and thumbnails share the cache's budget.
+    prep.KeepPicturesUnder("ui/");
 }
 
 }  // namespace app

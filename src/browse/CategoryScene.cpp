@@ -254,6 +254,13 @@ void BuildCategoryScene() {
     edit->gameObject()->SetActive(false);
     view->EditButton = edit->gameObject();
     view->DeletePanel = MakeDeletePanel(canvas, view);
+    // The same notice as a save that fails in the recorder.
+    GameObject* failed = ui::Panel(canvas, "SaveFailedNotice", {0, -440}, {1180, 100}, Color::Hex(0xFF6B6B, 0.95f), 50)
+                             ->gameObject();
+    failed->GetComponent<ImageView>()->raycastTarget = false;
+    ui::Label(failed, "Text", StringExtensions::Localize("save_failed"), {0, 2}, {1150, 92}, 44, ui::kWhite)->shadow = true;
+    failed->SetActive(false);
+    view->SaveFailedNotice = failed;
     // Also in edit mode: the photos deleted in the last 30 days.
     Button* binButton = ui::PictureButton(canvas, "BinButton", "ui/btn_bin", kBinPos, kEditSize);
     binButton->gameObject()->AddComponent<Animator>(ui::PopController());

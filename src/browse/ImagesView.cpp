@@ -220,6 +220,11 @@ void ImagesView::EditPhoto(const std::string& PhotoID) {
 
 void ImagesView::DeleteButton() {
     Static_Val::LogEvent("delete_dialogue_yes");
+    if (DeletePanel) DeletePanel->SetActive(false);
+    if (SaveFailedNotice) SaveFailedNotice->SetActive(false);
+    // The library in memory changes only once the new one is stored, so a
+    // store that fails (a full disk, a read-only store) leaves the photo on
+    // screen, with the notice a failed save shows.
     bool kept = false;
     if (Static_Val::DB) {
         DataBase next = *Static_Val::DB;
@@ -240,10 +245,14 @@ void ImagesView::DeleteButton() {
         if (!kept && LibraryLoader::Store(next)) Static_Val::DB->PhotoIDs = std::move(next.PhotoIDs);
         else kept = true;
     }
-    if (kept) Log::Error("The photo could not be deleted; it stays in the library: " + DeletePhotoID);
-    else Prefs::DeleteKey(DeletePhotoID);
-    if (DeletePanel) DeletePanel->SetActive(false);
+    if (kept) return FailDelete();
+    Prefs::DeleteKey(DeletePhotoID);
     LoadAllImages();
+}
+
+void ImagesView::FailDelete() {
+    Log::Error("The photo could not be deleted; it stays in the library: " + DeletePhotoID);
+    if (SaveFailedNotice) SaveFailedNotice->SetActive(true);
 }
 
 Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasMask, Ref<ImageView> photoZone,

@@ -22,6 +22,8 @@ public:
     // "Recently deleted", shown with EditButton.
     vp::GameObject* BinButton = nullptr;
     vp::GameObject* DeletePanel = nullptr;
+    // Shown when a deletion could not be stored: the photo stays.
+    vp::GameObject* SaveFailedNotice = nullptr;
     vp::GameObject* UserDirection = nullptr;  // first-visit hint, trigger "Category"
     // Tiles of the current build whose photo is not built in; a tile removed
     // since reads as empty.
@@ -53,7 +55,8 @@ public:
     // A badge was tapped.
     void ShowConfirmationPanel(const std::string& PhotoID);
     // The confirmation: the photo leaves the library; a built-in photo comes
-    // back to a place 0 to 4 that it had taken.
+    // back to a place 0 to 4 that it had taken. When that cannot be stored
+    // (a full disk, a read-only store) the photo stays, with the notice.
     void DeleteButton();
 
     // Layout of the rows inside Content (the scene sets them to its art).
@@ -65,6 +68,7 @@ public:
     int rowCount() const { return rows_; }
 
 private:
+    void FailDelete();
     void ShowThumb(vp::ImageView* canvas, vp::ImageView* canvasMask, vp::ImageView* photoZone,
                    vp::TexturePtr texture);
     // Sizes the content to its rows (at least the view's height), keeping

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -62,7 +63,9 @@ class LibraryReader {
 public:
     using string_t = json::string_t;
 
-    LibraryReader(DataBase& db, std::vector<std::string>& problems) : db_(db), problems_(problems) {}
+    LibraryReader(DataBase& db, std::vector<std::string>& problems,
+                  std::vector<LibraryReadReport::DamagedRecord>& damaged)
+        : db_(db), problems_(problems), damaged_(damaged) {}
 
     const std::string& error() const { return error_; }
     // Whether the error came from the JSON syntax (worth a record-by-record
@@ -129,6 +132,7 @@ public:
             db_.PhotoIDs.push_back(std::make_shared<PhotoInfo>(
                 std::string(), PhotoCategory::None, 0, std::vector<AudioInfoPtr>{}));
             photo_ = db_.PhotoIDs.back().get();
+            photoDamaged_ = false;
             return Push(Ctx::Photo);
         }
         if (top == Ctx::ClipList) {
@@ -182,15 +186,21 @@ public:
 private:
     // Ids become file names: a record with any other id is left out whole.
     void CheckPhoto() {
-        if (IsPlainId(photo_->PhotoID)) return;
+        const size_t at = db_.PhotoIDs.size() - 1;
+        if (IsPlainId(photo_->PhotoID)) {
+            if (photoDamaged_) damaged_.push_back({at, photo_->PhotoID, false});
+            return;
+        }
         problems_.push_back("photo " + std::to_string(photoEntry_) + " has the id \"" +
                             IdForLog(photo_->PhotoID) +
                             "\", which is not a plain name (letters, digits, _ and -); left out");
+        damaged_.push_back({at, photo_->PhotoID, true});
         db_.PhotoIDs.pop_back();
         photo_ = nullptr;
     }
     void CheckClip() {
         if (IsPlainId(clip_->AudioID)) return;
+        photoDamaged_ = true;
         problems_.push_back("a clip of photo " + std::to_string(photoEntry_) + " has the id \"" +
                             IdForLog(clip_->AudioID) +
                             "\", which is not a plain name (letters, digits, _ and -); left out");
@@ -202,9 +212,11 @@ private:
     void NotARecord(Ctx list) {
         if (list == Ctx::PhotoList)
             problems_.push_back("entry " + std::to_string(++photoEntry_) + " of the photo list is not a record; left out");
-        else
+        else {
+            photoDamaged_ = true;
             problems_.push_back("an entry of the clip list of photo " + std::to_string(photoEntry_) +
                                 " is not a record; left out");
+        }
     }
 
     bool Fail(std::string why) {
@@ -256,6 +268,8 @@ private:
 
     DataBase& db_;
     std::vector<std::string>& problems_;
+    std::vector<LibraryReadReport::DamagedRecord>& damaged_;
+    bool photoDamaged_ = false;  // the photo being read lost a clip
     size_t photoEntry_ = 0;  // 1-based entry of the photo list being read
     bool syntaxError_ = false;
     bool sawPhotoList_ = false;
@@ -302,8 +316,9 @@ struct Parsed {
     std::string error;
 };
 
-Parsed ParseInto(std::string_view text, DataBase& db, std::vector<std::string>& problems) {
-    LibraryReader reader(db, problems);
+Parsed ParseInto(std::string_view text, DataBase& db, std::vector<std::string>& problems,
+                 std::vector<LibraryReadReport::DamagedRecord>& damaged) {
+    LibraryReader reader(db, problems, damaged);
     Parsed out;
     try {
         out.ok = json::sax_parse(text.begin(), text.end(), &reader);
@@ -350,11 +365,73 @@ size_t ValueEnd(std::string_view t, size_t i) {
     return std::string_view::npos;
 }
 
+// A copy of one record's text with every bare word or number that is not a
+// finite JSON number (NaN, Infinity, -inf, 1e400) replaced by null, which
+// reads as the field's default. Strings are left as they are.
+std::string WithoutNonFiniteNumbers(std::string_view t, size_t* replaced) {
+    std::string out;
+    out.reserve(t.size());
+    for (size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        if (c == '"') {
+            const size_t end = StringEnd(t, i);
+            const size_t stop = end == std::string_view::npos ? t.size() : end;
+            out.append(t.substr(i, stop - i));
+            i = stop;
+            continue;
+        }
+        const bool wordStart = c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9') ||
+                               (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!wordStart) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < t.size() && (t[j] == '-' || t[j] == '+' || t[j] == '.' || (t[j] >= '0' && t[j] <= '9') ||
+                                (t[j] >= 'a' && t[j] <= 'z') || (t[j] >= 'A' && t[j] <= 'Z')))
+            ++j;
+        const std::string word(t.substr(i, j - i));
+        bool keep = word == "true" || word == "false" || word == "null";
+        if (!keep) {
+            // Anything else that is not a finite number stays for the parser
+            // to refuse, unless it is one of the words for a non-finite value.
+            char* endp = nullptr;
+            const double v = std::strtod(word.c_str(), &endp);
+            const bool whole = endp && *endp == '\0';
+            keep = !whole || std::isfinite(v);
+        }
+        if (keep) {
+            out.append(word);
+        } else {
+            out.append("null");
+            ++*replaced;
+        }
+        i = j;
+    }
+    return out;
+}
+
+// The value of the first "PhotoID" key in a record's raw text, as written
+// (empty when there is none to read).
+std::string RawPhotoId(std::string_view t) {
+    const size_t key = t.find("\"PhotoID\"");
+    if (key == std::string_view::npos) return {};
+    size_t i = SkipSpace(t, key + 9);
+    if (i >= t.size() || t[i] != ':') return {};
+    i = SkipSpace(t, i + 1);
+    if (i >= t.size() || t[i] != '"') return {};
+    const size_t end = StringEnd(t, i);
+    if (end == std::string_view::npos) return {};
+    return std::string(t.substr(i + 1, end - i - 2));
+}
+
 // The second look at a text whose JSON breaks somewhere: find the photo
 // list of the top-level object by brackets and quotes alone, then read each
 // photo record on its own, so one broken record (or a text cut off part way)
 // costs only the records it touches.
-bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& problems) {
+bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& problems,
+                    std::vector<LibraryReadReport::DamagedRecord>& damaged) {
     size_t i = SkipSpace(t, 0);
     if (i >= t.size() || t[i] != '{') return false;
     ++i;
@@ -397,20 +474,32 @@ bool RecoverRecords(std::string_view t, DataBase& db, std::vector<std::string>& 
         const size_t end = ValueEnd(t, i);
         if (end == std::string_view::npos) {
             problems.push_back("the text ends inside photo record " + std::to_string(entry) + "; left out");
+            damaged.push_back({db.PhotoIDs.size(), RawPhotoId(t.substr(i)), true});
             break;
         }
+        const std::string_view raw = t.substr(i, end - i);
+        size_t nonFinite = 0;
         std::string one = "{\"PhotoIDs\":[";
-        one.append(t.substr(i, end - i));
+        one.append(WithoutNonFiniteNumbers(raw, &nonFinite));
         one.append("]}");
+        if (nonFinite > 0)
+            problems.push_back("record " + std::to_string(entry) + ": " + std::to_string(nonFinite) +
+                               " number(s) that are not finite (NaN, Infinity, 1e400) read as their field's default");
         DataBase single;
         std::vector<std::string> inner;
-        const Parsed p = ParseInto(one, single, inner);
+        std::vector<LibraryReadReport::DamagedRecord> innerDamaged;
+        const Parsed p = ParseInto(one, single, inner, innerDamaged);
         for (auto& line : inner) problems.push_back("record " + std::to_string(entry) + ": " + line);
+        const size_t at = db.PhotoIDs.size();
         if (p.ok) {
+            for (auto& d : innerDamaged) damaged.push_back({at + d.at, std::move(d.id), d.leftOut});
+            if (nonFinite > 0 && innerDamaged.empty() && !single.PhotoIDs.empty())
+                damaged.push_back({at, single.PhotoIDs.front()->PhotoID, false});
             for (auto& photo : single.PhotoIDs) db.PhotoIDs.push_back(std::move(photo));
         } else {
             problems.push_back("photo record " + std::to_string(entry) + " cannot be read (" + p.error +
                                "); left out");
+            damaged.push_back({at, RawPhotoId(raw), true});
         }
         i = end;
     }
@@ -434,7 +523,7 @@ std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* e
     }
 
     DataBase db;
-    Parsed p = ParseInto(text, db, r.problems);
+    Parsed p = ParseInto(text, db, r.problems, r.records);
     if (p.ok) {
         r.noPhotoList = !p.sawPhotoList;
         return db;
@@ -442,7 +531,9 @@ std::optional<DataBase> DataBase::FromJson(std::string_view text, std::string* e
     if (p.syntaxError) {
         DataBase recovered;
         std::vector<std::string> lines;
-        if (RecoverRecords(text, recovered, lines) && !recovered.PhotoIDs.empty()) {
+        std::vector<LibraryReadReport::DamagedRecord> damaged;
+        if (RecoverRecords(text, recovered, lines, damaged) && !recovered.PhotoIDs.empty()) {
+            r.records = std::move(damaged);
             // The first pass's notes cover records that are read again here.
             r.problems.resize(repaired.empty() ? 0 : 1);
             r.problems.push_back("the text is not valid JSON (" + p.error + "); " +

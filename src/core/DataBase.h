@@ -16,6 +16,17 @@ struct LibraryReadReport {
     std::vector<std::string> problems;
     // The text has no "PhotoIDs" list at all (a text of another shape).
     bool noPhotoList = false;
+    // A photo record that did not read whole: `at` is its place in the list
+    // read (for one left out, where it would have stood), `id` its id as far
+    // as it reads (perhaps not a plain name, or empty), `leftOut` whether it
+    // is missing from the list. A caller that has a better copy of the
+    // record can put that in its place.
+    struct DamagedRecord {
+        size_t at = 0;
+        std::string id;
+        bool leftOut = false;
+    };
+    std::vector<DamagedRecord> records;
     bool damaged() const { return !problems.empty(); }
 };
 
@@ -33,7 +44,8 @@ public:
 
     // Reads a library text leniently. Key order does not matter, unknown
     // keys are ignored, a missing or wrongly typed value reads as its
-    // default (0, false, empty list), numbers may carry a fraction. Bytes
+    // default (0, false, empty list), numbers may carry a fraction, a number
+    // that is not finite (NaN, Infinity, 1e400) reads as its default. Bytes
     // that are not UTF-8 are replaced; a photo or clip whose id is not a
     // plain name (IsPlainId) is left out; when the JSON breaks off, every
     // photo record that reads on its own is kept. Each of these goes into

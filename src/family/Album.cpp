@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 
 #include "core/Ids.h"
@@ -46,6 +48,47 @@ std::string Hash(const std::string& picture, const std::vector<std::pair<const A
     return h.HexDigest();
 }
 
+// The same hash from the files themselves, read a piece at a time, so that a
+// photo's clips are never all in memory. Nullopt when a file cannot be read
+// whole.
+std::optional<std::string> HashFiles(const std::string& picture,
+                                     const std::vector<std::pair<const AudioInfo*, std::string>>& clips) {
+    vp::Sha256 h;
+    std::vector<char> buf(size_t(1) << 16);
+    auto field = [&](std::string_view s) {
+        uint64_t n = s.size();
+        h.Update(&n, sizeof n);
+        h.Update(s);
+    };
+    auto file = [&](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::error_code ec;
+        const uint64_t size = fs::file_size(path, ec);
+        if (!in || ec) return false;
+        h.Update(&size, sizeof size);
+        uint64_t read = 0;
+        while (in) {
+            in.read(buf.data(), std::streamsize(buf.size()));
+            const auto got = size_t(in.gcount());
+            h.Update(buf.data(), got);
+            read += got;
+        }
+        return read == size;
+    };
+    if (!file(picture)) return std::nullopt;
+    for (auto& [info, path] : clips) {
+        std::string meta;
+        AppendJsonFloat(meta, info->AudioLenght);
+        meta += ',';
+        AppendJsonFloat(meta, info->AudioPosition.x);
+        meta += ',';
+        AppendJsonFloat(meta, info->AudioPosition.y);
+        field(meta);
+        if (!file(path)) return std::nullopt;
+    }
+    return h.HexDigest();
+}
+
 bool IsOwn(const PhotoInfo& p) { return !p.IsBuiltin() && p.PhotoCategory == PhotoCategory::User; }
 
 // Moves a staged file into place; both lie under the data dir's file system
@@ -72,9 +115,11 @@ std::string AlbumResult::Line() const {
 }
 
 bool StoreImported(const DataBase& db, const std::vector<PhotoInfoPtr>& added) {
+    // One transaction, so one sync however many photos came in.
+    std::vector<std::pair<std::string, std::string>> own;
     for (auto& p : added)
-        if (p) vp::Prefs::SetString(p->PhotoID, p->ToJson());
-    return LibraryLoader::Store(db);
+        if (p) own.emplace_back(p->PhotoID, p->ToJson());
+    return LibraryLoader::Store(db, std::move(own));
 }
 
 std::string PhotoContentHash(const PhotoInfo& photo) {
@@ -106,10 +151,13 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
     std::string photos = "[";
     nlohmann::json hashes = nlohmann::json::array();
     size_t done = 0;
+    // Pictures are JPEG already: stored. Clips deflate at the fastest level,
+    // which packs a recording's quiet rest about as well as the slowest.
+    // Files are read while the archive is written, one at a time.
+    constexpr int kStore = 0, kClipLevel = 1;
     for (auto& p : own) {
         auto pic = PicturePath(*p);
-        auto picture = pic ? vp::ReadWholeFile(*pic) : std::nullopt;
-        if (!picture) {
+        if (!pic) {
             vp::Log::Warning("Album export: " + p->PhotoID + " is left out, its picture is missing");
             continue;
         }
@@ -117,27 +165,30 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
         bool complete = true;
         for (auto& a : p->AudioInfos) {
             auto cp = a ? ClipPath(*p, *a) : std::nullopt;
-            auto bytes = cp ? vp::ReadWholeFile(*cp) : std::nullopt;
-            if (!bytes) {
+            if (!cp) {
                 vp::Log::Warning("Album export: " + p->PhotoID + " is left out, its clip " +
                                  (a ? a->AudioID : std::string("?")) + " is missing");
                 complete = false;
                 break;
             }
-            clips.emplace_back(a.get(), std::move(*bytes));
+            clips.emplace_back(a.get(), *cp);
         }
         if (!complete) continue;
-        hashes.push_back(Hash(*picture, clips));
-        zip.Add("Photos/" + p->PhotoID + ".jpg", std::vector<uint8_t>(picture->begin(), picture->end()), false);
+        auto hash = HashFiles(*pic, clips);
+        if (!hash) {
+            vp::Log::Warning("Album export: " + p->PhotoID + " is left out, a file of it cannot be read");
+            continue;
+        }
+        hashes.push_back(*hash);
+        if (!zip.AddFile("Photos/" + p->PhotoID + ".jpg", *pic, kStore, &r.error)) return r;
         if (auto th = ThumbnailPath(*p))
-            if (auto bytes = vp::ReadWholeFile(*th))
-                zip.Add("Photos/" + p->PhotoID + "_thumb.jpg", std::vector<uint8_t>(bytes->begin(), bytes->end()),
-                        false);
-        for (auto& [info, bytes] : clips)
-            zip.Add("Sounds/" + info->AudioID + ".wav", std::vector<uint8_t>(bytes.begin(), bytes.end()), true);
+            if (!zip.AddFile("Photos/" + p->PhotoID + "_thumb.jpg", *th, kStore, &r.error)) return r;
+        for (auto& [info, path] : clips)
+            if (!zip.AddFile("Sounds/" + info->AudioID + ".wav", path, kClipLevel, &r.error)) return r;
         if (photos.size() > 1) photos += ',';
         p->AppendJson(photos);
         ++r.photos;
+        // Hashing reads every file once, as writing does.
         if (progress) progress(0.5f * float(++done) / float(own.size()));
     }
     photos += ']';

@@ -139,7 +139,11 @@ void FamilyPanel::StartImport(const std::string& given) {
         out.photos = r.photos;
         out.line = r.Line();
         out.added = r.added;
-        if (r.ok) out.library = db;
+        if (r.ok) {
+            out.library = db;
+            // The library's write and its syncs stay off the main thread.
+            out.stored = family::StoreImported(*db, r.added);
+        }
         return out;
     });
     Static_Val::LogEvent("album_import");
@@ -185,9 +189,10 @@ void FamilyPanel::Finish(const family::JobResult& r) {
         return;
     }
     if (r.ok && r.library && Static_Val::DB) {
-        // Files are in place; now the records, their own copies, the library.
+        // Files are in place and the worker stored the records with the
+        // library; the main thread only takes the new list.
         Static_Val::DB->PhotoIDs = r.library->PhotoIDs;
-        if (!family::StoreImported(*Static_Val::DB, r.added))
+        if (!r.stored)
             vp::Log::Error("The library could not be stored; the imported photos are kept for this run only");
     }
     if (r.ok)

@@ -27,6 +27,7 @@ struct JobResult {
     int photos = 0;
     std::vector<PhotoInfoPtr> added;   // an import's new records
     bool cancelled = false;            // the parent closed the chooser
+    bool stored = false;               // an import's library reached the store (on the worker)
 };
 }  // namespace family
 

@@ -25,6 +25,7 @@ vp::GameObject* BackKey::Target() {
 
 void BackKey::Update() {
     if (!vp::Input::GetKeyDown(vp::Key::Back)) return;
+    if (Intercept && Intercept()) return;
     if (auto* o = Target())
         if (auto* b = o->GetComponent<vp::Button>()) b->Click();
 }

@@ -28,7 +28,12 @@ std::vector<int> ParentialControl::AllAnswers() {
     return {s.begin(), s.end()};
 }
 
-void ParentialControl::Awake() { instance_ = vp::MakeRef(this); }
+void ParentialControl::Awake() {
+    instance_ = vp::MakeRef(this);
+    // A screen with a gate outside edit mode is the child's: the grown-ups'
+    // visit is over.
+    if (!Static_Val::EditMode) EndVisit();
+}
 
 void ParentialControl::AskQuestion(const std::string& _SceneName) {
     if (OnRequest) OnRequest();
@@ -40,19 +45,38 @@ void ParentialControl::AskQuestion(const std::string& _SceneName) {
     SceneName = _SceneName;
     onPass_ = nullptr;
     if (SceneName == "Record") Static_Val::LogEvent("parent_button");
+    if (visit_) return Pass();
     ShowQuestion();
 }
 
 void ParentialControl::AskQuestion(const std::string& request, std::function<void()> onPass) {
     SceneName = request;
     onPass_ = std::move(onPass);
+    if (visit_) return Pass();
     ShowQuestion();
 }
 
 void ParentialControl::AskQuestion() {
     onPass_ = nullptr;
     SceneName = "AgeLine";
+    if (visit_) return Pass();
     ShowQuestion();
+}
+
+void ParentialControl::Pass() {
+    visit_ = true;
+    if (QuestionPanel) QuestionPanel->SetActive(false);
+    if (onPass_) {
+        auto pass = std::move(onPass_);
+        onPass_ = nullptr;
+        pass();
+        return;
+    }
+    if (SceneName != "AgeLine") {
+        vp::World::Get().LoadScene(SceneName);
+        return;
+    }
+    if (OnAgePath) OnAgePath();
 }
 
 void ParentialControl::AskQuestion(int Age) {
@@ -77,20 +101,12 @@ void ParentialControl::ShowQuestion() {
 }
 
 void ParentialControl::AnsverQuestion(int _result) {
-    if (onPass_) {
-        auto pass = std::move(onPass_);
-        onPass_ = nullptr;
-        if (QuestionPanel) QuestionPanel->SetActive(false);
-        if (_result == Ansver) pass();
+    if (_result == Ansver) {
+        Pass();
         return;
     }
-    if (_result == Ansver) {
-        if (SceneName != "AgeLine") {
-            vp::World::Get().LoadScene(SceneName);
-            return;
-        }
-        if (OnAgePath) OnAgePath();
-    }
+    // A wrong answer opens nothing.
+    onPass_ = nullptr;
     if (QuestionPanel) QuestionPanel->SetActive(false);
 }
 
@@ -104,20 +120,20 @@ ParentialControl* BuildParentalGate(GameObject* canvas) {
     GameObject* panel = ui::Node(root, "QuestionPanel", {0, 0}, {1920, 1080});
     // The dimmer catches stray taps so nothing behind the gate reacts.
     ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1100, 720})->gameObject();
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1100, 760})->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    auto* text = ui::Label(card, "QuestionText", "", {0, 150}, {960, 300}, 64, ui::kInk);
+    auto* text = ui::Label(card, "QuestionText", "", {0, 195}, {960, 240}, 60, ui::kInk);
     gate->QuestionText = text;
     gate->QuestionPanel = panel;
 
-    auto answers = ParentialControl::AllAnswers();
-    float spacing = 200;
-    float x0 = -spacing * float(answers.size() - 1) / 2;
-    for (size_t i = 0; i < answers.size(); ++i) {
-        int n = answers[i];
+    // The digits 1 to 9 and 0 in two rows of five, like a phone's pad.
+    constexpr float kSpacing = 190;
+    constexpr float kRowY[2] = {-20, -210};
+    for (int i = 0; i < ParentialControl::kPadDigits; ++i) {
+        int n = (i + 1) % ParentialControl::kPadDigits;
         auto* b = ui::PictureButton(card, "Answer_" + std::to_string(n), "ui/btn_answer",
-                                    {x0 + spacing * float(i), -130}, {170, 170});
-        ui::Label(b->gameObject(), "Number", std::to_string(n), {0, 4}, {170, 170}, 84, ui::kWhite);
+                                    {kSpacing * float(i % 5 - 2), kRowY[i / 5]}, {160, 160});
+        ui::Label(b->gameObject(), "Number", std::to_string(n), {0, 4}, {160, 160}, 80, ui::kWhite);
         b->gameObject()->AddComponent<Animator>(ui::PopController());
         b->onClick.AddListener([gate, n, b] {
             ui::Pop(b);
@@ -125,7 +141,7 @@ ParentialControl* BuildParentalGate(GameObject* canvas) {
         });
         ui::ClickSoundOnEnter(b);
     }
-    auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", {500, 310}, {110, 110});
+    auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", {500, 330}, {110, 110});
     close->onClick.AddListener([panel, gate] {
         gate->Forget();
         panel->SetActive(false);

@@ -29,8 +29,18 @@ public:
         int answer;
     };
     static Question QuestionRow(int r);
-    // Every distinct answer of the table, for the answer buttons.
+    // Every distinct answer of the table.
     static std::vector<int> AllAnswers();
+    // The answer is typed on a pad of the ten digits, so a random tap on it
+    // passes one time in ten; any digit answers, and a wrong one closes.
+    static constexpr int kPadDigits = 10;
+
+    // One visit of the grown-ups' side: after a right answer the gate lets
+    // every further request through until the visit ends: a screen with a
+    // gate opens outside edit mode (the child's side), or the main menu's
+    // parents' panels close.
+    static bool InVisit() { return visit_; }
+    static void EndVisit() { visit_ = false; }
 
     void Awake() override;
     void AskQuestion(const std::string& _SceneName);
@@ -45,7 +55,9 @@ public:
 
 private:
     void ShowQuestion();
+    void Pass();
     std::function<void()> onPass_;
+    static inline bool visit_ = false;
     static inline vp::Ref<ParentialControl> instance_;
 };
 

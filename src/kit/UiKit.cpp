@@ -9,6 +9,7 @@
 #include "services/SoundController.h"
 
 #include "platform/engine/Component.h"
+#include "platform/ui/PanelShield.h"
 
 namespace ui {
 
@@ -52,6 +53,7 @@ ImageView* Picture(GameObject* parent, const std::string& name, const std::strin
                    Vec2 size) {
     GameObject* o = Node(parent, name, pos, size);
     auto* img = o->AddComponent<ImageView>(tex.empty() ? nullptr : LoadBuiltinTexture(tex));
+    if (name == kDimmerName) o->AddComponent<PanelShield>();
     if ((size.x == 0 || size.y == 0)) {
         if (img->texture)
             img->SetNativeSize();
@@ -106,6 +108,7 @@ ImageView* Panel(GameObject* parent, const std::string& name, Vec2 pos, Vec2 siz
     auto* img = o->AddComponent<ImageView>();
     img->color = color;
     img->cornerRadius = radius;
+    if (name == kDimmerName) o->AddComponent<PanelShield>();
     return img;
 }
 

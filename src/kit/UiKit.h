@@ -51,6 +51,10 @@ vp::Text* Label(vp::GameObject* parent, const std::string& name, const std::stri
                 bool bold = true, vp::TextAlign align = vp::TextAlign::Center);
 vp::ImageView* Panel(vp::GameObject* parent, const std::string& name, vp::Vec2 pos, vp::Vec2 size,
                      vp::Color color, float radius = 40);
+// A modal panel's full-screen backdrop is named so (by Panel or Picture): it
+// takes the taps behind the panel and carries PanelShield, so the taps that
+// close the panel end with it.
+inline constexpr const char* kDimmerName = "Dimmer";
 
 // The button's ButtonCode (added once): the soft click when the pointer comes
 // onto it, and the shared handlers.

@@ -132,9 +132,9 @@ private:
     // The circle's "Level": how loud the voice is right now.
     void ShowLevel();
     vp::Routine SaveRoutine();
-    // The library and the photo's key, once the files are in place; false
-    // (and the failure shown) when the library cannot be stored.
-    bool FinishSave(SaveJob& job);
+    // Once the files are in place and `library` (with the photo at
+    // `replaced`, or -1 when added) is stored: takes it and shows the result.
+    void FinishSave(SaveJob& job, std::vector<PhotoInfoPtr> library, int replaced);
     void FailSave(const std::string& why);
     // Puts CurrentPhoto into `photos`: over the built-in photo it was
     // recorded on (its index is returned), else at index 5 (-1).

@@ -2,6 +2,7 @@
 // names), then the library and the photo's own key, then the done panel.
 // A failed write leaves the library as it was and the photo on screen.
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 #include "core/DeletedPhotos.h"
@@ -11,8 +12,10 @@
 #include "core/Static_Val.h"
 #include "platform/engine/Animator.h"
 #include "platform/files/Paths.h"
+#include "platform/files/PlacementList.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/task/BackgroundJob.h"
 #include "recorder/PhotoController.h"
 #include "recorder/SaveJob.h"
 #include "services/SoundController.h"
@@ -95,7 +98,31 @@ Routine PhotoController::SaveRoutine() {
         FailSave(job->error);
         co_return;
     }
-    if (!FinishSave(*job)) co_return;
+    for (const auto& line : job->logLines)
+        if (line.rfind("Image Saved", 0) != 0) Log::Info(line);
+    // The new library is stored before it replaces the one in memory, so a
+    // store that fails leaves both as they were and the save can be retried.
+    // Its text and its syncs are the worker's: no frame waits for the disk.
+    if (!Static_Val::DB) Static_Val::DB = std::make_shared<DataBase>();
+    auto next = std::make_shared<DataBase>(*Static_Val::DB);
+    const int replaced = PlaceInLibrary(next->PhotoIDs);
+    std::pair<std::string, std::string> record{CurrentPhoto->PhotoID, CurrentPhoto->ToJson()};
+    // Through the loader, which refuses while an unreadable stored text
+    // could not be kept aside; the photo's own copy goes in the same
+    // transaction.
+    auto store = BackgroundJob<bool>::Start(
+        [next, record](const std::atomic<bool>&) { return LibraryLoader::Store(*next, {record}); });
+    while (!store->IsDone()) co_await NextFrame{};
+    if (!store->Result()) {
+        // Nothing names the new files: they go, or every failed try would
+        // leave its clips and picture behind on a disk that is already full.
+        for (const std::string& path : job->placed) std::remove(path.c_str());
+        PlacementList::Remove(job->placingList);
+        FailSave("the library could not be stored");
+        co_return;
+    }
+    PlacementList::Remove(job->placingList);
+    FinishSave(*job, std::move(next->PhotoIDs), replaced);
     while (saveElapsed_ < kDonePanelAfter) {
         if (SaveProgress) SaveProgress->fillAmount = std::min(1.f, saveElapsed_ / kDonePanelAfter);
         co_await NextFrame{};
@@ -133,29 +160,14 @@ int PhotoController::PlaceInLibrary(std::vector<PhotoInfoPtr>& photos) const {
     return -1;
 }
 
-bool PhotoController::FinishSave(SaveJob& job) {
-    for (const auto& line : job.logLines)
-        if (line.rfind("Image Saved", 0) != 0) Log::Info(line);
-    // The new library is stored before it replaces the one in memory, so a
-    // store that fails leaves both as they were and the save can be retried.
-    if (!Static_Val::DB) Static_Val::DB = std::make_shared<DataBase>();
-    DataBase next = *Static_Val::DB;
+void PhotoController::FinishSave(SaveJob& job, std::vector<PhotoInfoPtr> library, int replaced) {
     const bool fromSample = Static_Val::SelectedDefPhoto != nullptr;
-    const int replaced = PlaceInLibrary(next.PhotoIDs);
-    // Through the loader, which refuses while an unreadable stored text
-    // could not be kept aside.
-    if (!LibraryLoader::Store(next)) {
-        FailSave("the library could not be stored");
-        return false;
-    }
-    Static_Val::DB->PhotoIDs = std::move(next.PhotoIDs);
+    Static_Val::DB->PhotoIDs = std::move(library);
     if (fromSample) {
         Static_Val::LogEvent("add_photo_from_samples");
         if (replaced >= 0) Static_Val::LastImage = replaced;
         Static_Val::SelectedDefPhoto = nullptr;
     }
-    if (!Prefs::SetString(CurrentPhoto->PhotoID, CurrentPhoto->ToJson()))
-        Log::Error("The photo's own record could not be stored: " + CurrentPhoto->PhotoID);
     if (editing_) {
         if (editing_->PhotoID != CurrentPhoto->PhotoID) Prefs::DeleteKey(editing_->PhotoID);
         // Last: the files that only the old record used.
@@ -176,7 +188,6 @@ bool PhotoController::FinishSave(SaveJob& job) {
     for (auto& clip : CurrentPhoto->AudioInfos)
         if (clip) clip->audioClip.reset();
     job_.reset();
-    return true;
 }
 
 void PhotoController::FailSave(const std::string& why) {

@@ -7,6 +7,7 @@
 
 #include "platform/audio/TidyRecording.h"
 #include "platform/files/DurableFile.h"
+#include "platform/files/PlacementList.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageOps.h"
 #include "platform/task/BackgroundJob.h"
@@ -22,6 +23,19 @@ void SaveJob::Run() {
         error = std::move(why);
         ok = false;
         done = true;
+    };
+    // The files are named in a list before they appear under their names, so
+    // a start after a kill can take away what no record came to name.
+    auto place = [&](std::string* why) {
+        auto list = vp::PlacementList::Write(dataDir, batch.paths(), why);
+        if (!list) return false;
+        if (!batch.Commit(why)) {
+            vp::PlacementList::Remove(*list);
+            return false;
+        }
+        placingList = *list;
+        placed = batch.paths();
+        return true;
     };
     std::error_code ec;
     const std::string sounds = dataDir + "/Sounds";
@@ -49,7 +63,7 @@ void SaveJob::Run() {
 
     photoPath = photos + "/" + photoId + ".jpg";
     if (!writePicture) {
-        if (!batch.Commit(&why0)) return fail(why0);
+        if (!place(&why0)) return fail(why0);
         progress = 1.f;
         ok = true;
         done = true;
@@ -61,7 +75,10 @@ void SaveJob::Run() {
     // first, or its clear parts would come out black.
     const vp::Image flat = vp::Flatten(*shown, kPictureBackground);
     const vp::Image* full = &flat;
-    vp::Image thumbImage = TextureScaler::ScaleImage(*full, 400, 400, FilterMode::Trilinear);
+    // One area-averaging pass straight from the full picture: a mip chain of
+    // it would cost far more than encoding the thumbnail.
+    const TextureScaler::Size fit = TextureScaler::FitSize(full->width, full->height, 400, 400);
+    vp::Image thumbImage = vp::Resize(*full, fit.width, fit.height);
     std::vector<uint8_t> thumb = vp::EncodeJpeg(thumbImage, 75);
     if (thumb.empty()) return fail("the thumbnail could not be encoded");
     std::string why;
@@ -72,7 +89,7 @@ void SaveJob::Run() {
     std::vector<uint8_t> jpeg = vp::EncodeJpeg(*full, 75);
     if (jpeg.empty()) return fail("the picture could not be encoded");
     if (!batch.Stage(photoPath, {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}, &why)) return fail(why);
-    if (!batch.Commit(&why)) return fail(why);
+    if (!place(&why)) return fail(why);
     logLines.push_back("Image Saved : " + photoPath);
     progress = 1.f;
     ok = true;

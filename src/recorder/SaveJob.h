@@ -41,6 +41,10 @@ struct SaveJob {
     std::string error;
     std::vector<std::string> logLines;  // in the order the files were written
     std::string photoPath;
+    // The files placed under their names, and the list that names them
+    // until the library is stored (PlacementList).
+    std::vector<std::string> placed;
+    std::string placingList;
 
     // Does the work on the calling thread.
     void Run();

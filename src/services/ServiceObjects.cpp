@@ -23,10 +23,11 @@ void AddServiceObjects() {
     auto* soundObj = vp::GameObject::Create("SoundController");
     world.DontDestroyOnLoad(soundObj);
     auto* s = soundObj->AddComponent<SoundController>();
-    // Only the intro's tune is decoded before the first frame; the others
-    // decode on workers meanwhile and join their slots once decoded.
-    s->IntroMusic = LoadBuiltinClip("Audio/IntroMusic");
+    // Every clip, the intro's tune too, decodes on a worker from the first
+    // frame's behaviour on, so nothing holds up that frame; each joins its
+    // slot once decoded (the tune then starts).
     std::pair<vp::AudioClipPtr*, const char*> slots[] = {
+        {&s->IntroMusic, "Audio/IntroMusic"},
         {&s->IntroCheer, "Audio/IntroCheer"},
         {&s->CategoryButton, "Audio/CategoryButton"}, {&s->ClassicButton, "Audio/ClassicButton"},
         {&s->PlayButton, "Audio/PlayButton"},       {&s->ShutterButton, "Audio/ShutterButton"},
@@ -35,9 +36,6 @@ void AddServiceObjects() {
         {&s->Tut_Brother, "Audio/Tut_Brother"},     {&s->Tut_Berry, "Audio/Tut_Berry"},
         {&s->Tut_Nupi, "Audio/Tut_Nupi"},
     };
-    std::vector<std::string> paths;
-    for (auto& [slot, path] : slots) paths.emplace_back(path);
-    PreloadBuiltinClipsInBackground(paths);
     for (auto& [slot, path] : slots) s->FillWhenDecoded(slot, path);
     // The long tune decodes on a worker when it is first wanted.
 

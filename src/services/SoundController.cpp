@@ -114,7 +114,10 @@ void SoundController::Awake() {
 void SoundController::Start() {
     if (instance_.get() != this) return;
     if (vp::World::Get().ActiveSceneName() == "Intro") {
-        if (vp::Prefs::GetInt(PrefKeys::Sound) == 1) Effect(IntroMusic);
+        if (IntroMusic)
+            Effect(IntroMusic);
+        else
+            introWhenDecoded_ = true;
         Invoke("PlayAfter", 5.f, [this] { PlayAfter(); });
     } else if (vp::Prefs::GetInt(PrefKeys::Music) == 1) {
         StartBackground();
@@ -122,6 +125,14 @@ void SoundController::Start() {
 }
 
 void SoundController::Update() {
+    if (!lateDecodesStarted_) {
+        // Here rather than at start-up: a fixed-step frame waits for every
+        // decode started before it, and the first one needs none of them.
+        lateDecodesStarted_ = true;
+        std::vector<std::string> paths;
+        for (auto& late : lateClips_) paths.push_back(late.second);
+        PreloadBuiltinClipsInBackground(paths);
+    }
     for (auto it = lateClips_.begin(); it != lateClips_.end();) {
         if (auto clip = DecodedBuiltinClip(it->second)) {
             *it->first = clip;
@@ -129,6 +140,10 @@ void SoundController::Update() {
         } else {
             ++it;
         }
+    }
+    if (introWhenDecoded_ && IntroMusic) {
+        introWhenDecoded_ = false;
+        Effect(IntroMusic);
     }
     if (startMusicWhenLoaded_ && TakeLoadedMusic()) {
         startMusicWhenLoaded_ = false;

@@ -26,8 +26,9 @@ public:
     vp::AudioSource* Music = nullptr;
     vp::AudioSource* Sound = nullptr;
 
-    // Slots whose clips decode in the background; each is filled by the first
-    // frame that finds its clip decoded (nothing waits for it).
+    // Slots whose clips decode in the background, started by the first
+    // frame's behaviour; each is filled by the first frame that finds its
+    // clip decoded (nothing waits for it).
     void FillWhenDecoded(vp::AudioClipPtr* slot, std::string path);
 
     void Awake() override;
@@ -63,6 +64,8 @@ private:
     static inline vp::Ref<SoundController> instance_;
     std::vector<std::pair<vp::AudioClipPtr*, std::string>> lateClips_;
     bool startMusicWhenLoaded_ = false;
+    bool lateDecodesStarted_ = false;
+    bool introWhenDecoded_ = false;  // the intro's tune plays as soon as it is there
     bool musicLoadTried_ = false;
 };
 

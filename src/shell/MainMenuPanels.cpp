@@ -6,6 +6,7 @@
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/Animator.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
 #include "services/StringExtensions.h"
@@ -355,6 +356,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
 
     Button* close = RoundButton(card, "ProfileCloseButton", "ui/btn_close", {760, 420}, 110);
     close->onClick.AddListener([panel, close] {
+        ParentialControl::EndVisit();
         panel->SetActive(false);
         close->gameObject()->SetActive(false);
     });
@@ -522,5 +524,30 @@ GameObject* BuildQuitSlider(GameObject* parent, Vec2 knobPos) {
     confirm->Arrow = hint;
     return root;
 }
+
+namespace {
+bool g_storageNoticeShown = false;
+}  // namespace
+
+GameObject* BuildStorageNotice(GameObject* canvas) {
+    // Once a run, and only when the preferences live in memory or cannot be
+    // written (a full disk at the first start, a read-only store).
+    if (g_storageNoticeShown || (vp::Prefs::IsPersistent() && !vp::Prefs::IsReadOnly())) return nullptr;
+    g_storageNoticeShown = true;
+    GameObject* panel = ui::Node(canvas, "StorageNotice", {0, 0}, {1920, 1080});
+    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1200, 640})->gameObject();
+    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
+    auto* title = ui::Label(card, "Title", Localize("storage_title"), {0, 210}, {1050, 110}, 64, ui::kOrange);
+    title->shadow = true;
+    title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
+    Body(card, "Text", Localize("storage_text"), {0, 20}, {1000, 260}, 42);
+    Button* ok = WideButton(card, "StorageNoticeOk", Localize("ok"), {0, -210});
+    ok->onClick.AddListener([panel] { panel->SetActive(false); });
+    ui::MarkBack(ok);
+    return panel;
+}
+
+void ResetStorageNoticeForTest() { g_storageNoticeShown = false; }
 
 }  // namespace shell

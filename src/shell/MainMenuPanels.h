@@ -19,4 +19,11 @@ vp::GameObject* BuildAgePath(vp::GameObject* canvas);
 // "Confirm": the knob sits at `knobPos`; its hint strip runs across the top.
 vp::GameObject* BuildQuitSlider(vp::GameObject* parent, vp::Vec2 knobPos);
 
+// "StorageNotice": tells the parent, once a run, that nothing can be kept on
+// the device (the preferences live in memory or cannot be written). Null
+// when there is nothing to say or it was said already.
+vp::GameObject* BuildStorageNotice(vp::GameObject* canvas);
+// Lets the next build show it again (tests run many starts in one process).
+void ResetStorageNoticeForTest();
+
 }  // namespace shell

@@ -73,9 +73,12 @@ void BuildMainMenuScene() {
 
     auto* edit = ui::PictureButton(parent, "EditButton", "ui/btn_edit", kEditPos, kEditSize);
     ButtonCode* editCode = ui::ClickSoundOnEnter(edit);
+    // "My photos" is the grown-ups' side: behind the gate (the gate is made
+    // below, with the other panels, so that it draws over them).
     edit->onClick.AddListener([loader, editCode] {
         editCode->DisableButton();
-        loader->EditButton();
+        if (auto* gate = ParentialControl::Instance())
+            gate->AskQuestion("MyPhotos", [loader] { loader->EditButton(); });
     });
     edit->gameObject()->AddComponent<Animator>(ui::PopController());
     edit->gameObject()->AddComponent<HideEditButton>();
@@ -106,8 +109,13 @@ void BuildMainMenuScene() {
     GameObject* settings = BuildSettingsPanel(canvas, loader);
     settingsButton->onClick.AddListener([settingsButton, settings] {
         ui::Pop(settingsButton);
-        settings->SetActive(true);
+        if (auto* gate = ParentialControl::Instance())
+            gate->AskQuestion("Settings", [settings] { settings->SetActive(true); });
     });
+    // OK and Cancel end the grown-ups' visit: the next way in asks again.
+    for (const char* name : {"SettingsOK", "SettingsCancel"})
+        if (auto* o = settings->FindChild(name))
+            if (auto* b = o->GetComponent<Button>()) b->onClick.AddListener([] { ParentialControl::EndVisit(); });
     intro->onClick.AddListener([user, intro] {
         ui::Pop(intro);
         user->TutorialStart();
@@ -122,6 +130,9 @@ void BuildMainMenuScene() {
     };
     // Family sharing: behind the gate, over the settings panel.
     family::BuildFamilyPanel(canvas);
+    if (auto* f = FamilyPanel::Instance())
+        if (auto* o = f->gameObject()->FindChild("FamilyCloseButton"))
+            if (auto* b = o->GetComponent<Button>()) b->onClick.AddListener([] { ParentialControl::EndVisit(); });
     BinPanel* bin = kit::BuildBinPanel(canvas);
     if (auto* link = settings->FindChild("BinButton"))
         if (auto* b = link->GetComponent<Button>())
@@ -131,6 +142,8 @@ void BuildMainMenuScene() {
                     bin->Show();
                 });
             });
+    if (auto* o = bin->gameObject()->FindChild("BinClose"))
+        if (auto* b = o->GetComponent<Button>()) b->onClick.AddListener([] { ParentialControl::EndVisit(); });
     if (auto* link = settings->FindChild("FamilyButton"))
         if (auto* b = link->GetComponent<Button>())
             b->onClick.AddListener([gate, settings] {
@@ -139,6 +152,8 @@ void BuildMainMenuScene() {
                     if (auto* f = FamilyPanel::Instance()) f->ShowMenu();
                 });
             });
+    // Over everything, the first-start screens included.
+    BuildStorageNotice(canvas);
 }
 
 }  // namespace shell

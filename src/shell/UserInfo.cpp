@@ -1,5 +1,7 @@
 #include "shell/UserInfo.h"
 
+#include "kit/ParentialControl.h"
+
 #include <cmath>
 
 #include "core/LibraryLoader.h"
@@ -127,6 +129,8 @@ void UserInfo::SaveProfile() {
     }
     if (Parent) Parent->SetActive(true);
     if (auto* s = ::Settings::Instance()) s->Refresh();
+    // The form was the grown-ups' side; the next way in asks again.
+    ParentialControl::EndVisit();
     SendInformation();
 }
 

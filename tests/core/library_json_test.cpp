@@ -455,6 +455,60 @@ TEST(LibraryJsonLenient, DamageCostsOnlyTheRecordsItTouches) {
     EXPECT_TRUE(shape.noPhotoList);
 }
 
+// A number that is not finite is no JSON; it reads as its field's default
+// with a line, and the record says it did not read whole (so a caller with a
+// better copy can use that).
+TEST(LibraryJsonLenient, NonFiniteNumbersReadAsTheirDefaults) {
+    const struct {
+        const char* name;
+        std::string from, to;
+    } cases[] = {
+        {"NaN length", "\"AudioLenght\":1.5", "\"AudioLenght\":NaN"},
+        {"1e400 length", "\"AudioLenght\":1.5", "\"AudioLenght\":1e400"},
+        {"-Infinity x", "\"x\":1.0", "\"x\":-Infinity"},
+        {"nan y", "\"y\":2.0", "\"y\":nan"},
+        {"1e400 age", "\"PhotoAge\":0", "\"PhotoAge\":1e400"},
+        {"-1e999 category", "\"PhotoCategory\":1", "\"PhotoCategory\":-1e999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string b = Photo("PIb");
+        const size_t at = b.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        b.replace(at, c.from.size(), c.to);
+        LibraryReadReport report;
+        std::string error;
+        auto db = DataBase::FromJson("{\"PhotoIDs\":[" + Photo("PIa") + "," + b + "," + Photo("PIc") + "]}", &error,
+                                     &report);
+        ASSERT_TRUE(db) << error;
+        EXPECT_EQ(Ids(*db), (std::vector<std::string>{"PIa", "PIb", "PIc"}));
+        bool found = false;
+        for (auto& line : report.problems) found = found || line.find("not finite") != std::string::npos;
+        EXPECT_TRUE(found);
+        ASSERT_EQ(report.records.size(), 1u);
+        EXPECT_EQ(report.records[0].at, 1u);
+        EXPECT_EQ(report.records[0].id, "PIb");
+        EXPECT_FALSE(report.records[0].leftOut);
+        const PhotoInfo& p = *db->PhotoIDs[1];
+        ASSERT_EQ(p.AudioInfos.size(), 1u);
+        const AudioInfo& clip = *p.AudioInfos[0];
+        for (float v : {clip.AudioLenght, clip.AudioPosition.x, clip.AudioPosition.y}) EXPECT_TRUE(std::isfinite(v));
+        // The default where the damage was, the written value elsewhere.
+        EXPECT_EQ(clip.AudioLenght, c.to.find("AudioLenght") != std::string::npos ? 0.f : 1.5f);
+        EXPECT_EQ(clip.AudioPosition.x, c.to.find("\"x\"") != std::string::npos ? 0.f : 1.f);
+        // Strings that spell such words are left alone.
+        EXPECT_EQ(db->PhotoIDs[0]->AudioInfos[0]->AudioID, "AUPIa");
+    }
+    // A record that does not read is reported left out, with its id as written.
+    LibraryReadReport report;
+    ASSERT_TRUE(DataBase::FromJson("{\"PhotoIDs\":[" + Photo("PIa") + R"(,{"PhotoID":"PIx",#},)" + Photo("PIc") + "]}",
+                                   nullptr, &report));
+    ASSERT_EQ(report.records.size(), 1u);
+    EXPECT_EQ(report.records[0].at, 1u);
+    EXPECT_EQ(report.records[0].id, "PIx");
+    EXPECT_TRUE(report.records[0].leftOut);
+}
+
 // Ids become file names, so only plain names are read; a photo or clip with
 // any other id is left out wherever the text comes from.
 TEST(LibraryJsonLenient, IdsThatAreNotPlainNamesAreRefused) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/engine/Animator.h"
@@ -175,6 +177,33 @@ TEST_F(FrameLoopTest, EveryFrameIsTimed) {
     EXPECT_TRUE(frames[frames.size() - 4].drawn);
     EXPECT_FALSE(frames.back().drawn);
     EXPECT_GE(FrameTiming::LongestSince(mark), 0.0);
+}
+
+TEST_F(FrameLoopTest, TheFrameLogHasALinePerPresentedFrame) {
+    const std::string path = ::testing::TempDir() + "frame_log_test.txt";
+    ASSERT_TRUE(FrameTiming::SetLogFile(path));
+    const double before = FrameTiming::NowMs();
+    Frames(4);  // drawn once, then still
+    auto* panel = GameObject::Find("Panel")->GetComponent<ImageView>();
+    panel->color = Color::Hex(0xCC6633);
+    Frames(2);  // the change is drawn
+    FrameTiming::SetLogFile({});
+    std::ifstream in(path);
+    std::vector<double> at;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        double t = 0, work = -1, present = -1;
+        std::string scene;
+        ASSERT_TRUE(fields >> t >> work >> present >> scene) << line;
+        EXPECT_GE(work, 0);
+        EXPECT_GE(present, 0);
+        at.push_back(t);
+    }
+    ASSERT_EQ(int(at.size()), win->presents);
+    EXPECT_EQ(at.size(), 2u);
+    EXPECT_GE(at.front(), before);
+    EXPECT_LE(at.front(), at.back());
+    EXPECT_FALSE(FrameTiming::SetLogFile("/nonexistent-dir/frames.txt"));
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ void FlowFixture::Run(const std::string& line) {
 void FlowFixture::Load(const std::string& scene) {
     vp::World::Get().LoadScene(scene);
     vp::World::Get().EndFrame();
+    // A screen opened as at a start: no tap of the test before it made the
+    // change, so none of the next taps is held back.
+    vp::Input::Reset();
 }
 
 bool FlowFixture::Active(const std::string& name) const { return vp::GameObject::Find(name) != nullptr; }

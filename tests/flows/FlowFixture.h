@@ -22,8 +22,8 @@ protected:
     void Tap(const std::string& name);
     // One script line, as the script driver runs it; fails the test on error.
     void Run(const std::string& line);
-    // Loads a scene at once (as at app start); the service objects exist
-    // from SetUp on.
+    // Loads a scene at once (as at app start, so the next tap is taken at
+    // once); the service objects exist from SetUp on.
     void Load(const std::string& scene);
     bool Active(const std::string& name) const;
 

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -132,19 +133,25 @@ TEST(AppExit, ExitDuringAStalledHttpsProbeIsCleanEveryTime) {
         return std::make_pair(rc, std::string((std::istreambuf_iterator<char>(in)), {}));
     };
     // A family of the 24-36M band after its first start opens a tile whose
-    // pack is missing: offline, the probe asks for a second opinion, and the
-    // script ends while the probe waits for its answer.
+    // pack is missing: offline, the probe asks for a second opinion. The
+    // last line runs frames on the wall clock for three seconds, waiting for
+    // a category that cannot come while the probe stalls, so the exit comes
+    // with the probe surely inside its handshake; that wait's failure (exit
+    // status 1) is the expected end, a crash is not.
     const std::string script = dir / "probe.txt";
     std::ofstream(script) << "frames 30\nset-pref Done Mia\nset-pref Username Mia\nset-pref Age 3\n"
                              "set-pref Age_S 24_36M\nset-pref GDPR 1\nwait 4.6\nexpect-scene MainMenu\nwait 0.5\n"
-                             "tap @PlayButton\nwait 1.5\nexpect-scene Nupis\ntap @Animal\nframes 60\n"
-                             "expect-active @CheckingPanel\n";
+                             "tap @PlayButton\nwait 1.5\nexpect-scene Nupis\ntap @Animal\nframes 10\n"
+                             "expect-active @CheckingPanel\nwait-scene Category 3\n";
     const int kRuns = 5;
     for (int i = 0; i < kRuns; ++i) {
+        const size_t before = server.Connections();
         auto [rc, text] = run(script);
-        EXPECT_EQ(rc, 0) << "run " << i << ":\n" << text.substr(0, 4000);
+        ASSERT_TRUE(WIFEXITED(rc)) << "run " << i << " ended by a signal:\n" << text.substr(0, 4000);
+        EXPECT_EQ(WEXITSTATUS(rc), 1) << "run " << i << ":\n" << text.substr(0, 4000);
+        EXPECT_NE(text.find("scene is 'Nupis' after 3 s"), std::string::npos) << text.substr(0, 4000);
+        EXPECT_GT(server.Connections(), before) << "run " << i << ": no probe reached the server";
     }
-    EXPECT_GT(server.Connections(), 0u) << "no probe reached the server";
 }
 
 TEST(AppExit, WithoutADisplayTheWindowAndMakeRunSaySoAndFail) {

@@ -148,6 +148,7 @@ TEST_F(HubFlow, MissingPackOpensThePatcherWithoutAnEventAndTheHubStaysUsable) {
     Tap("LaterButton");
     EXPECT_FALSE(Active("FirebasePatcher"));
     EXPECT_EQ(Events(), std::vector<std::string>{"file_downloading_dialogue_later"});
+    Step(0.4f);  // a tap right after the close would end with it
     Tap("NupiTemplate");
     EXPECT_EQ(Events().back(), "own_category_click");
     Step(1.1f);

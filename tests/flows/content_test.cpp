@@ -9,6 +9,7 @@
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
+#include "flows/HeldJobs.h"
 #include "platform/engine/AppEvents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -316,7 +317,8 @@ TEST_F(PatcherFlow, LaterDuringTheTransferResetsTheBarHidesEverythingAndStoresNo
     EXPECT_FALSE(fs::exists(tmp_ + "/cache/Data.zip"));
     EXPECT_FALSE(InData("Photos/Dog3.jpg"));
     EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Nupis");
-    // The next tap asks again.
+    // The next tap (not one of the burst that closed the panel) asks again.
+    Step(0.4f);
     Tap("Animal");
     Frames(1);
     EXPECT_TRUE(Active("QuestionPanel"));
@@ -438,6 +440,31 @@ TEST_F(ProbeFlow, TheProbeRunsOffTheMainThreadAndGivesUpAfterItsTimeOut) {
     ASSERT_TRUE(FramesUntil([this] { return Active("InternetErrorPanel"); }));
     EXPECT_FALSE(Active("CheckingPanel"));
     gate_.Open();
+}
+
+// Frames go on while the pack is still being unpacked: the download card
+// shows, the band has no marker yet and the hub's screen is still there;
+// once the work ends the pack lands whole and the tapped category opens.
+TEST_F(PatcherFlow, FramesRunWhileThePackIsStillInstallingAndItLandsWhole) {
+    WritePack();
+    OpenHubAndTap("Animal");
+    ASSERT_TRUE(Active("QuestionPanel"));
+    HeldJobs held;
+    Tap("ContinueButton");
+    ASSERT_TRUE(FramesUntil([&] { return held.Held() == 1; })) << "the install never started";
+    Step(1.f);
+    EXPECT_TRUE(Active("LoadingProgress"));
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Nupis");
+    EXPECT_FALSE(Marker());
+    EXPECT_FALSE(InData("Photos/Dog3.jpg"));
+
+    held.Release();
+    ASSERT_TRUE(FramesUntil([] { return vp::World::Get().ActiveSceneName() == "Category"; }));
+    EXPECT_TRUE(Marker());
+    EXPECT_TRUE(InData("Photos/Dog3.jpg"));
+    EXPECT_TRUE(InData("Sounds/Bark_EN.wav"));
+    EXPECT_FALSE(InData(".unpack"));
+    EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::Animals);
 }
 
 }  // namespace

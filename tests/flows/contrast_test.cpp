@@ -17,6 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
+#include "kit/ParentialControl.h"
 #include "shell/UserInfo.h"
 
 namespace {
@@ -164,9 +165,14 @@ TEST_F(ContrastFlow, EveryLabelOfEveryScreenReadsAtLeastThreeToOne) {
     Load("MainMenu");
     Step(1.5f);
     Check("main menu", {"Title", "PlayLabel", "EditLabel", "Label"});
-    Tap("SettingsButton");
+    Tap("SettingsButton");  // behind the gate
+    Step(0.5f);
+    Tap("Answer_" + std::to_string(ParentialControl::Instance()->Ansver));
     Step(1.f);
     Check("settings", {"Title", "MusicLabel", "SoundLabel", "UserName", "UserAge"}, "SettingsPanel");
+    Tap("BinButton");
+    Step(1.f);
+    Check("recently deleted", {"Title", "Text"}, "BinPanel");
 
     Static_Val::DB = LibraryLoader::BuiltinLibrary();
     Load("Nupis");

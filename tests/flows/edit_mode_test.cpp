@@ -8,12 +8,15 @@
 #include "browse/DefaultPhotos.h"
 #include "kit/HideEditButton.h"
 #include "browse/ImagesView.h"
+#include "core/LibraryLoader.h"
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/full_disk_vfs.h"
+#include "kit/ParentialControl.h"
 
 namespace fs = std::filesystem;
 using vp::GameObject;
@@ -100,6 +103,40 @@ TEST_F(EditModeFlow, DeletingAtPlaceTwoBringsTheBuiltinPhotoBack) {
     EXPECT_TRUE(BadgeShown("PI5"));
 }
 
+// A deletion that cannot be stored says so as a failed save does, and the
+// photo stays: on screen, in the library, in the store, with its own copy.
+TEST_F(EditModeFlow, ADeletionThatCannotBeStoredKeepsThePhotoAndSaysSo) {
+    vp::testing::FullDisk::Install();
+    vp::Prefs::Close();
+    ASSERT_TRUE(vp::Prefs::Open(dataDir_ + "/prefs.db"));
+    ASSERT_TRUE(vp::Prefs::SetString(PrefKeys::DB, Static_Val::DB->ToJson()));
+    const std::string stored = vp::Prefs::GetString(PrefKeys::DB);
+    const std::string copy = vp::Prefs::GetString("PI6");
+    const auto before = Ids();
+    for (int rc : {SQLITE_FULL, SQLITE_READONLY}) {
+        SCOPED_TRACE(rc);
+        OpenEditMode();
+        EXPECT_FALSE(Active("SaveFailedNotice"));
+        {
+            vp::testing::FullDisk::Scope full(rc);
+            Delete("PI6");
+        }
+        EXPECT_TRUE(Active("SaveFailedNotice"));
+        EXPECT_TRUE(LogHas("could not be deleted"));
+        EXPECT_EQ(Ids(), before);
+        EXPECT_TRUE(BadgeShown("PI6")) << "the photo stays in the grid";
+        EXPECT_FALSE(Active("DeletePanel"));
+        EXPECT_EQ(vp::Prefs::GetString(PrefKeys::DB), stored);
+        EXPECT_EQ(vp::Prefs::GetString("PI6"), copy);
+    }
+    // With room again the same deletion goes through and the notice goes.
+    Delete("PI6");
+    EXPECT_FALSE(Active("SaveFailedNotice"));
+    EXPECT_FALSE(BadgeShown("PI6"));
+    EXPECT_FALSE(vp::Prefs::HasKey("PI6"));
+    EXPECT_EQ(vp::Prefs::GetString(PrefKeys::DB), Static_Val::DB->ToJson());
+}
+
 TEST_F(EditModeFlow, DeletingAtPlaceSevenBringsNothingBack) {
     OpenEditMode();
     Delete("PI7");
@@ -167,6 +204,35 @@ TEST_F(EditModeFlow, MainMenuEditButtonNeedsAnOwnPhoto) {
     Static_Val::DB = std::make_shared<DataBase>(*builtins);
     Frames(2);
     EXPECT_TRUE(button->interactable);
+}
+
+
+// "My photos" is the grown-ups' side: the main menu's button asks the gate,
+// and a wrong answer opens nothing.
+TEST_F(EditModeFlow, MyPhotosOnTheMainMenuAsksTheGate) {
+    ParentialControl::EndVisit();
+    LibraryLoader::Store(*Static_Val::DB);
+    vp::Prefs::SetString("Done", "Mia");
+    vp::Prefs::SetInt("GDPR", 1);
+    vp::Prefs::SetInt("Age", 3);
+    Load("MainMenu");
+    Step(1.f);
+    auto* gate = ParentialControl::Instance();
+    Tap("EditButton");
+    Step(0.5f);
+    ASSERT_TRUE(gate->IsAsking());
+    EXPECT_FALSE(Static_Val::EditMode);
+    Tap("Answer_" + std::to_string((gate->Ansver + 1) % ParentialControl::kPadDigits));
+    Step(0.5f);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "MainMenu");
+    EXPECT_FALSE(Static_Val::EditMode);
+    Tap("EditButton");
+    Step(0.5f);
+    ASSERT_TRUE(gate->IsAsking());
+    Tap("Answer_" + std::to_string(gate->Ansver));
+    Step(0.5f);
+    EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Category");
+    EXPECT_TRUE(Static_Val::EditMode);
 }
 
 }  // namespace

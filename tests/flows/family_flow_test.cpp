@@ -11,6 +11,7 @@
 #include "family/FamilyPanel.h"
 #include "kit/BackKey.h"
 #include "flows/FlowFixture.h"
+#include "flows/HeldJobs.h"
 #include "platform/engine/GameObject.h"
 #include "platform/files/Paths.h"
 #include "platform/prefs/Prefs.h"
@@ -130,6 +131,49 @@ TEST_F(FamilyFlowTest, APhotoBecomesAWebPageInTheFamilyFolder) {
     Panel()->SharePhoto(Static_Val::DB->PhotoIDs[0]);
     Step(0.5f);
     EXPECT_TRUE(std::filesystem::exists(tmp_ + "/family/Def_Cat_Family-2.html"));
+}
+
+// Frames go on while an album is still being imported: the card says to
+// wait, the back key stays on it, the library is as it was; once the work
+// ends the photo lands in the library and the store.
+TEST_F(FamilyFlowTest, FramesRunWhileAnAlbumIsStillImportingAndItsPhotoLands) {
+    Load("MainMenu");
+    Step(0.5f);
+    ASSERT_TRUE(Static_Val::DB);
+    OwnPhotoInLibrary("PI133100000000000002");
+    const std::string album = tmp_ + "/album.vpalbum";
+    vp::Settings::Set("album_export", album);
+    Panel()->ExportAlbum();
+    Step(0.5f);
+    ASSERT_TRUE(std::filesystem::exists(album));
+    Tap("FamilyOkButton");
+    Static_Val::DB = LibraryLoader::BuiltinLibrary();
+    std::filesystem::remove_all(dataDir_ + "/Photos");
+    std::filesystem::remove_all(dataDir_ + "/Sounds");
+    const size_t before = Static_Val::DB->PhotoIDs.size();
+
+    HeldJobs held;
+    Panel()->ImportAlbum(album);
+    Step(1.f);
+    ASSERT_EQ(held.Held(), 1u) << "the import is under way";
+    EXPECT_TRUE(Panel()->Busy());
+    EXPECT_TRUE(Active("FamilyModal"));
+    EXPECT_FALSE(Active("FamilyOkButton"));
+    bool onCard = false;
+    for (auto* o = BackKey::Target(); o; o = o->parent()) onCard = onCard || o->name == "FamilyModal";
+    EXPECT_TRUE(onCard);
+    EXPECT_EQ(Static_Val::DB->PhotoIDs.size(), before);
+
+    held.Release();
+    ASSERT_TRUE(FramesUntil([this] { Frames(1); }, [this] { return !Panel()->Busy(); }));
+    Frames(1);
+    EXPECT_EQ(MessageText(), "Imported 1 photo");
+    ASSERT_GT(Static_Val::DB->PhotoIDs.size(), 5u);
+    EXPECT_EQ(Static_Val::DB->PhotoIDs[5]->PhotoID, "PI133100000000000002");
+    EXPECT_TRUE(vp::FileExists(dataDir_ + "/Sounds/PI133100000000000002_clip.wav"));
+    auto stored = DataBase::FromJson(vp::Prefs::GetString(PrefKeys::DB));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->PhotoIDs[5]->PhotoID, "PI133100000000000002");
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ TEST_F(GateFlow, TheAgePathSendsItsStopsEventAndAsksForTheProfileForm) {
                  {5, "click_age_5_on_path"}, {6, nullptr}, {1, nullptr}};
     vp::Prefs::SetInt("GDPR", 1);  // the events name the band: sent only after consent
     for (const auto& c : cases) {
+        // Each ask its own visit, as when the form was closed in between.
+        ParentialControl::EndVisit();
         size_t before = Events().size();
         Gate()->AskQuestion(c.age);
         EXPECT_TRUE(Gate()->IsAsking()) << c.age;
@@ -126,6 +128,62 @@ TEST_F(GateFlow, InEditModeTheRecorderOpensWithoutAQuestion) {
     EXPECT_EQ(Count("parent_button"), 0);
     Frames(2);
     EXPECT_EQ(vp::World::Get().ActiveSceneName(), "Record");
+}
+
+
+// The answer is typed on a pad of the ten digits and any digit answers, so a
+// random tap passes one time in ten; a wrong digit opens nothing.
+TEST_F(GateFlow, TheAnswerIsOneOfTenDigitsAndAWrongOneOpensNothing) {
+    Gate()->AskQuestion("Album", [] {});
+    for (int d = 0; d < ParentialControl::kPadDigits; ++d)
+        ASSERT_NE(vp::GameObject::Find("Answer_" + std::to_string(d)), nullptr) << d;
+    int passed = 0, asked = 0;
+    for (int i = 0; i < 50; ++i) {
+        ParentialControl::EndVisit();
+        bool opened = false;
+        Gate()->AskQuestion("Album", [&] { opened = true; });
+        ASSERT_TRUE(Gate()->IsAsking());
+        const int answer = Gate()->Ansver;
+        ASSERT_TRUE(answer >= 0 && answer < ParentialControl::kPadDigits);
+        // Every digit in turn, each on a fresh question: exactly one passes.
+        int passes = 0;
+        for (int d = 0; d < ParentialControl::kPadDigits; ++d) {
+            ParentialControl::EndVisit();
+            opened = false;
+            Gate()->AskQuestion("Album", [&] { opened = true; });
+            Gate()->Ansver = answer;
+            Step(0.4f);
+            Tap("Answer_" + std::to_string(d));
+            EXPECT_FALSE(Gate()->IsAsking()) << "any digit answers";
+            passes += opened;
+            EXPECT_EQ(opened, d == answer) << d;
+            ++asked;
+        }
+        EXPECT_EQ(passes, 1);
+        passed += passes;
+    }
+    EXPECT_EQ(passed * ParentialControl::kPadDigits, asked);
+}
+
+// Once past the gate, the grown-ups' further requests of the visit go
+// through without a question; a screen with a gate outside edit mode ends it.
+TEST_F(GateFlow, OneQuestionAVisit) {
+    ParentialControl::EndVisit();
+    std::vector<std::string> opened;
+    Gate()->AskQuestion("Settings", [&] { opened.push_back("Settings"); });
+    ASSERT_TRUE(Gate()->IsAsking());
+    Step(0.4f);
+    Tap("Answer_" + std::to_string(Gate()->Ansver));
+    EXPECT_TRUE(ParentialControl::InVisit());
+    Gate()->AskQuestion("Album", [&] { opened.push_back("Album"); });
+    EXPECT_FALSE(Gate()->IsAsking());
+    EXPECT_EQ(opened, (std::vector<std::string>{"Settings", "Album"}));
+    Load("GateHost");
+    Frames(2);
+    EXPECT_FALSE(ParentialControl::InVisit());
+    Gate()->AskQuestion("Album", [&] { opened.push_back("again"); });
+    EXPECT_TRUE(Gate()->IsAsking());
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 }  // namespace

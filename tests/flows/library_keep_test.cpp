@@ -12,7 +12,9 @@
 #include "flows/FlowFixture.h"
 #include "platform/net_test_server.h"
 #include "platform/settings/Settings.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/task/BackgroundJob.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
@@ -71,6 +73,73 @@ TEST_F(LibraryKeepFlow, AStrayByteInTheStoredLibraryCostsNoPhoto) {
     EXPECT_EQ(ReadAll(Kept(1)), stored) << "what a later save would drop is kept";
 }
 
+// One damaged field of an own photo's record costs nothing: whatever the
+// field, the photo comes back whole from its own copy (the preference named
+// by its id), in its place when its record can be found, else behind the
+// other own photos.
+TEST_F(LibraryKeepFlow, OneDamagedFieldOfAnOwnPhotoCostsNothing) {
+    const struct {
+        const char* field;
+        std::string from, to;
+        bool inPlace;  // found by its id, so it keeps its place
+    } cases[] = {
+        {"PhotoID, a byte that is not UTF-8", "\"PhotoID\":\"PI2\"", "\"PhotoID\":\"PI\xFF" "2\"", false},
+        {"PhotoID, a stray ASCII byte", "\"PhotoID\":\"PI2\"", "\"PhotoID\":\"PI#2\"", false},
+        {"PhotoCategory", "\"PhotoCategory\":1,\"MadebyUser\":true,\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"",
+         "\"PhotoCategory\":1#,\"MadebyUser\":true,\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"", true},
+        {"MadebyUser", "\"MadebyUser\":true,\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"",
+         "\"MadebyUser\":tr\x01" "e,\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"", true},
+        {"PhotoAge, NaN", "\"PhotoAge\":0,\"AudioInfos\":[{\"AudioID\":\"AU2\"",
+         "\"PhotoAge\":NaN,\"AudioInfos\":[{\"AudioID\":\"AU2\"", true},
+        {"AudioInfos", "\"AudioInfos\":[{\"AudioID\":\"AU2\"", "\"AudioInfos\":[%{\"AudioID\":\"AU2\"", true},
+        {"AudioID", "\"AudioID\":\"AU2\"", "\"AudioID\":\"A\xFFU2\"", true},
+        {"AudioLenght, 1e400", "\"AU2\",\"AudioLenght\":2.0", "\"AU2\",\"AudioLenght\":1e400", true},
+        {"AudioPosition.x, NaN", "\"AU2\",\"AudioLenght\":2.0,\"AudioPosition\":{\"x\":10.0",
+         "\"AU2\",\"AudioLenght\":2.0,\"AudioPosition\":{\"x\":NaN", true},
+        {"AudioPosition.y, -Infinity", "\"AU2\",\"AudioLenght\":2.0,\"AudioPosition\":{\"x\":10.0,\"y\":20.0",
+         "\"AU2\",\"AudioLenght\":2.0,\"AudioPosition\":{\"x\":10.0,\"y\":-Infinity", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        vp::Prefs::DeleteAll();
+        vp::Log::Clear();
+        Static_Val::DB.reset();
+        std::string damaged = OwnPhoto("PI2");
+        const size_t at = damaged.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, c.from.size(), c.to);
+        for (const char* id : {"PI1", "PI2", "PI3"}) {
+            vp::Prefs::SetString(id, OwnPhoto(id));
+            MakePhotoFiles(id, 64, 48);
+            MakeWav(dataDir_ + "/Sounds/AU" + std::string(id).substr(2) + ".wav", 0.1f);
+        }
+        vp::Prefs::SetString("DB", "{\"PhotoIDs\":[" + OwnPhoto("PI1") + "," + damaged + "," + OwnPhoto("PI3") + "]}");
+        Load("MainMenu");
+        Step(0.3f);
+        EXPECT_EQ(Ids(), c.inPlace ? (std::vector<std::string>{"PI1", "PI2", "PI3"})
+                                   : (std::vector<std::string>{"PI1", "PI3", "PI2"}));
+        for (auto& p : Static_Val::DB->PhotoIDs) EXPECT_EQ(p->ToJson(), OwnPhoto(p->PhotoID));
+        EXPECT_TRUE(LogHas(c.inPlace ? "it was taken from its own copy" : "it was put back from its own copy"));
+        EXPECT_FALSE(fs::exists(dataDir_ + "/Data.txt")) << "the stored copy was used, nothing downloaded";
+    }
+}
+
+// A photo the list lacks altogether (an import that another process undid, a
+// store that could not be written) comes back only with its files.
+TEST_F(LibraryKeepFlow, AnOwnCopyTheListLacksComesBackOnlyWithItsFiles) {
+    for (const char* id : {"PI1", "PI2", "PI3"}) vp::Prefs::SetString(id, OwnPhoto(id));
+    MakePhotoFiles("PI1", 64, 48);
+    MakeWav(dataDir_ + "/Sounds/AU1.wav", 0.1f);
+    MakePhotoFiles("PI2", 64, 48);  // its clip is gone
+    vp::Prefs::SetString("DB", "{\"PhotoIDs\":[" + std::string(kCatalogue).substr(13, std::string(kCatalogue).size() - 15) +
+                                   "," + OwnPhoto("PI3") + "]}");
+    Load("MainMenu");
+    Step(0.3f);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"Sample_Dog", "PI3", "PI1"}));
+    EXPECT_TRUE(LogHas("The own photo PI1 was missing from the library"));
+    EXPECT_FALSE(LogHas("PI2 was missing"));
+}
+
 TEST_F(LibraryKeepFlow, ACutOffStoredLibraryKeepsTheWholeRecordsAndTheText) {
     const std::string whole = "{\"PhotoIDs\":[" + OwnPhoto("PI1") + "," + OwnPhoto("PI2") + "]}";
     const std::string cut = whole.substr(0, whole.size() - 30);
@@ -124,6 +193,11 @@ TEST(LibraryKeepChild, DISABLED_NoCopyNoOverwriteChild) {
     vp::Network::SetOverride(vp::NetworkOverride::NotReachable);
     vp::GameObject* holder = vp::GameObject::Create("Holder");
     LibraryLoader::StartupLoad(*holder->AddComponent<vp::Component>());
+    // The stored copy is read on a worker; frames take the result.
+    for (int i = 0; i < 60 && !Static_Val::DB; ++i) {
+        vp::BackgroundJobs::WaitIdle(5.0);
+        vp::Engine::Get().Step(vp::Engine::kFixedStep);
+    }
     int code = 0;
     if (Ids().empty()) code |= 1;
     if (LibraryLoader::Store(*Static_Val::DB)) code |= 2;
@@ -173,6 +247,49 @@ TEST_F(LibraryKeepFlow, ACatalogueOfTheWrongShapeIsLoggedAndReplaced) {
     ASSERT_FALSE(Ids().empty());
     EXPECT_NE(Ids()[0], "Sample_Cat");
     EXPECT_EQ(vp::Prefs::GetString("DB"), Static_Val::DB->ToJson());
+}
+
+// A catalogue over the cap is refused like a failed download: nothing of
+// it is stored, the built-in catalogue is used.
+TEST_F(LibraryKeepFlow, ACatalogueOverTheCapIsRefusedAndNothingOfItIsStored) {
+    vp::Settings::Set("catalogue_max_mb", "1");
+    {
+        std::ofstream out(bucket_ + "/Data.txt", std::ios::trunc);
+        out << "{\"PhotoIDs\":[";
+        for (int i = 0; i < 12000; ++i)
+            out << (i ? "," : "") << R"({"PhotoID":"Sample_)" << i
+                << R"(","PhotoCategory":2,"MadebyUser":false,"PhotoAge":1,"AudioInfos":[]})";
+        out << "]}";
+    }
+    ASSERT_GT(fs::file_size(bucket_ + "/Data.txt"), 1u << 20);
+    Load("MainMenu");
+    Step(0.3f);
+    EXPECT_TRUE(LogHas("The catalogue is larger than 1 MB"));
+    ASSERT_FALSE(Ids().empty());
+    EXPECT_EQ(Ids()[0], "Def_Cat_Family");
+    for (const std::string& id : Ids()) EXPECT_EQ(id.rfind("Sample_", 0), std::string::npos) << id;
+    EXPECT_FALSE(fs::exists(dataDir_ + "/Data.txt"));
+    EXPECT_EQ(vp::Prefs::GetString("DB"), Static_Val::DB->ToJson());
+}
+
+// The stored library is read on a worker at every start: the frame that
+// builds the menu does not parse it; the next frames take it.
+TEST_F(LibraryKeepFlow, TheStoredLibraryIsReadOffTheMainThreadAtEveryStart) {
+    const std::string stored = "{\"PhotoIDs\":[" + OwnPhoto("PI1") + "," + OwnPhoto("PI2") + "]}";
+    vp::Prefs::SetString("DB", stored);
+    Static_Val::DB.reset();
+    Load("MainMenu");
+    EXPECT_FALSE(Static_Val::DB) << "read while the menu was built";
+    Frames(3);
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"PI1", "PI2"}));
+    // A later start (the menu again) reads it again, and meanwhile keeps
+    // the library in use.
+    auto before = Static_Val::DB;
+    vp::Prefs::SetString("DB", "{\"PhotoIDs\":[" + OwnPhoto("PI3") + "]}");
+    Load("MainMenu");
+    EXPECT_EQ(Static_Val::DB, before);
+    Frames(3);
+    EXPECT_EQ(Ids(), std::vector<std::string>{"PI3"});
 }
 
 // A catalogue server that accepts and then sends nothing ends at the

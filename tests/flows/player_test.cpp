@@ -633,6 +633,7 @@ TEST_F(PlayerFlow, TheCreateButtonOpensTheRecorderThroughTheGate) {
     EXPECT_FALSE(gate->IsAsking()) << "a wrong answer closes the gate";
     EXPECT_FALSE(LogHas("Scene 'Record'"));
 
+    Step(0.4f);  // a tap right after the close would end with it
     Tap("CreateNewButton");
     ASSERT_TRUE(gate->IsAsking());
     Step(0.4f);

@@ -93,6 +93,7 @@ protected:
         Step(0.5f);
     }
     void OpenBin() {
+        Step(0.4f);  // not a tap of the burst that closed the last panel
         Tap("BinButton");
         Step(0.5f);
         ASSERT_TRUE(Active("BinPanel"));
@@ -166,6 +167,7 @@ TEST_F(BinFlow, AfterThirtyDaysAPhotoGoesWithItsFiles) {
     Tap("BinClose");
     now_ += 2h;
     LibraryLoader::StartupLoad(*GameObject::Find("ImagesView")->GetComponent<ImagesView>());
+    Frames(3);  // the stored library is read on a worker
     EXPECT_TRUE(Binned().empty());
     EXPECT_TRUE(NoFilesOf("PI7"));
 }
@@ -184,6 +186,7 @@ TEST_F(BinFlow, APhotoInBothTheLibraryAndTheListCountsAsInTheLibrary) {
 }
 
 TEST_F(BinFlow, SettingsOpenTheListBehindTheGate) {
+    ParentialControl::EndVisit();
     vp::Prefs::SetString("Done", "Mia");
     vp::Prefs::SetInt("GDPR", 1);
     vp::Prefs::SetInt("Age", 3);
@@ -194,13 +197,15 @@ TEST_F(BinFlow, SettingsOpenTheListBehindTheGate) {
     Step(1.f);
     Tap("SettingsButton");
     Step(0.5f);
-    Tap("BinButton");
-    Step(0.5f);
     auto* gate = ParentialControl::Instance();
     ASSERT_TRUE(gate->IsAsking());
-    EXPECT_FALSE(Active("BinPanel"));
+    EXPECT_FALSE(Active("SettingsPanel"));
     Tap("Answer_" + std::to_string(gate->Ansver));
     Step(0.5f);
+    // One question a visit: the list opens at once.
+    Tap("BinButton");
+    Step(0.5f);
+    EXPECT_FALSE(gate->IsAsking());
     ASSERT_TRUE(Active("BinPanel"));
     EXPECT_FALSE(Active("SettingsPanel"));
     Tap("Restore");

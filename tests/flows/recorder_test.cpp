@@ -12,6 +12,7 @@
 #include "core/Static_Val.h"
 #include "kit/BackKey.h"
 #include "flows/FlowFixture.h"
+#include "flows/HeldJobs.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Loudness.h"
 #include "platform/devices/Devices.h"
@@ -23,6 +24,7 @@
 #include "platform/mic/Microphone.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/full_disk_vfs.h"
 #include "platform/settings/Settings.h"
 #include "player/HighlightCode.h"
 #include "recorder/AudioController.h"
@@ -373,6 +375,38 @@ TEST_F(RecorderFlow, AFailedWriteStoresNothingAndKeepsThePhoto) {
     EXPECT_TRUE(fs::exists(dataDir_ + "/Photos/" + id + ".jpg"));
 }
 
+// A save whose library cannot be stored (a full disk) takes its files away
+// again: nothing names them, and each try would leave 5 MB behind.
+TEST_F(RecorderFlow, ASaveWhoseLibraryCannotBeStoredLeavesNoFiles) {
+    vp::testing::FullDisk::Install();
+    vp::Prefs::Close();
+    ASSERT_TRUE(vp::Prefs::Open(dataDir_ + "/prefs.db"));
+    OpenWithPicture();
+    Record(700, 500);
+    Record(1100, 500);
+    Step(1.6f);
+    const std::string before = vp::Prefs::GetString(PrefKeys::DB);
+    {
+        vp::testing::FullDisk::Scope full;
+        SaveAndWait();
+    }
+    const std::string id = PC()->CurrentPhoto->PhotoID;
+    EXPECT_TRUE(Active("SaveFailedNotice"));
+    EXPECT_EQ(IndexOf(id), -1);
+    EXPECT_EQ(vp::Prefs::GetString(PrefKeys::DB), before);
+    for (const char* folder : {"/Photos", "/Sounds", "/.placing"}) {
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(dataDir_ + folder, ec)) ADD_FAILURE() << "left behind: " << e.path();
+    }
+    // With room again the same photo saves, its files in place.
+    SaveAndWait();
+    EXPECT_EQ(IndexOf(id), 5);
+    EXPECT_TRUE(fs::exists(dataDir_ + "/Photos/" + id + ".jpg"));
+    for (auto& c : PC()->CurrentPhoto->AudioInfos) EXPECT_TRUE(fs::exists(Sounds(c->AudioID)));
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(dataDir_ + "/.placing", ec)) << "the list goes once the library is stored";
+}
+
 TEST_F(RecorderFlow, AClipKeptAfterSavingGetsNoHighlight) {
     OpenWithPicture();
     Record(900, 500);
@@ -562,7 +596,7 @@ TEST_F(RecorderFlow, AClearPartOfAPictureIsSavedWhiteNotBlack) {
     Step(1.6f);
     SaveAndWait();
     const std::string id = PC()->CurrentPhoto->PhotoID;
-    for (const std::string name : {id + ".jpg", id + "_thumb.jpg"}) {
+    for (const std::string& name : {id + ".jpg", id + "_thumb.jpg"}) {
         SCOPED_TRACE(name);
         auto saved = vp::LoadImageFile(dataDir_ + "/Photos/" + name);
         ASSERT_TRUE(saved);
@@ -575,6 +609,38 @@ TEST_F(RecorderFlow, AClearPartOfAPictureIsSavedWhiteNotBlack) {
         EXPECT_GT(right[0], 180);
         EXPECT_LT(right[1], 60);
     }
+}
+
+// Frames go on while the save's files are still being written: the saving
+// card shows with its bar at what is written, the library and the store stay as they were, the
+// back key does nothing; once the work ends the photo lands whole.
+TEST_F(RecorderFlow, FramesRunWhileTheSaveIsStillWritingAndThePhotoLandsWhole) {
+    OpenWithPicture(1000, 750);
+    for (int x : {500, 900}) Record(x, 500);
+    Step(1.6f);
+    const std::string id = PC()->CurrentPhoto->PhotoID;
+    const std::string storedBefore = vp::Prefs::GetString(PrefKeys::DB);
+    HeldJobs held;
+    PC()->SaveImage();
+    Frames(5);
+    ASSERT_EQ(held.Held(), 1u) << "the save's work is under way";
+    Step(1.f);
+    EXPECT_TRUE(Active("SavingPanel"));
+    EXPECT_FALSE(Active("DonePanel"));
+    EXPECT_FLOAT_EQ(PC()->SaveProgress->fillAmount, 0.f) << "the bar claims nothing not yet written";
+    EXPECT_EQ(BackKey::Target(), nullptr);
+    EXPECT_EQ(IndexOf(id), -1);
+    EXPECT_EQ(vp::Prefs::GetString(PrefKeys::DB), storedBefore);
+
+    held.Release();
+    ASSERT_TRUE(FramesUntil([this] { Frames(1); }, [this] { return Active("DonePanel"); }));
+    EXPECT_EQ(IndexOf(id), 5);
+    auto stored = DataBase::FromJson(vp::Prefs::GetString(PrefKeys::DB));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->PhotoIDs.at(5)->PhotoID, id);
+    EXPECT_EQ(stored->PhotoIDs.at(5)->AudioInfos.size(), 2u);
+    EXPECT_TRUE(fs::exists(dataDir_ + "/Photos/" + id + ".jpg"));
+    for (auto& c : PC()->CurrentPhoto->AudioInfos) EXPECT_TRUE(fs::exists(Sounds(c->AudioID)));
 }
 
 }  // namespace

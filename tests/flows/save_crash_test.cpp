@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "core/DataBase.h"
@@ -72,7 +74,17 @@ bool AnyWithSuffix(const fs::path& dir, const std::string& suffix) {
     return false;
 }
 
-enum class KillAt { FirstStagedClip, StagedPicture, FirstWholeClip, NoKill };
+enum class KillAt { FirstStagedClip, StagedPicture, FirstWholeClip, WholePicture, NoKill };
+
+bool AnyPicture(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return false;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".jpg") == 0 && n.find("_thumb") == std::string::npos) return true;
+    }
+    return false;
+}
 
 TEST(SaveCrash, TheNextStartSeesTheOldLibraryOrTheWholeNewPhoto) {
     const fs::path root = fs::temp_directory_path() / ("vp_crash_" + std::to_string(::getpid()));
@@ -81,7 +93,8 @@ TEST(SaveCrash, TheNextStartSeesTheOldLibraryOrTheWholeNewPhoto) {
     std::ofstream(root / "save.txt") << kScript;
     const std::string pick = fs::path(VP_TEST_DIR).parent_path().string() + "/assets/Photos/Def_Cat_Toys.jpg";
 
-    for (KillAt when : {KillAt::FirstStagedClip, KillAt::StagedPicture, KillAt::FirstWholeClip, KillAt::NoKill}) {
+    for (KillAt when : {KillAt::FirstStagedClip, KillAt::StagedPicture, KillAt::FirstWholeClip, KillAt::WholePicture,
+                        KillAt::NoKill}) {
         SCOPED_TRACE(int(when));
         const fs::path data = root / ("data" + std::to_string(int(when)));
         pid_t pid = ::fork();
@@ -105,6 +118,7 @@ TEST(SaveCrash, TheNextStartSeesTheOldLibraryOrTheWholeNewPhoto) {
                 case KillAt::FirstStagedClip: hit = AnyWithSuffix(data / "Sounds", ".wav.part"); break;
                 case KillAt::StagedPicture: hit = AnyWithSuffix(data / "Photos", ".jpg.part"); break;
                 case KillAt::FirstWholeClip: hit = AnyWithSuffix(data / "Sounds", ".wav"); break;
+                case KillAt::WholePicture: hit = AnyPicture(data / "Photos"); break;
                 case KillAt::NoKill: break;
             }
             if (hit) {
@@ -119,6 +133,15 @@ TEST(SaveCrash, TheNextStartSeesTheOldLibraryOrTheWholeNewPhoto) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
         }
+
+        // The next start (a short script) takes away what the cut save
+        // placed but no record names, and nothing a record names.
+        std::ofstream(root / "next.txt") << "frames 2\n";
+        const std::string next = std::string("'") + VP_BINARY + "' --headless --network offline --data-dir '" +
+                                 data.string() + "' --cache-dir '" + (root / "cache").string() + "' --out '" +
+                                 (root / "out").string() + "' --script '" + (root / "next.txt").string() +
+                                 "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(next.c_str()), 0);
 
         ASSERT_TRUE(vp::Prefs::Open((data / "prefs.db").string()));
         std::string text = vp::Prefs::GetString("DB");
@@ -139,6 +162,21 @@ TEST(SaveCrash, TheNextStartSeesTheOldLibraryOrTheWholeNewPhoto) {
                     EXPECT_EQ(wav->samples(), 1309770u);
                 }
             }
+        // Every picture and clip left is one a record names; no list is left.
+        std::set<std::string> names;
+        if (db)
+            for (auto& p : db->PhotoIDs) {
+                names.insert(p->PhotoID + ".jpg");
+                names.insert(p->PhotoID + "_thumb.jpg");
+                for (auto& c : p->AudioInfos) names.insert(c->AudioID + ".wav");
+            }
+        for (const char* folder : {"Photos", "Sounds"}) {
+            std::error_code ec;
+            for (auto& e : fs::directory_iterator(data / folder, ec))
+                EXPECT_TRUE(names.count(e.path().filename().string())) << "left behind: " << e.path();
+        }
+        std::error_code ec;
+        EXPECT_TRUE(!fs::exists(data / ".placing") || fs::is_empty(data / ".placing", ec));
         if (when == KillAt::NoKill) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             EXPECT_EQ(own, 1) << "the uninterrupted save stores the photo";

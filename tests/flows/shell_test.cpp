@@ -68,6 +68,16 @@ protected:
         Run("move " + std::to_string(x1) + " " + std::to_string(y1));
         if (letGo) Run("release");
     }
+    // Settings are behind the gate.
+    void OpenSettings() {
+        Tap("SettingsButton");
+        Step(0.5f);
+        auto* gate = ParentialControl::Instance();
+        ASSERT_TRUE(gate->IsAsking());
+        Tap("Answer_" + std::to_string(gate->Ansver));
+        Step(0.5f);
+        ASSERT_TRUE(Active("SettingsPanel"));
+    }
     void ToPage(int page) {
         for (int i = 1; i < page; ++i) {
             User()->TutorialNextButton();
@@ -404,8 +414,7 @@ TEST_F(ShellFlow, SettingsRefreshFollowsThePreferencesAndFiresOutOfStepSwitches)
     Returning("Noah", 2, "Boy");
     OpenMenu();
     size_t base = Events().size();
-    Tap("SettingsButton");
-    Frames(2);
+    OpenSettings();
     auto* s = Settings::Instance();
     ASSERT_NE(s, nullptr);
     auto ev = Events();
@@ -440,26 +449,40 @@ TEST_F(ShellFlow, SettingsRefreshFollowsThePreferencesAndFiresOutOfStepSwitches)
     EXPECT_EQ(s->UserName->text, "Ella");
     EXPECT_EQ(s->UserAge->text, "Age 5+");
     EXPECT_EQ(s->Gender->texture, s->Girl);
+    Step(0.4f);  // not a tap of the burst that closed the form
     Tap("SettingsCancel");
     EXPECT_EQ(Events().back(), "settings_cancel");
     EXPECT_FALSE(Active("SettingsPanel"));
 }
 
+// Settings are behind the gate, once per visit: the profile summary in them
+// opens the form without a second question; once the form is closed, the
+// next way in asks again.
 TEST_F(ShellFlow, TheProfileSummaryInSettingsReopensTheFormThroughTheGate) {
     Returning();
     OpenMenu();
+    auto* gate = ParentialControl::Instance();
     Tap("SettingsButton");
-    Frames(30);
+    Step(0.5f);
+    ASSERT_TRUE(gate->IsAsking());
+    EXPECT_FALSE(Active("SettingsPanel"));
+    Tap("Answer_" + std::to_string(gate->Ansver));
+    Step(0.5f);
+    ASSERT_TRUE(Active("SettingsPanel"));
     size_t before = Events().size();
     Tap("ProfileBox");
+    Frames(1);
     EXPECT_FALSE(Active("SettingsPanel"));
-    auto* gate = ParentialControl::Instance();
-    ASSERT_TRUE(gate->IsAsking());
+    EXPECT_FALSE(gate->IsAsking());
     EXPECT_EQ(gate->SceneName, "AgeLine");
     EXPECT_EQ(Events().size(), before);  // no age-path event for this way in
-    gate->AnsverQuestion(gate->Ansver);
-    Frames(1);
     EXPECT_TRUE(Active("ProfilPanel"));
+    Step(0.5f);
+    Tap("ProfileCloseButton");
+    Step(0.5f);
+    Tap("SettingsButton");
+    Step(0.5f);
+    EXPECT_TRUE(gate->IsAsking());
 }
 
 // The form's Save guards against a double tap by switching itself off for a
@@ -467,7 +490,7 @@ TEST_F(ShellFlow, TheProfileSummaryInSettingsReopensTheFormThroughTheGate) {
 TEST_F(ShellFlow, AReopenedProfileFormSavesAgainByEitherWayIn) {
     struct Way {
         const char* name;
-        std::vector<const char*> taps;  // what opens the gate
+        std::vector<const char*> taps;  // the first asks the gate
     };
     for (const Way& way : {Way{"age path", {"Age5Stop"}}, Way{"settings", {"SettingsButton", "ProfileBox"}}}) {
         SCOPED_TRACE(way.name);
@@ -477,11 +500,11 @@ TEST_F(ShellFlow, AReopenedProfileFormSavesAgainByEitherWayIn) {
             for (const char* t : way.taps) {
                 Tap(t);
                 Step(0.5f);
+                if (auto* gate = ParentialControl::Instance(); gate->IsAsking()) {
+                    Tap("Answer_" + std::to_string(gate->Ansver));
+                    Step(0.5f);
+                }
             }
-            auto* gate = ParentialControl::Instance();
-            ASSERT_TRUE(gate->IsAsking());
-            Tap("Answer_" + std::to_string(gate->Ansver));
-            Step(0.5f);
             ASSERT_TRUE(Active("ProfilPanel"));
             Tap("NameField");
             User()->NameInput->SetText("");
@@ -498,8 +521,7 @@ TEST_F(ShellFlow, SettingsKeepAnAgeLabelForAnUnknownAge) {
     Returning();
     Prefs::SetInt("Age", 0);
     OpenMenu();
-    Tap("SettingsButton");
-    Frames(2);
+    OpenSettings();
     EXPECT_EQ(Settings::Instance()->UserAge->text, "");
     Settings::Instance()->UserAge->text = "scene text";
     Settings::Instance()->Refresh();
@@ -509,8 +531,7 @@ TEST_F(ShellFlow, SettingsKeepAnAgeLabelForAnUnknownAge) {
 TEST_F(ShellFlow, BackKeyClosesTheTopPanelAndTheMenuIgnoresIt) {
     Returning();
     OpenMenu();
-    Tap("SettingsButton");
-    Frames(2);
+    OpenSettings();
     Run("key back");
     Frames(1);
     EXPECT_FALSE(Active("SettingsPanel"));
@@ -526,6 +547,7 @@ TEST_F(ShellFlow, BackKeyClosesTheTopPanelAndTheMenuIgnoresIt) {
     EXPECT_EQ(vp::World::Get().ActiveSceneName(), "MainMenu");
     EXPECT_FALSE(vp::Engine::Get().quitting());
     // In the hub it is the home button.
+    Step(0.4f);
     Tap("PlayButton");
     Step(1.5f);
     ASSERT_EQ(vp::World::Get().ActiveSceneName(), "Nupis");

@@ -5,6 +5,7 @@
 
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
+#include "kit/ParentialControl.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -178,10 +179,12 @@ TEST_F(SpineFlow, JingleAndDelayedMusicFollowTheirSwitches) {
         vp::Prefs::SetInt("Sound", c.sound);
         vp::Prefs::SetInt("Music", c.music);
         Load("Intro");
-        Frames(1);
+        // The jingle decodes from the first frame on and plays once it is there.
+        Frames(2);
         auto* s = SoundController::Instance();
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->Sound->isPlaying(), c.jingle && s->IntroMusic != nullptr);
+        ASSERT_NE(s->IntroMusic, nullptr);
+        EXPECT_EQ(s->Sound->isPlaying(), c.jingle);
         Step(2.f);
         if (c.musicOffAfter2s) vp::Prefs::SetInt("Music", 0);
         Step(2.9f);
@@ -214,7 +217,7 @@ TEST_F(SpineFlow, LaterScenesDoNotDuplicateTheServices) {
 
 TEST_F(SpineFlow, EffectsReadTheSoundSwitchWhenTheyPlay) {
     Load("Intro");
-    Frames(1);
+    Frames(2);  // the effects decode from the first frame on
     auto* s = SoundController::Instance();
     ASSERT_NE(s, nullptr);
     if (!s->Candy_Crush) GTEST_SKIP() << "no effect sounds in the assets";
@@ -263,8 +266,15 @@ TEST_F(SpineFlow, EditButtonOpensTheOwnCategoryInEditMode) {
     Load("MainMenu");
     Frames(2);
     Tap("EditButton");
+    Step(0.5f);
+    // "My photos" is behind the gate.
+    auto* gate = ParentialControl::Instance();
+    ASSERT_TRUE(gate && gate->IsAsking());
+    EXPECT_FALSE(Static_Val::EditMode);
+    Tap("Answer_" + std::to_string(gate->Ansver));
     Step(0.1f);
     EXPECT_EQ(Static_Val::SelectedCategory, PhotoCategory::User);
     EXPECT_TRUE(Static_Val::EditMode);
+    ASSERT_FALSE(Events().empty());
     EXPECT_EQ(Events().back(), "edit_photo");
 }

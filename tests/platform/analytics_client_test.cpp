@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/AnalyticsClient.h"
+#include "platform/cloud/EventQueue.h"
+#include "platform/full_disk_vfs.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net_test_server.h"
@@ -245,6 +247,41 @@ TEST_F(AnalyticsClientTest, ASecondBrokenOutboxDoesNotReplaceTheFirst) {
     };
     EXPECT_EQ(read(DbPath() + ".broken.1"), std::string(4096, 'x'));
     EXPECT_EQ(read(DbPath() + ".broken.2"), std::string(4096, 'y'));
+}
+
+// Only a file that is not a database is moved aside: a healthy outbox that
+// cannot be written just now (a full disk, a read-only place) is left with
+// its events for a later run, and this run's events wait in memory.
+TEST_F(AnalyticsClientTest, AHealthyOutboxThatCannotBeWrittenIsLeftWithItsEvents) {
+    vp::testing::FullDisk::Install();
+    for (int rc : {SQLITE_FULL, SQLITE_READONLY, SQLITE_IOERR_WRITE}) {
+        SCOPED_TRACE(rc);
+        std::filesystem::remove(DbPath());
+        {
+            // An outbox of an earlier run, with a rollback journal, so that
+            // opening it for the queue has to write.
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db,
+                                   "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,"
+                                   " time_ms INTEGER NOT NULL);"
+                                   "INSERT INTO events(name, time_ms) VALUES('a', 1), ('b', 2), ('c', 3);",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+        }
+        {
+            vp::testing::FullDisk::Scope full(rc);
+            AnalyticsClient client;
+            EXPECT_FALSE(client.Open(DbPath()));
+            client.LogEvent("while_full");
+            EXPECT_EQ(client.Pending(), 0u) << "no collector: nothing waits";
+        }
+        EXPECT_FALSE(std::filesystem::exists(DbPath() + ".broken.1"));
+        EventQueue later;
+        ASSERT_TRUE(later.Open(DbPath()));
+        EXPECT_EQ(later.Count(), 3u);
+    }
 }
 
 TEST_F(AnalyticsClientTest, EventNamesAreStoredVerbatim) {

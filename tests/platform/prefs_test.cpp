@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "platform/log/Log.h"
@@ -274,6 +277,80 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndWhatReadsIsRecovered) {
     Prefs::Close();
     ASSERT_TRUE(Prefs::Open(path_));
     EXPECT_EQ(Prefs::GetInt("Sound"), 1) << "the new store is kept across starts";
+}
+
+// A store cut short (a full disk, a copy that stopped) gives back every row
+// on the pages that are left, at least what the sqlite3 shell's .recover
+// gets from the same file: the profile, the consent and an own photo's
+// record survive a cut that takes the long library text's overflow pages.
+TEST_F(PrefsTest, AStoreCutShortGivesBackTheRowsOnItsRemainingPages) {
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"Done", "Mia"}, {"Gender", "Girl"}, {"Username", "Mia"},
+        {"PI1700000000001", R"({"PhotoID":"PI1700000000001","PhotoCategory":1,"MadebyUser":true,"PhotoAge":0,"AudioInfos":[]})"},
+    };
+    const std::vector<std::pair<std::string, int>> numbers = {
+        {"Sound", 1}, {"Music", 1}, {"GDPR", 1}, {"Age", 3}, {"Tutorial", 1001}, {"Installed_1", 1}, {"Installed_3", 1}};
+    std::string library = "{\"PhotoIDs\":[";
+    for (int i = 0; i < 200; ++i)
+        library += (i ? "," : "") + std::string(R"({"PhotoID":"Sample_)") + std::to_string(i) +
+                   R"(","PhotoCategory":2,"MadebyUser":false,"PhotoAge":1,"AudioInfos":[]})";
+    library += "]}";
+    for (auto& [k, v] : texts) ASSERT_TRUE(Prefs::SetString(k, v));
+    for (auto& [k, v] : numbers) ASSERT_TRUE(Prefs::SetInt(k, v));
+    ASSERT_TRUE(Prefs::SetString("DB", library));  // 18 KB: its overflow pages lie behind the others
+    Prefs::Close();
+    const std::string whole = ReadAll(path_);
+    ASSERT_GT(whole.size(), 5 * 4096u);
+    const bool haveShell = std::system("command -v sqlite3 > /dev/null 2>&1") == 0;
+
+    const struct {
+        const char* name;
+        size_t size;
+        bool small;  // the rows other than the library text come back
+    } cuts[] = {
+        {"at half", whole.size() / 2, true},
+        {"at a page boundary", 3 * 4096, true},
+        {"at 100 bytes", 100, false},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.name);
+        Prefs::Close();
+        fs::remove(path_);
+        for (auto& e : fs::directory_iterator(fs::path(path_).parent_path())) fs::remove(e.path());
+        std::ofstream(path_, std::ios::binary) << whole.substr(0, c.size);
+        // What the sqlite3 shell recovers from the same file, by key.
+        std::set<std::string> shellKeys;
+        if (haveShell) {
+            const std::string copy = (dir_ / "shell.db").string();
+            std::ofstream(copy, std::ios::binary | std::ios::trunc) << whole.substr(0, c.size);
+            if (FILE* f = popen(("sqlite3 '" + copy + "' .recover 2>/dev/null").c_str(), "r")) {
+                char line[65536];
+                while (fgets(line, sizeof line, f)) {
+                    const std::string l = line;
+                    const size_t v = l.find("VALUES(");
+                    if (l.find("prefs") == std::string::npos || v == std::string::npos) continue;
+                    const size_t q1 = l.find('\'', v), q2 = q1 == std::string::npos ? q1 : l.find('\'', q1 + 1);
+                    if (q2 != std::string::npos) shellKeys.insert(l.substr(q1 + 1, q2 - q1 - 1));
+                }
+                pclose(f);
+            }
+            fs::remove(copy);
+        }
+        EXPECT_TRUE(Prefs::Open(path_));
+        EXPECT_TRUE(Prefs::IsPersistent());
+        std::set<std::string> ours;
+        for (auto& [k, v] : Prefs::All()) ours.insert(k);
+        for (const std::string& k : shellKeys) EXPECT_TRUE(ours.count(k)) << "the shell's .recover has " << k;
+        if (c.small) {
+            for (auto& [k, v] : texts) EXPECT_EQ(Prefs::GetString(k), v) << k;
+            for (auto& [k, v] : numbers) EXPECT_EQ(Prefs::GetInt(k), v) << k;
+        } else {
+            EXPECT_TRUE(ours.empty());
+        }
+        // Whatever came back reads whole: the library text is all there or not at all.
+        if (Prefs::HasKey("DB")) EXPECT_EQ(Prefs::GetString("DB"), library);
+        EXPECT_TRUE(Prefs::SetInt("Sound", 1)) << "the new store takes writes";
+    }
 }
 
 // A store that can be read but not written (a read-only file and folder)

@@ -54,6 +54,24 @@ TEST_F(TextureCacheTest, LeastRecentlyUsedGoesFirstOncePastTheBudget) {
     EXPECT_EQ(cache.bytes(), 3 * kOne);
 }
 
+TEST_F(TextureCacheTest, KeptPicturesStayOnTopOfTheBudget) {
+    cache.Keep("art1");  // before it comes
+    cache.Put("art1", Picture(100, 100));
+    cache.Put("art2", Picture(100, 100));
+    cache.Keep("art2");  // once it is there
+    for (const char* photo : {"p1", "p2", "p3", "p4", "p5"}) cache.Put(photo, Picture(100, 100));
+    EXPECT_TRUE(cache.Contains("art1"));
+    EXPECT_TRUE(cache.Contains("art2"));
+    EXPECT_EQ(cache.keptBytes(), 2 * kOne);
+    // The budget still holds for the rest: the three newest photos.
+    EXPECT_FALSE(cache.Contains("p2"));
+    EXPECT_TRUE(cache.Contains("p3") && cache.Contains("p5"));
+    EXPECT_EQ(cache.bytes(), 5 * kOne);
+    // A kept picture replaced is counted once.
+    cache.Put("art1", Picture(100, 100));
+    EXPECT_EQ(cache.keptBytes(), 2 * kOne);
+}
+
 TEST_F(TextureCacheTest, PicturesStillShownStayAndCountAgainstTheBudget) {
     TexturePtr shown = Picture(100, 100);
     cache.Put("shown", shown);

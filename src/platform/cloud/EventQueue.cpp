@@ -36,13 +36,14 @@ bool EventQueue::Exec(const char* sql, std::string* error) {
     return rc == SQLITE_OK;
 }
 
-bool EventQueue::OpenAt(const std::string& path, std::string* error) {
+int EventQueue::OpenAt(const std::string& path, std::string* error) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         *error = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        const int rc = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
         sqlite3_close(db_);
         db_ = nullptr;
-        return false;
+        return rc;
     }
     sqlite3_busy_timeout(db_, 2000);
     // A file that is not a database only shows it at the first statement.
@@ -58,27 +59,38 @@ bool EventQueue::OpenAt(const std::string& path, std::string* error) {
         if (ok) count_ = size_t(sqlite3_column_int64(count.get(), 0));
         else *error = sqlite3_errmsg(db_);
     }
+    int rc = SQLITE_OK;
     if (!ok) {
+        rc = sqlite3_extended_errcode(db_);
+        if (rc == SQLITE_OK) rc = SQLITE_ERROR;
         sqlite3_close(db_);
         db_ = nullptr;
     }
-    return ok;
+    return rc;
 }
 
 bool EventQueue::Open(const std::string& path) {
     Close();
     std::lock_guard lock(mutex_);
     std::string error;
-    if (OpenAt(path, &error)) return true;
+    const int rc = OpenAt(path, &error);
+    if (rc == SQLITE_OK) return true;
     Log::Error("Analytics queue cannot be opened: " + path + ": " + error);
-    // Keep the unreadable file for inspection instead of deleting it.
-    // Each broken file keeps a name of its own, so a second failure never
-    // replaces the first one's evidence.
-    if (auto aside = MoveAside(path, "broken")) {
-        std::rename((path + "-wal").c_str(), (*aside + "-wal").c_str());
-        std::remove((path + "-shm").c_str());
-        Log::Warning("Analytics queue moved aside to " + *aside);
-        if (OpenAt(path, &error)) return false;
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+        // Keep the unreadable file for inspection instead of deleting it.
+        // Each broken file keeps a name of its own, so a second failure never
+        // replaces the first one's evidence.
+        if (auto aside = MoveAside(path, "broken")) {
+            std::rename((path + "-wal").c_str(), (*aside + "-wal").c_str());
+            std::remove((path + "-shm").c_str());
+            Log::Warning("Analytics queue moved aside to " + *aside);
+            if (OpenAt(path, &error) == SQLITE_OK) return false;
+        }
+    } else {
+        // A healthy outbox on a full disk (or in a read-only place) keeps its
+        // events for a later run.
+        Log::Warning("The analytics queue at " + path + " is left as it is");
     }
     Log::Error("Analytics queue kept in memory for this run");
     OpenAt(":memory:", &error);

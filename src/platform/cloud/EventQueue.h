@@ -29,11 +29,12 @@ public:
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
 
-    // Opens or creates the database. A file that is not a usable database
-    // is moved aside to `path` + ".broken.N" (never over an earlier one) and
-    // a new one is made; if even
-    // that fails the queue lives in memory for this run. False in both
-    // fallback cases.
+    // Opens or creates the database. Only a file that is not a database (or
+    // a damaged one) is moved aside to `path` + ".broken.N" (never over an
+    // earlier one) and a new one is made; a file that cannot be written (a
+    // full disk, a read-only place) is left as it is and the queue lives in
+    // memory for this run, as it does when even the new file fails. False
+    // in every fallback case.
     bool Open(const std::string& path);
     bool IsOpen() const;
     void Close();
@@ -46,7 +47,8 @@ public:
     size_t Count();
 
 private:
-    bool OpenAt(const std::string& path, std::string* error);
+    // SQLITE_OK, or the (extended) code of the first failure.
+    int OpenAt(const std::string& path, std::string* error);
     bool Exec(const char* sql, std::string* error);
 
     mutable std::mutex mutex_;

@@ -62,8 +62,14 @@ DownloadTaskPtr StorageReference::DownloadToFile(const std::string& localPath,
 }
 
 void StorageReference::SetTimeout(double totalSeconds) {
-    TransferOptions options = UrlLoader::Options();
+    TransferOptions options = options_ ? *options_ : UrlLoader::Options();
     options.total_timeout_s = totalSeconds;
+    options_ = options;
+}
+
+void StorageReference::SetMaxBytes(uint64_t bytes) {
+    TransferOptions options = options_ ? *options_ : UrlLoader::Options();
+    options.max_bytes = bytes;
     options_ = options;
 }
 

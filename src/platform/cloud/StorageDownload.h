@@ -5,6 +5,7 @@
 // escaped object name. The file appears only when the whole object has
 // arrived, so a failed or canceled download leaves no partial file.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,9 @@ public:
     // A whole-download time-out of its own instead of the loader's (which
     // suits large packs); the low-speed limit stays.
     void SetTimeout(double totalSeconds);
+    // The largest object accepted; a larger one fails the download
+    // ("too large") and leaves no file.
+    void SetMaxBytes(uint64_t bytes);
 
     // `onProgress` gets the fraction done, on the download's worker thread
     // (it must not touch engine objects); it may be empty. `cancel` may be

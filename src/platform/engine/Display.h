@@ -36,6 +36,8 @@ public:
     // Text typing on (a text field has the focus) or off; a touch device
     // shows or hides its on-screen keyboard.
     virtual void ShowTextInput(bool on) { textInputShown_ = on; }
+    // The window fills the screen (the kiosk setting); nothing headless.
+    virtual void SetFullscreen(bool) {}
     bool textInputShown() const { return textInputShown_; }
     // A browser page runs the frames itself: the app hands it one frame's
     // work (false ends the frames) and returns to the page at once, instead

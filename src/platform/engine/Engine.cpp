@@ -5,6 +5,7 @@
 
 #include "platform/devices/Devices.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/FrameTiming.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/StartMarks.h"
@@ -56,7 +57,7 @@ void Engine::Step(float dt) {
     if (display_) {
         bool quit = false;
         display_->PollEvents(quit);
-        if (quit) quit_ = true;
+        if (quit) RequestClose();
         Screen::SetSize(display_->renderer().width(), display_->renderer().height());
     }
     // With a fixed step the clock runs far ahead of the wall clock; let
@@ -97,9 +98,19 @@ void Engine::Run() {
         return;
     }
     for (bool first = true; !quit_; first = false) {
+        FrameRecord rec;
+        const double start = FrameTiming::NowMs();
         Step(kFixedStep);
+        rec.stepMs = FrameTiming::NowMs() - start;
         Render();
+        const double drawn = FrameTiming::NowMs();
         display_->Present();
+        rec.atMs = FrameTiming::NowMs();
+        rec.workMs = drawn - start;
+        rec.presentMs = rec.atMs - drawn;
+        rec.drawn = true;
+        rec.scene = World::Get().ActiveSceneName();
+        FrameTiming::Record(rec);
         if (first) StartMarks::Note("frame");
         display_->WaitFrame();
     }
@@ -110,6 +121,11 @@ void Application::OpenURL(const std::string& url) {
         b->OpenUrl(url);
     else
         Log::Info("Open URL: " + url);
+}
+
+void Engine::RequestClose() {
+    if (closeHandler_ && closeHandler_()) return;
+    quit_ = true;
 }
 
 void Application::Quit() { Engine::Get().Quit(); }

@@ -27,6 +27,10 @@ public:
     void Run();
     void Quit() { quit_ = true; }
     bool quitting() const { return quit_; }
+    // The user closed the window: quits, unless the close handler answers
+    // true (it took the request, e.g. the kiosk setting asks the gate).
+    void RequestClose();
+    void SetCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }
 
     static constexpr float kFixedStep = 1.f / 60.f;
 
@@ -34,6 +38,7 @@ private:
     std::unique_ptr<Display> display_;
     bool quit_ = false;
     bool hooked_ = false;
+    std::function<bool()> closeHandler_;
 };
 
 // System services that app code reaches (links, quitting).

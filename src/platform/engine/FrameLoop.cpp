@@ -10,6 +10,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/net/UrlLoader.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/FrameHasher.h"
 #include "platform/render/FrameWarmer.h"
 #include "platform/task/BackgroundJob.h"
@@ -37,15 +38,19 @@ void FrameLoop::RunOnce() {
                     !BackgroundJobs::WaitIdle(0);
 
     LayoutGroup::RebuildAll();
+    // The tree is walked once; the hasher, the warmer and the display get
+    // the same recorded calls.
+    DrawList frame(b->renderer());
+    DrawWorld(frame);
     FrameHasher hasher(b->renderer());
-    DrawWorld(hasher);
+    frame.Replay(hasher);
     const bool exposed = b->TakeExposed();
     bool draw = !shown_ || exposed || hasher.hash() != shownHash_;
     if (draw && shown_ && !exposed && deferred_ < kMaxDeferred) {
         // New pictures and texts are prepared first; while that takes more
         // than a frame's share, the last frame stays up a little longer.
         FrameWarmer warmer(b->renderer(), kWarmBudget);
-        DrawWorld(warmer);
+        frame.Replay(warmer);
         if (warmer.incomplete()) {
             draw = false;
             counting = true;
@@ -55,7 +60,7 @@ void FrameLoop::RunOnce() {
     }
     if (draw) {
         deferred_ = 0;
-        DrawWorld(b->renderer());
+        frame.Replay(b->renderer());
     }
     const double drawn = b->Seconds();
     rec.workMs = (drawn - start) * 1000.0;
@@ -64,6 +69,7 @@ void FrameLoop::RunOnce() {
     if (draw) {
         b->Present();
         rec.presentMs = (b->Seconds() - drawn) * 1000.0;
+        rec.atMs = FrameTiming::NowMs();
         if (!shown_) StartMarks::Note("frame");
         StartMarks::NoteScene(world.ActiveSceneName());
         shown_ = true;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/IdleAnimations.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -22,12 +23,24 @@ struct PointerState {
     Ref<Component> drag;
     bool dragging = false;
     bool eligibleForClick = false;
+    bool swallowed = false;  // a touch that reaches nothing any more
 };
 
 std::vector<PointerEvent> g_queue;
 std::map<int, PointerState> g_ptr;
 bool g_mouseDownFrame = false, g_mouseUpFrame = false;
 bool g_backQueued = false, g_backFrame = false;
+// On the unscaled clock (realtimeSinceStartup), which fixed steps advance.
+float g_lastPointer = -1e9f;
+float g_shieldUntil = -1e9f;
+
+void Swallow(PointerState& s) {
+    s.swallowed = true;
+    s.press.reset();
+    s.drag.reset();
+    s.dragging = false;
+    s.eligibleForClick = false;
+}
 
 PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
 
@@ -91,10 +104,17 @@ void Handle(const PointerEvent& e) {
     s.screen = screen;
     s.canvas = canvas;
     s.touch = e.touch;
+    g_lastPointer = Time::realtimeSinceStartup();
     switch (e.phase) {
         case PointerPhase::Down: {
             if (e.id == 0) g_mouseDownFrame = true;
             s.down = true;
+            s.swallowed = false;
+            if (Input::Shielding()) {
+                // A tap of the burst that closed a panel: it reaches nothing.
+                Swallow(s);
+                break;
+            }
             s.pressCanvas = canvas;
             s.dragging = false;
             s.eligibleForClick = true;
@@ -113,7 +133,7 @@ void Handle(const PointerEvent& e) {
             break;
         }
         case PointerPhase::Move: {
-            if (!s.down) break;
+            if (!s.down || s.swallowed) break;
             Vec2 moved = canvas - s.pressCanvas;
             if (!s.dragging && s.drag && moved.Length() > 12.f) {
                 s.dragging = true;
@@ -128,6 +148,10 @@ void Handle(const PointerEvent& e) {
             if (e.id == 0) g_mouseUpFrame = true;
             if (!s.down) break;
             s.down = false;
+            if (s.swallowed) {
+                s.swallowed = false;
+                break;
+            }
             auto d = Data(e.id, s, delta);
             if (auto* p = s.press.get()) {
                 AsHandler(p)->OnPointerUp(d);
@@ -191,7 +215,21 @@ void Input::DispatchFrame() {
     for (auto& e : q) Handle(e);
 }
 
+void Input::ShieldAfterChange() {
+    const float now = Time::realtimeSinceStartup();
+    bool fingerDown = false;
+    for (auto& [id, s] : g_ptr) fingerDown = fingerDown || s.down;
+    // A change that no tap made (a load that finished, a timer) shields nothing.
+    if (!fingerDown && now - g_lastPointer > kShieldSeconds) return;
+    g_shieldUntil = now + kShieldSeconds;
+    for (auto& [id, s] : g_ptr)
+        if (s.down) Swallow(s);
+}
+
+bool Input::Shielding() { return Time::realtimeSinceStartup() < g_shieldUntil; }
+
 void Input::Reset() {
+    g_lastPointer = g_shieldUntil = -1e9f;
     g_queue.clear();
     g_ptr.clear();
     g_mouseDownFrame = g_mouseUpFrame = false;

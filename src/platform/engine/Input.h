@@ -64,6 +64,14 @@ public:
     static void PushKey(Key key);
     static void DispatchFrame();
     static void Reset();
+
+    // The rule against taps that go through a closing panel: called when a
+    // panel closes or the screen changes. When a finger is down or was let
+    // go in the last kShieldSeconds (a tap made the change), the touches
+    // down now end there and new presses reach nothing for kShieldSeconds.
+    static constexpr float kShieldSeconds = 0.3f;
+    static void ShieldAfterChange();
+    static bool Shielding();
 };
 
 }  // namespace vp

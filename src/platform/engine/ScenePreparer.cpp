@@ -43,7 +43,14 @@ void ScenePreparer::Learn(const std::string& path) {
     // Only what a scene asks for while it is built is its own art; pictures
     // asked for later depend on what the user does there.
     World& w = World::Get();
-    if (w.building() && !w.ActiveSceneName().empty()) learnt_[w.ActiveSceneName()].insert(path);
+    if (w.building() && !w.ActiveSceneName().empty()) {
+        learnt_[w.ActiveSceneName()].insert(path);
+        KeepArt(path);
+    }
+}
+
+void ScenePreparer::KeepArt(const std::string& path) const {
+    if (!keepPrefix_.empty() && path.rfind(keepPrefix_, 0) == 0) TextureCache::Get().Keep(path);
 }
 
 bool ScenePreparer::Gate(const std::string& scene) {
@@ -69,6 +76,8 @@ bool ScenePreparer::Gate(const std::string& scene) {
     }
     if (!ready) return false;
     waitingFor_.clear();
+    for (auto& path : assets) KeepArt(path);
+    for (auto& path : assets) KeepArt(path);
     // The scenes that may follow are decoded once this one is on screen, so
     // that their decodes do not compete with its first frames.
     if (auto it = follows_.find(scene); it != follows_.end()) {
@@ -106,6 +115,8 @@ bool ScenePreparer::Upload(const std::vector<std::string>& assets) {
 void ScenePreparer::Clear() {
     declared_.clear();
     learnt_.clear();
+    keepPrefix_.clear();
+    keepPrefix_.clear();
     follows_.clear();
     waitingFor_.clear();
     warmLater_.clear();

@@ -40,6 +40,10 @@ public:
     // Pictures the scene shows; the list is asked for each time it is needed,
     // so it may depend on the app's state (the photo about to be opened).
     void Declare(const std::string& scene, AssetList assets);
+    // The pictures under `prefix` (a screen's own art, not the photos passing
+    // through it) of every scene that has been shown stay decoded for the
+    // run (TextureCache::Keep), so a return to that screen decodes nothing.
+    void KeepPicturesUnder(std::string prefix) { keepPrefix_ = std::move(prefix); }
     // Scenes whose pictures are decoded in the background once `scene` is active.
     void Follows(const std::string& scene, std::vector<std::string> next);
     std::vector<std::string> Assets(const std::string& scene) const;
@@ -64,6 +68,8 @@ private:
     float waitSince_ = 0;
     bool blocking_ = false;
     Renderer* renderer_ = nullptr;
+    void KeepArt(const std::string& path) const;
+    std::string keepPrefix_;
     std::vector<std::string> warmLater_;
     uint64_t warmAtFrame_ = 0;
 };

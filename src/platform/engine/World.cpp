@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/log/Log.h"
 
@@ -377,6 +378,8 @@ void World::EndFrame() {
     pendingDone_.clear();
     DoLoadScene(name);
     FlushDestroys();
+    // A tap that changed the screen ends there, and so do its quick repeats.
+    Input::ShieldAfterChange();
     for (auto& d : done) *d = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <list>
 
 namespace vp {
@@ -34,6 +35,31 @@ bool ZipWriter::Open(const std::string& path, std::string* error) {
     return true;
 }
 
+namespace {
+
+// Adds `src` under `name`; libzip's default deflate level is its slowest, so
+// the level is always given.
+bool AddSource(zip_t* za, zip_source_t* src, const std::string& name, int level, std::string* error) {
+    zip_int64_t idx = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0) {
+        zip_source_free(src);
+        if (error) *error = "cannot add " + name + ": " + zip_strerror(za);
+        return false;
+    }
+    if (level > 0)
+        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, zip_uint32_t(std::min(level, 9)));
+    else
+        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+    // Fixed times keep the archive the same for the same content.
+    zip_file_set_mtime(za, zip_uint64_t(idx), 1704067200, 0);
+    return true;
+}
+
+// Text and small entries: the balance libzip's own default would not pick.
+constexpr int kBufferLevel = 6;
+
+}  // namespace
+
 bool ZipWriter::Add(const std::string& name, std::vector<uint8_t> bytes, bool compress, std::string* error) {
     if (!impl_->za) {
         if (error) *error = "archive not open";
@@ -45,16 +71,20 @@ bool ZipWriter::Add(const std::string& name, std::vector<uint8_t> bytes, bool co
         if (error) *error = zip_strerror(impl_->za);
         return false;
     }
-    zip_int64_t idx = zip_file_add(impl_->za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (idx < 0) {
-        zip_source_free(src);
-        if (error) *error = "cannot add " + name + ": " + zip_strerror(impl_->za);
+    return AddSource(impl_->za, src, name, compress ? kBufferLevel : 0, error);
+}
+
+bool ZipWriter::AddFile(const std::string& name, const std::string& path, int level, std::string* error) {
+    if (!impl_->za) {
+        if (error) *error = "archive not open";
         return false;
     }
-    zip_set_file_compression(impl_->za, zip_uint64_t(idx), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
-    // Fixed times keep the archive the same for the same content.
-    zip_file_set_mtime(impl_->za, zip_uint64_t(idx), 1704067200, 0);
-    return true;
+    zip_source_t* src = zip_source_file(impl_->za, path.c_str(), 0, -1);
+    if (!src) {
+        if (error) *error = "cannot read " + path + ": " + zip_strerror(impl_->za);
+        return false;
+    }
+    return AddSource(impl_->za, src, name, level, error);
 }
 
 bool ZipWriter::Add(const std::string& name, std::string_view text, std::string* error) {

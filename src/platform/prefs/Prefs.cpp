@@ -195,12 +195,17 @@ OpenResult OpenLocked(const std::string& target, bool persistent, int readOnly, 
 
 // Copies every row that can still be read from the damaged file `aside`
 // into the open store. A row on an unreadable page is skipped by starting
-// again past it, so damage in the middle costs only the rows it holds.
+// again past it, so damage in the middle costs only the rows it holds; a
+// file cut short gives up the rows on its missing pages only.
 int RecoverFromLocked(const std::string& aside) {
     sqlite3* old = nullptr;
     int copied = 0;
     const std::string name = "file:" + PercentEncodePath(aside) + "?mode=ro";
     if (sqlite3_open_v2(name.c_str(), &old, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        // A file cut short holds fewer pages than its header says, which
+        // SQLite refuses outright; with writable_schema it reads the pages
+        // that are there (nothing is written: the file is open read-only).
+        sqlite3_exec(old, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
         sqlite3_stmt* rows = nullptr;
         sqlite3_prepare_v2(old, "SELECT rowid, key, kind, value FROM prefs WHERE rowid > ?1 ORDER BY rowid", -1,
                            &rows, nullptr);
@@ -360,6 +365,33 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
     return Put(key, kString, 0, value);
 }
 
+bool Prefs::SetStrings(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::lock_guard lock(g_mutex);
+    if (!EnsureOpenLocked()) return false;
+    std::string why;
+    if (ExecCode(g_store.db, "BEGIN IMMEDIATE", &why) != SQLITE_OK) {
+        Log::Error("Cannot save preferences: " + why);
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : pairs) {
+        Use put(g_store.put);
+        BindText(*put, 1, key);
+        sqlite3_bind_int(*put, 2, kString);
+        BindText(*put, 3, value);
+        if (!Step(*put, "save", key)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && ExecCode(g_store.db, "COMMIT", &why) != SQLITE_OK) {
+        Log::Error("Cannot save preferences: " + why);
+        ok = false;
+    }
+    if (!ok) ExecCode(g_store.db, "ROLLBACK", &why);
+    return ok;
+}
+
 bool Prefs::HasKey(std::string_view key) {
     std::lock_guard lock(g_mutex);
     if (!EnsureOpenLocked()) return false;
@@ -397,6 +429,22 @@ std::vector<std::pair<std::string, PrefValue>> Prefs::All() {
             out.emplace_back(std::move(key), PrefValue(ColumnText(*all, 2)));
     }
     if (rc != SQLITE_DONE) Log::Error("Cannot list preferences: " + Message(g_store.db));
+    return out;
+}
+
+std::vector<std::string> Prefs::Keys() {
+    std::lock_guard lock(g_mutex);
+    std::vector<std::string> out;
+    if (!EnsureOpenLocked()) return out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(g_store.db, "SELECT key FROM prefs ORDER BY key", -1, &s, nullptr) != SQLITE_OK) {
+        Log::Error("Cannot list preferences: " + Message(g_store.db));
+        return out;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(ColumnText(s, 0));
+    if (rc != SQLITE_DONE) Log::Error("Cannot list preferences: " + Message(g_store.db));
+    sqlite3_finalize(s);
     return out;
 }
 

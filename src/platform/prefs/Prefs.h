@@ -39,12 +39,17 @@ public:
     static bool SetInt(std::string_view key, int value);
     static std::string GetString(std::string_view key, std::string_view def = {});
     static bool SetString(std::string_view key, std::string_view value);
+    // Several strings in one transaction, so one sync: all stored, or (false,
+    // with a log line) none.
+    static bool SetStrings(const std::vector<std::pair<std::string, std::string>>& pairs);
     static bool HasKey(std::string_view key);
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
 
     // Every pair, ordered by key; integers stay numbers (for the state dump).
     static std::vector<std::pair<std::string, PrefValue>> All();
+    // Every key, ordered, without reading the values.
+    static std::vector<std::string> Keys();
 };
 
 }  // namespace vp

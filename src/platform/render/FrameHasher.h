@@ -24,6 +24,7 @@ public:
                          float amount) override;
     void FillRect(const Rect& dst, Color color, float cornerRadius) override;
     Vec2 MeasureText(const TextStyle& style, std::string_view text) override;
+    const Renderer& Measurer() const override { return measure_.Measurer(); }
     void DrawText(const TextStyle& style, std::string_view text, float left, float centerY,
                   Color color) override;
     void PushClip(const Rect& r) override;

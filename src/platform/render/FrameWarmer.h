@@ -27,6 +27,7 @@ public:
     Vec2 MeasureText(const TextStyle& style, std::string_view text) override {
         return target_.MeasureText(style, text);
     }
+    const Renderer& Measurer() const override { return target_.Measurer(); }
     void DrawText(const TextStyle& style, std::string_view text, float, float, Color color) override;
     void PushClip(const Rect&) override {}
     void PopClip() override {}

@@ -35,6 +35,9 @@ public:
     virtual void FillRect(const Rect& dst, Color color, float cornerRadius) = 0;
     // Size of one line of text, in canvas units.
     virtual Vec2 MeasureText(const TextStyle& style, std::string_view text) = 0;
+    // The renderer whose MeasureText answers (a wrapper names the one it
+    // asks), so a text laid out once is laid out again only for another.
+    virtual const Renderer& Measurer() const { return *this; }
     // One line, its left edge at `left` and its vertical centre at `centerY`.
     virtual void DrawText(const TextStyle& style, std::string_view text, float left, float centerY,
                           Color color) = 0;

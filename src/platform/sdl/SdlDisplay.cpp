@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -36,6 +37,19 @@ bool SoftwareGl(SDL_Renderer* r) {
     std::string n = name;
     return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
            n.find("Software Rasterizer") != std::string::npos || n.find("swrast") != std::string::npos;
+}
+// True when the machine has no GPU device node at all: any OpenGL there is
+// drawn by the CPU, so making one only to throw it away (loading the
+// rasterizer's large libraries) can be skipped. A renderer the user names in
+// SDL_RENDER_DRIVER is always tried.
+bool NoGpuDevice() {
+    if (const char* named = SDL_getenv("SDL_RENDER_DRIVER"); named && *named) return false;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+    }
+    return !std::filesystem::exists("/dev/nvidiactl", ec);
 }
 }  // namespace
 
@@ -68,7 +82,13 @@ bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (NoGpuDevice()) {
+        Log::Info("No GPU device here; using SDL's software renderer");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (b->sdlRenderer_ && SoftwareGl(b->sdlRenderer_)) {
         // OpenGL drawn by the CPU (no GPU driver, as under Xvfb) costs far
         // more per frame than SDL's own software renderer with our pre-scaled
@@ -113,6 +133,11 @@ SdlDisplay::~SdlDisplay() {
 }
 
 Renderer& SdlDisplay::renderer() { return *renderer_; }
+
+void SdlDisplay::SetFullscreen(bool on) {
+    if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("The window cannot fill the screen: ") + SDL_GetError());
+}
 
 void SdlDisplay::PollEvents(bool& quit) {
     int w = 0, h = 0;

@@ -23,6 +23,7 @@ public:
     const char* name() const override { return "sdl"; }
     Renderer& renderer() override;
     void PollEvents(bool& quit) override;
+    void SetFullscreen(bool on) override;
     void Present() override;
     bool fixedStep() const override { return false; }
     double Seconds() override;

@@ -11,6 +11,7 @@
 //   "probe_timeout_s"      seconds the probe waits for an answer (3)
 //   "content_pack_max_mb"  largest content pack accepted, download and
 //                          unpacked size each (512)
+//   "catalogue_max_mb"     largest catalogue ("Data.txt") accepted (16)
 //   "ca_file"              PEM file of the authorities that HTTPS servers
 //                          are verified against instead of the system's
 //   "analytics_collector"  where analytics events are posted; empty means

@@ -60,25 +60,28 @@ std::string Text::PlainText() const {
     return out;
 }
 
-namespace {
-struct Piece {
-    std::string text;
-    Color color;
-    bool bold;
-    float width;
-};
-}  // namespace
-
-void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
-    if (text.empty()) return;
-    float a = color.a * alpha;
-    if (a <= 0.001f) return;
+const Text::Layout& Text::LaidOut(Renderer& r, float width) {
+    Layout& l = layout_;
+    const Renderer* measurer = &r.Measurer();
+    // The width matters only when lines wrap.
+    if (l.measurer == measurer && l.text == text && l.fontSize == fontSize && l.bold == bold &&
+        l.richText == richText && l.wrap == wrap && (!wrap || l.width == width) && l.color == color)
+        return l;
+    l.text = text;
+    l.fontSize = fontSize;
+    l.bold = bold;
+    l.richText = richText;
+    l.wrap = wrap;
+    l.width = width;
+    l.color = color;
+    l.measurer = measurer;
     auto runs = Parse(text, color, bold, richText);
 
     // Break the runs into words so that wrapping can happen between them.
-    std::vector<std::vector<Piece>> lines(1);
+    auto& lines = l.lines;
+    lines.assign(1, {});
     float lineWidth = 0;
-    float spaceW = r.MeasureText({fontSize, false}, " ").x;
+    const float spaceW = l.spaceW = r.MeasureText({fontSize, false}, " ").x;
     for (auto& run : runs) {
         size_t pos = 0;
         while (pos <= run.text.size()) {
@@ -90,7 +93,7 @@ void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
                 std::string word = segment.substr(wpos, sp == std::string::npos ? std::string::npos : sp - wpos + 1);
                 wpos = sp == std::string::npos ? segment.size() : sp + 1;
                 float w = r.MeasureText({fontSize, run.bold}, word).x;
-                if (wrap && lineWidth > 0 && lineWidth + w - spaceW > rect.size.x) {
+                if (wrap && lineWidth > 0 && lineWidth + w - spaceW > width) {
                     lines.emplace_back();
                     lineWidth = 0;
                 }
@@ -103,6 +106,16 @@ void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
             pos = nl + 1;
         }
     }
+    return l;
+}
+
+void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
+    if (text.empty()) return;
+    float a = color.a * alpha;
+    if (a <= 0.001f) return;
+    const Layout& layout = LaidOut(r, rect.size.x);
+    const auto& lines = layout.lines;
+    const float spaceW = layout.spaceW;
     float lineH = fontSize * 1.2f;
     float top = rect.center.y + float(lines.size()) * lineH / 2;
     for (size_t i = 0; i < lines.size(); ++i) {

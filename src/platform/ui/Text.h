@@ -44,6 +44,28 @@ public:
     static std::vector<Run> Parse(const std::string& text, Color base, bool baseBold, bool rich);
     // The text without its tags.
     std::string PlainText() const;
+
+private:
+    struct Piece {
+        std::string text;
+        Color color;
+        bool bold;
+        float width;
+    };
+    // The words of each line with their widths: shaped once for a text, size
+    // and width, and kept until one of them changes (text is measured by
+    // shaping it, which costs far more than drawing the cached runs).
+    struct Layout {
+        std::string text;
+        float fontSize = 0, width = 0;
+        bool bold = false, richText = false, wrap = false;
+        Color color;
+        const Renderer* measurer = nullptr;
+        float spaceW = 0;
+        std::vector<std::vector<Piece>> lines;
+    };
+    const Layout& LaidOut(Renderer& r, float width);
+    Layout layout_;
 };
 
 }  // namespace vp
