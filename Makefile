@@ -31,7 +31,14 @@ build: deps $(BUILD)/Makefile
 run: build
 	@./scripts/run.sh $(BUILD)/voicedphotos $(ARGS)
 
+# CTest starts the tests it knows to be slow first, beside the rest; a fresh
+# build dir gets the figures of tests/ctest-costs.txt (CTest keeps them up to
+# date afterwards), so the slowest do not run alone at the end.
+seed_costs = mkdir -p $(1)/Testing/Temporary && \
+	{ [ -s $(1)/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest-costs.txt $(1)/Testing/Temporary/CTestCostData.txt; }
+
 test: build
+	$(call seed_costs,$(BUILD))
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its
@@ -40,6 +47,7 @@ test-asan: deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVP_SANITIZE=ON -DVP_BENCH=OFF \
 	  -DVP_CONTENT_REUSE=$(CURDIR)/$(BUILD)/bucket
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	$(call seed_costs,$(BUILD_ASAN))
 	cd $(BUILD_ASAN) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
@@ -53,15 +61,17 @@ test-tsan: deps
 	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVP_TSAN=ON -DVP_BENCH=OFF \
 	  -DVP_CONTENT_REUSE=$(CURDIR)/$(BUILD)/bucket
 	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	$(call seed_costs,$(BUILD_TSAN))
 	cd $(BUILD_TSAN) && \
 	  TSAN_OPTIONS=halt_on_error=1:abort_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
-# libFuzzer targets (fuzz/), built with clang; each runs FUZZ_SECONDS.
+# libFuzzer targets (fuzz/), built with clang; each runs FUZZ_SECONDS, JOBS
+# of them at a time.
 fuzz: deps
 	CXX=clang++-14 cmake -S fuzz -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run.sh $(BUILD_FUZZ)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) ./fuzz/run.sh $(BUILD_FUZZ)
 
 demo: build
 	@./scripts/demo.sh $(BUILD)/voicedphotos $(DEMO_DIR)

@@ -1,10 +1,11 @@
-// Installing the real content pack (build/bucket/Data.zip) over loopback
-// HTTP through the patcher, from the tap on continue until the category
-// screen opens, side by side with curl plus unzip of the same archive into a
-// fresh folder; and the longest frame meanwhile, with drawing (software,
-// headless) and without it.
+// Installing the real content pack (build/bucket/Data.zip) from a file://
+// address through the patcher (transfers carry data over https only, and a
+// loopback https server would need its own authority: the tests have one),
+// from the tap on continue until the category screen opens, side by side
+// with curl fetching the same address plus unzip of it into a fresh folder;
+// and the longest frame meanwhile, with drawing (software, headless) and
+// without it.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,20 +40,11 @@ void BM_ContentPackInstall(benchmark::State& state) {
         state.SkipWithError("no content pack (make content)");
         return;
     }
-    std::ifstream in(pack, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    const std::string body = buf.str();
-    httplib::Server server;
-    server.Get("/data/voicedphotos.zip", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(body, "application/zip");
-    });
-    int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/data/voicedphotos.zip";
-
     std::string dir = bench::TempDir("pack");
+    fs::copy_file(pack, dir + "/Data.zip");
+    const std::string url = "file://" + dir + "/Data.zip";
+    const auto packBytes = fs::file_size(pack);
+
     bench::StartHeadlessApp(dir, std::make_unique<bench::FreeRunningHeadless>(1920, 1080));
     vp::Settings::Set("content_pack_url", url);
     std::ifstream cat(std::string(VP_BUCKET_DIR) + "/Data.txt");
@@ -113,18 +105,17 @@ void BM_ContentPackInstall(benchmark::State& state) {
         baseSum += Ms(b0, Clock::now());
         ++runs;
     }
-    state.counters["install_ms"] = installSum / runs;
-    state.counters["curl_unzip_ms"] = baseSum / runs;
-    state.counters["ratio"] = baseSum > 0 ? installSum / baseSum : 0;
+    // "install_base" is curl plus unzip of the same archive.
+    state.counters["install_app_ms"] = installSum / runs;
+    state.counters["install_base_ms"] = baseSum / runs;
+    state.counters["install_ratio"] = baseSum > 0 ? installSum / baseSum : 0;
     state.counters["max_frame_ms"] = maxFrame;
     state.counters["max_step_ms"] = maxStep;  // the frame's behaviour alone, without drawing
-    state.counters["pack_mb"] = double(body.size()) / 1e6;
+    state.counters["pack_mb"] = double(packBytes) / 1e6;
     state.counters["failed"] = failed;
     vp::World::Get().Clear();
     Static_Val::Reset();
     vp::Prefs::Close();
-    server.stop();
-    serving.join();
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ContentPackInstall)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -259,8 +259,8 @@ void BM_IdleMainMenuCpu(benchmark::State& state) {
         state.counters["bare_vsync_cpu_s"] = d[3];
         // One clock tick (10 ms) keeps a ratio against a zero baseline finite.
         double tick = 1.0 / double(::sysconf(_SC_CLK_TCK));
-        state.counters["resting_vs_wait"] = (d[1] + tick) / (d[2] + tick);
-        state.counters["animating_vs_vsync"] = d[3] > 0 ? d[0] / d[3] : 0;
+        state.counters["resting_ratio"] = (d[1] + tick) / (d[2] + tick);
+        state.counters["animating_ratio"] = d[3] > 0 ? d[0] / d[3] : 0;
     }
     fs::remove_all(dir);
 }

@@ -6,8 +6,9 @@
 //                       bare side of "main menu ready after N fixed steps")
 //   window-first-frame  a 1280 x 720 window presents one frame
 //   wait                a window that draws once and then waits for events
-//   vsync               a window that draws and presents every vsync (60 Hz
-//                       paced by the clock with the software renderer)
+//   vsync               a window that draws a whole-window picture and a
+//                       moving square and presents every vsync (60 Hz paced
+//                       by the clock with the software renderer)
 // A window mode followed by "software" uses SDL's software renderer over the
 // window's framebuffer, as the app does without a GPU; else the default
 // (accelerated) one.
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,10 +83,19 @@ int Window(const std::string& mode, bool software) {
     }
     const Uint64 period = SDL_GetPerformanceFrequency() / 60;
     Uint64 next = SDL_GetPerformanceCounter();
+    // A whole-window picture drawn every frame, as a screen's background is.
+    SDL_Texture* back = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1280, 720);
+    if (back) {
+        std::vector<Uint32> px(size_t(1280) * 720);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = 0xFF000000u | Uint32((i % 1280) * 255 / 1280) << 16 | Uint32(i / 1280 * 255 / 720);
+        SDL_UpdateTexture(back, nullptr, px.data(), 1280 * 4);
+    }
     for (int frame = 0;; ++frame) {
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) return 0;
         Draw(r, 1280, 720);
+        if (back) SDL_RenderCopy(r, back, nullptr, nullptr);
         SDL_Rect moving{(frame * 4) % 1280, 100, 80, 80};
         SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
         SDL_RenderFillRect(r, &moving);

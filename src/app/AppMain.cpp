@@ -31,6 +31,7 @@
 #include "platform/script/ScriptDriver.h"
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
+#include "services/StringExtensions.h"
 #include "services/ServiceObjects.h"
 #include "services/SoundController.h"
 #include "shell/Scenes.h"
@@ -343,6 +344,7 @@ int AppMain(int argc, char** argv) {
     }
     // Nothing before this point reads preferences or logs events.
     FinishServices();
+    StringExtensions::ApplyStoredLanguage();
     RemoveLeftoversUnderLock();
     if (app::KioskWanted()) app::InstallKiosk();
     // Seconds without input before idle animations rest (0: never).

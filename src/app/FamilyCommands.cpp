@@ -88,6 +88,7 @@ int RunFamilyCommand(const FamilyCommand& c) {
             r.error = "the library could not be stored";
         }
     }
+    family::EndPlacement(r, r.ok);
     return Report(r.Line(), r.ok);
 }
 

@@ -197,6 +197,8 @@ void ImagesView::ShowConfirmationPanel(const std::string& PhotoID) {
                     if (GameObject* tile = ref.get(); tile && tile->name == PhotoID)
                         if (GameObject* photo = tile->FindChild("Photo"))
                             if (auto* src = photo->GetComponent<ImageView>()) img->texture = src->texture;
+                // Fitted inside the frame's opening, never squashed to it.
+                img->preserveAspect = true;
                 img->enabled = img->texture != nullptr;
             }
     }

@@ -116,7 +116,7 @@ void BuildNupisScene() {
     hub->Content = content;
     hub->NupiScroll = scroll;
     hub->FirebasePatcher = content::Patcher();
-    ui::TutorialOverlay(canvas, "HubHint", {-490, -270}, {-300, 245}, StringExtensions::Localize("hub_hint"));
+    ui::TutorialOverlay(canvas, "HubHint", {-490, -270}, {-300, 245}, StringExtensions::Localize("hub_hint"), own);
 }
 
 }  // namespace browse

@@ -17,6 +17,8 @@ inline constexpr const char* UserDirectioninGame = "UserDirectioninGame";
 inline constexpr const char* UserDirectionCategory = "UserDirectionCategory";
 // The parents' "tidy recordings" switch (absent or 0: clips are saved as recorded).
 inline constexpr const char* TidyRecordings = "TidyRecordings";
+// The language the family chose in the settings ("en", "de"; absent: the locale's).
+inline constexpr const char* Language = "Language";
 // The photos deleted from the library in the last 30 days (DeletedPhotos).
 inline constexpr const char* RecentlyDeleted = "RecentlyDeleted";
 // 1: the window opens full screen and its close and Escape ask the gate.

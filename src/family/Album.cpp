@@ -13,6 +13,7 @@
 #include "family/PhotoFiles.h"
 #include "platform/files/Hash.h"
 #include "platform/files/Paths.h"
+#include "platform/files/PlacementList.h"
 #include "platform/files/ZipWriter.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -122,6 +123,14 @@ bool StoreImported(const DataBase& db, const std::vector<PhotoInfoPtr>& added) {
     return LibraryLoader::Store(db, std::move(own));
 }
 
+void EndPlacement(const AlbumResult& r, bool stored) {
+    if (!stored) {
+        std::error_code ec;
+        for (const std::string& f : r.placed) fs::remove(f, ec);
+    }
+    vp::PlacementList::Remove(r.placingList);
+}
+
 std::string PhotoContentHash(const PhotoInfo& photo) {
     auto pic = PicturePath(photo);
     std::string picture = pic ? vp::ReadWholeFile(*pic).value_or("") : "";
@@ -143,9 +152,12 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
     // An album of nothing would read as a success and carry nothing.
     if (own.empty()) {
         r.error = "there are no own photos yet";
+        r.trouble = AlbumResult::Trouble::NoOwnPhotos;
         return r;
     }
 
+    // From here on, anything that stops the export is the file not written.
+    r.trouble = AlbumResult::Trouble::WriteFailed;
     vp::ZipWriter zip;
     if (!zip.Open(file, &r.error)) return r;
     std::string photos = "[";
@@ -206,6 +218,7 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
                     &cb))
         return r;
     r.ok = true;
+    r.trouble = AlbumResult::Trouble::None;
     return r;
 }
 
@@ -229,10 +242,12 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
             fs::remove_all(dir, e);
         }
     } cleanup{staging};
+    r.trouble = AlbumResult::Trouble::Unreadable;
     if (!unpacked.ok) {
         r.error = unpacked.error;
         return r;
     }
+    r.trouble = AlbumResult::Trouble::NotAnAlbum;
 
     auto text = vp::ReadWholeFile(staging + "/manifest.json");
     nlohmann::json manifest = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
@@ -244,6 +259,7 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
     if (version < 1 || version > kAlbumVersion) {
         r.error = file + " is an album of version " + std::to_string(version) + ", this app reads version " +
                   std::to_string(kAlbumVersion);
+        if (version > kAlbumVersion) r.trouble = AlbumResult::Trouble::NewerAlbum;
         return r;
     }
     const nlohmann::json photosJson = manifest.value("photos", nlohmann::json::array());
@@ -346,20 +362,34 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
 
     // Files first; a failure takes back what this import placed, and the
     // library stays as it was.
+    // The files are named in a list before they appear under their names, so
+    // a start after a kill can take away what no record came to name.
+    if (!moves.empty()) {
+        std::vector<std::string> targets;
+        for (auto& move : moves) targets.push_back(move.second);
+        auto list = vp::PlacementList::Write(data, targets, &r.error);
+        if (!list) return r;
+        r.placingList = *list;
+    }
     std::vector<std::string> placed;
+    r.trouble = AlbumResult::Trouble::WriteFailed;
     for (auto& [from, to] : moves) {
         if (!Place(from, to, r.error)) {
             for (auto& f : placed) fs::remove(f, ec);
+            vp::PlacementList::Remove(r.placingList);
+            r.placingList.clear();
             return r;
         }
         placed.push_back(to);
     }
+    r.placed = placed;
     size_t at = std::min<size_t>(5, db.PhotoIDs.size());
     db.PhotoIDs.insert(db.PhotoIDs.begin() + std::ptrdiff_t(at), incoming.begin(), incoming.end());
     r.photos = int(incoming.size());
     r.added = incoming;
     if (progress) progress(1.f);
     r.ok = true;
+    r.trouble = AlbumResult::Trouble::None;
     return r;
 }
 

@@ -19,13 +19,20 @@ inline constexpr int kAlbumVersion = 1;
 inline constexpr const char* kAlbumFormat = "voicedphotos-album";
 
 struct AlbumResult {
+    // What went wrong, for words a parent reads in the family's language.
+    enum class Trouble { None, NoOwnPhotos, NotAnAlbum, NewerAlbum, Unreadable, WriteFailed };
     bool ok = false;
+    Trouble trouble = Trouble::None;
     int photos = 0;     // exported, or imported
     int skipped = 0;    // import: already in the library
     std::string error;  // one line, when !ok
     std::string Line() const;  // the one-line result a parent or a shell sees
     std::string direction;     // "export" or "import"
     std::vector<PhotoInfoPtr> added;  // import: the records that came in
+    // Import: the files placed, and the list that names them until the
+    // library is stored (PlacementList); see EndPlacement.
+    std::vector<std::string> placed;
+    std::string placingList;
 };
 
 using Progress = std::function<void(float)>;
@@ -46,6 +53,11 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
 // After an import: each new photo's own copy, then the library, as a save
 // writes them. False when the library could not be stored.
 bool StoreImported(const DataBase& db, const std::vector<PhotoInfoPtr>& added);
+
+// After StoreImported (or instead of it): a library that was not stored
+// names none of the files the import placed, so they go; the placement list
+// goes either way.
+void EndPlacement(const AlbumResult& r, bool stored);
 
 // The id-free content hash of a photo whose files are in the data dir.
 std::string PhotoContentHash(const PhotoInfo& photo);

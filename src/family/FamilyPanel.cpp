@@ -106,15 +106,62 @@ void FamilyPanel::ExportAlbum() {
         family::AlbumResult r = family::ExportAlbum(*db, file, [progress](float f) { progress->store(f); });
         out.ok = r.ok;
         out.photos = r.photos;
-        // The folder is in the log; the panel names just the file.
-        out.line = r.ok ? r.Line() + " to " + std::filesystem::path(file).filename().string() : r.Line();
+        out.trouble = r.trouble;
+        out.file = file;
+        out.line = r.ok ? r.Line() + " to " + file : r.Line();
         if (r.ok) vp::Log::Info("Album written to " + file);
         return out;
     });
     Static_Val::LogEvent("album_export");
 }
 
-void FamilyPanel::ImportAlbum() { ImportAlbum(std::string()); }
+void FamilyPanel::ImportAlbum() {
+    if (Busy() || !Static_Val::DB) return;
+    const bool named = !vp::Settings::Get("album_import").empty();
+    if (!named && Browser && !(UseChooser() && vp::PickerPlugin::FindChooser())) {
+        // Which album is the parent's choice: the newest save is not always
+        // the one to bring back.
+        CloseMenu();
+        Browser->Open();
+        return;
+    }
+    ImportAlbum(std::string());
+}
+
+std::string FamilyPanel::ResultText(const family::JobResult& r) {
+    using Trouble = family::AlbumResult::Trouble;
+    using Work = family::JobResult::Work;
+    const std::filesystem::path path(r.file);
+    std::string folder = path.parent_path().filename().string();
+    if (folder.empty()) folder = path.parent_path().string();
+    const std::string n = std::to_string(r.photos);
+    auto fill = [&](const std::string& key) {
+        std::string s = StringExtensions::Localize(key);
+        for (auto [tag, value] : {std::pair<const char*, std::string>{"{file}", path.filename().string()},
+                                  {"{folder}", folder}, {"{n}", n}, {"{k}", std::to_string(r.skipped)}})
+            for (size_t at; (at = s.find(tag)) != std::string::npos;) s.replace(at, std::string(tag).size(), value);
+        return s;
+    };
+    if (r.ok) {
+        if (r.work == Work::Share) return fill("family_page_saved");
+        if (r.work == Work::Export) return fill(r.photos == 1 ? "family_saved_one" : "family_saved");
+        if (r.photos == 0) return fill("family_all_here");
+        std::string s = fill(r.photos == 1 ? "family_brought_one" : "family_brought");
+        if (r.skipped) s += " " + fill(r.skipped == 1 ? "family_one_here" : "family_some_here");
+        return s;
+    }
+    switch (r.trouble) {
+        case Trouble::NoOwnPhotos: return fill("family_no_own");
+        case Trouble::NotAnAlbum: return fill("family_not_album");
+        case Trouble::NewerAlbum: return fill("family_newer_album");
+        case Trouble::WriteFailed:
+            return fill(r.work == Work::Share ? "family_page_unwritten"
+                                              : r.work == Work::Export ? "family_unwritten" : "family_not_stored");
+        case Trouble::Unreadable:
+        case Trouble::None: break;
+    }
+    return fill("family_unreadable");
+}
 
 void FamilyPanel::ImportAlbum(const std::string& file) {
     if (Busy() || !Static_Val::DB) return;
@@ -129,6 +176,7 @@ void FamilyPanel::StartImport(const std::string& given) {
     auto progress = progress_;
     job_ = vp::BackgroundJob<family::JobResult>::Start([db, given, progress](const std::atomic<bool>&) {
         family::JobResult out;
+        out.work = family::JobResult::Work::Import;
         const std::string file = given.empty() ? ChooseAlbum(vp::ChooseRequest::Open) : given;
         if (file.empty()) {
             out.cancelled = true;
@@ -137,13 +185,19 @@ void FamilyPanel::StartImport(const std::string& given) {
         family::AlbumResult r = family::ImportAlbum(*db, file, [progress](float f) { progress->store(f); });
         out.ok = r.ok;
         out.photos = r.photos;
-        out.line = r.Line();
+        out.skipped = r.skipped;
+        out.trouble = r.trouble;
+        out.file = file;
+        out.line = r.Line() + (r.ok ? " from " + file : std::string());
         out.added = r.added;
         if (r.ok) {
             out.library = db;
             // The library's write and its syncs stay off the main thread.
             out.stored = family::StoreImported(*db, r.added);
         }
+        // Not stored: the photos stay for this run (a later store may name
+        // them), and the list lets the next start judge their files.
+        if (out.stored) family::EndPlacement(r, true);
         return out;
     });
     Static_Val::LogEvent("album_import");
@@ -163,9 +217,11 @@ void FamilyPanel::SharePhoto(const PhotoInfoPtr& photo) {
     job_ = vp::BackgroundJob<family::JobResult>::Start([copy, file](const std::atomic<bool>&) {
         family::PageResult r = family::WritePhotoPage(*copy, file);
         family::JobResult out;
+        out.work = family::JobResult::Work::Share;
         out.ok = r.ok;
-        out.line = r.ok ? "Web page saved as " + std::filesystem::path(file).filename().string()
-                        : "share failed: " + r.error;
+        out.file = file;
+        out.trouble = r.ok ? family::AlbumResult::Trouble::None : family::AlbumResult::Trouble::WriteFailed;
+        out.line = r.ok ? "Web page saved as " + file : "share failed: " + r.error;
         if (r.ok) vp::Log::Info("Web page written to " + file);
         return out;
     });
@@ -202,7 +258,7 @@ void FamilyPanel::Finish(const family::JobResult& r) {
     if (Bar) Bar->fillAmount = 1;
     if (BarTrack) BarTrack->SetActive(false);
     if (Title) Title->text = r.ok ? Words("family_done", "All done!") : Words("family_oops", "Oh dear");
-    if (Message) Message->text = r.ok ? r.line : Words("family_failed", "That did not work: ") + r.line;
+    if (Message) Message->text = ResultText(r);
     if (OkButton) OkButton->SetActive(true);
 }
 
@@ -214,9 +270,11 @@ void FamilyPanel::ShowMenu() {
 }
 
 void FamilyPanel::CloseMenu() {
-    // Work started from the menu comes back to it when the parent reads OK.
-    backToMenu_ = Menu && Menu->activeSelf();
-    if (Menu) Menu->SetActive(false);
+    // Work started from the menu comes back to it when the parent reads OK
+    // (also after the album browser, which the menu opened).
+    if (!Menu || !Menu->activeSelf()) return;
+    backToMenu_ = true;
+    Menu->SetActive(false);
 }
 
 void FamilyPanel::SetTidy(bool on) {
@@ -324,6 +382,11 @@ FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
     ui::MarkBack(ok);
     panel->Panel = modal;
     panel->Menu = BuildMenu(root, panel);
+    auto places = FileBrowser::DefaultPlaces();
+    places[0] = {"browse_family", FamilyPanel::FamilyDir()};
+    panel->Browser = BuildFileBrowser(root, FileBrowser::Kind::Albums, places);
+    panel->Browser->Picked = [panel](const std::string& file) { panel->ImportAlbum(file); };
+    panel->Browser->Closed = [panel] { panel->Ok(); };
     panel->Bar = bar;
     panel->BarTrack = track;
     panel->OkButton = ok->gameObject();

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/PhotoInfo.h"
+#include "family/Album.h"
+#include "kit/FileBrowser.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/picker/PickerPlugin.h"
@@ -21,8 +23,13 @@ class DataBase;
 
 namespace family {
 struct JobResult {
+    enum class Work { Export, Import, Share };
+    Work work = Work::Export;
     bool ok = false;
-    std::string line;                  // what the parent reads
+    AlbumResult::Trouble trouble = AlbumResult::Trouble::None;
+    std::string file;                  // the album or page, whole path
+    int skipped = 0;                   // an import's photos already here
+    std::string line;                  // the log's line (English)
     std::shared_ptr<DataBase> library; // an import's new library, to apply on the main thread
     int photos = 0;
     std::vector<PhotoInfoPtr> added;   // an import's new records
@@ -43,6 +50,8 @@ public:
     vp::GameObject* OkButton = nullptr;
     vp::GameObject* Menu = nullptr;      // the parents' choices: save, bring in, tidy
     vp::Toggle* TidyToggle = nullptr;
+    // Picks the album to bring in where no desktop chooser answers.
+    FileBrowser* Browser = nullptr;
 
     void Awake() override;
     void Update() override;
@@ -52,7 +61,8 @@ public:
     // "album_export", "album_import" and "share_file" name the files, else a
     // free name in the folder "family_dir" (default ~/Documents/Voiced Photos).
     void ExportAlbum();
-    // From the chooser in the window, else the file the settings name.
+    // The file the setting "album_import" names; else the desktop's chooser
+    // in the window; else the app's own browser, showing albums.
     void ImportAlbum();
     // An empty `file` asks as above.
     void ImportAlbum(const std::string& file);
@@ -67,6 +77,9 @@ public:
     // Where a new album or page goes: `dir`/`stem``ext`, or with -2, -3...
     static std::string FreeName(const std::string& dir, const std::string& stem, const std::string& ext);
     static std::string FamilyDir();
+    // The line a parent reads for `r`, in the family's language, naming the
+    // file and, for what was written, its folder.
+    static std::string ResultText(const family::JobResult& r);
 
 private:
     void Show(const std::string& title);

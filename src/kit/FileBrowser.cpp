@@ -244,13 +244,13 @@ Routine FileBrowser::LoadThumb(Ref<ImageView> zone, std::string path, Vec2 box) 
         if (auto* holder = row->FindChild("Placeholder")) holder->SetActive(false);
 }
 
-FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind) {
+FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind, std::vector<FileBrowser::Place> places) {
     GameObject* panel = ui::Node(canvas, "FileBrowser", {0, 0}, {1920, 1080});
     ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
     ui::Picture(panel, "Card", "ui/panel", {0, -10}, {1800, 1040})->raycastTarget = true;
     auto* fb = panel->AddComponent<FileBrowser>();
     fb->kind = kind;
-    fb->places = FileBrowser::DefaultPlaces();
+    fb->places = std::move(places);
     fb->Title = ui::Label(panel, "BrowserTitle", "", {0, 420}, {1100, 100}, 64, ui::kOrange);
     fb->Title->shadow = true;
     fb->Title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);

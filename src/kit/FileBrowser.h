@@ -69,4 +69,6 @@ private:
 };
 
 // The full-screen panel "FileBrowser" over `canvas`, inactive until Open.
-FileBrowser* BuildFileBrowser(vp::GameObject* canvas, FileBrowser::Kind kind);
+// `places`: three at most, each with its button.
+FileBrowser* BuildFileBrowser(vp::GameObject* canvas, FileBrowser::Kind kind,
+                              std::vector<FileBrowser::Place> places = FileBrowser::DefaultPlaces());

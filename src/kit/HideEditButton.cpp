@@ -13,6 +13,7 @@ bool HideEditButton::HasOwnPhoto(const DataBase* db) {
 
 void HideEditButton::Apply() {
     seen_ = Static_Val::DB.get();
+    seenCount_ = seen_ ? seen_->PhotoIDs.size() : 0;
     const bool on = HasOwnPhoto(seen_);
     if (auto* b = GetComponent<vp::Button>()) b->interactable = on;
     if (auto* code = GetComponent<ButtonCode>()) code->ActiveSound = on;
@@ -22,5 +23,7 @@ void HideEditButton::Apply() {
 void HideEditButton::Start() { Apply(); }
 
 void HideEditButton::Update() {
-    if (Static_Val::DB.get() != seen_) Apply();
+    // An import or a deletion changes the list in place.
+    const DataBase* db = Static_Val::DB.get();
+    if (db != seen_ || (db && db->PhotoIDs.size() != seenCount_)) Apply();
 }

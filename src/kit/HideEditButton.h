@@ -18,4 +18,5 @@ public:
 private:
     void Apply();
     const DataBase* seen_ = nullptr;
+    size_t seenCount_ = 0;
 };

@@ -7,6 +7,29 @@
 namespace ui {
 using namespace vp;
 
+namespace {
+// Keeps the overlay on its target: the target's place when the overlay
+// starts to show is where the hand was drawn to point; any scroll after
+// that moves the overlay by as much.
+class FollowTarget : public Component {
+public:
+    Ref<GameObject> target;
+    void LateUpdate() override {
+        if (!target) return;
+        const Vec2 now = target->WorldRect().center;
+        if (gameObject()->alpha < 0.01f) {
+            base_ = now;
+            gameObject()->localPosition = {};
+            return;
+        }
+        gameObject()->localPosition = now - base_;
+    }
+
+private:
+    Vec2 base_;
+};
+}  // namespace
+
 ControllerPtr TutorialOverlayController() {
     static ControllerPtr c = [] {
         auto ctl = std::make_shared<AnimatorController>();
@@ -34,7 +57,7 @@ ControllerPtr TutorialOverlayController() {
 }
 
 GameObject* TutorialOverlay(GameObject* parent, const std::string& name, Vec2 handPos, Vec2 bubblePos,
-                            const std::string& text) {
+                            const std::string& text, GameObject* follow) {
     GameObject* root = Node(parent, name, {0, 0}, {1920, 1080});
     root->AddComponent<Animator>(TutorialOverlayController());
     auto* code = root->AddComponent<TutorialCode>();
@@ -43,6 +66,7 @@ GameObject* TutorialOverlay(GameObject* parent, const std::string& name, Vec2 ha
     ClickSoundOnEnter(bubble);
     bubble->onClick.AddListener([code] { code->SkipTutorial(); });
     Picture(root, "Hand", "ui/tap_hand", handPos, {260, 260})->raycastTarget = false;
+    if (follow) root->AddComponent<FollowTarget>()->target = follow->ref();
     return root;
 }
 

@@ -13,7 +13,9 @@ namespace ui {
 // "Hidden" until "Play"; then "First" (integer "Tutorial" 1) or "Again" (2 and up).
 vp::ControllerPtr TutorialOverlayController();
 
+// `follow`: the thing the hand points at, when it can move (a tile of a
+// scrolling row); the hand and the bubble move along with it.
 vp::GameObject* TutorialOverlay(vp::GameObject* parent, const std::string& name, vp::Vec2 handPos,
-                                vp::Vec2 bubblePos, const std::string& text);
+                                vp::Vec2 bubblePos, const std::string& text, vp::GameObject* follow = nullptr);
 
 }  // namespace ui

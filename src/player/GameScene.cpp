@@ -23,7 +23,7 @@ constexpr Vec2 kFrameSize{1660, 960};  // the frame overlaps the box's edges
 constexpr Vec2 kCaptionPos{0, -372};   // on the photo's lower edge
 constexpr Vec2 kCaptionSize{720, 118};
 constexpr float kCaptionFont = 72;
-constexpr Vec2 kNupiZonePos{-770, -335};
+constexpr Vec2 kNupiZonePos{-770, -318};
 constexpr Vec2 kNupiZoneSize{300, 300};
 constexpr Vec2 kBackPos{-860, 445};
 constexpr float kBackSize = 130;

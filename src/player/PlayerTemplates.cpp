@@ -209,6 +209,10 @@ GameObject* MakeHighlight(GameObject* parent) {
     auto* hit = root->AddComponent<ImageView>();
     hit->color = Color{1, 1, 1, 0};
     Deco(root, "Glow", "ui/highlight_glow", {0, 0}, {250, 250});
+    // An ink ring and a white one round the golden ring: whatever the
+    // picture under a spot, light or dark, one of them stands out from it.
+    Deco(root, "EdgeDark", "ui/highlight_ring", {0, 0}, {196, 196})->color = ui::kInk;
+    Deco(root, "EdgeLight", "ui/highlight_ring", {0, 0}, {184, 184})->color = ui::kWhite;
     // While a clip plays the ring fills round a paler track.
     Deco(root, "Track", "ui/highlight_ring", {0, 0}, {170, 170})->gameObject()->alpha = 0;
     auto* ring = Deco(root, "Ring", "ui/highlight_ring", {0, 0}, {170, 170});
@@ -271,7 +275,8 @@ GameObject* MakeMascot(GameObject* parent) {
     // picture while talking (the talk state hides the idle face).
     auto* talk = ui::Picture(body, "TalkFace", pic == "ui/mascot" ? "ui/mascot_talk" : pic, {0, 0}, {300, 300});
     talk->gameObject()->SetActive(false);
-    GameObject* tag = ui::Node(root, names::kNameTag, {0, -142}, {280, 64});
+    // Under the mascot's feet, not over them.
+    GameObject* tag = ui::Node(root, names::kNameTag, {0, -168}, {280, 64});
     auto* pill = tag->AddComponent<ImageView>();
     pill->color = Color::Hex(0xFF9F1C);
     pill->cornerRadius = 32;

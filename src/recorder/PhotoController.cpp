@@ -17,6 +17,7 @@
 #include "player/HighlightCode.h"
 #include "recorder/AudioController.h"
 #include "services/SoundController.h"
+#include "services/StringExtensions.h"
 
 using namespace vp;
 
@@ -62,8 +63,7 @@ void PhotoController::ResetScreen() {
     Highlights.clear();
     CurrentPhoto = std::make_shared<PhotoInfo>();
     CurrentPhoto->MadebyUser = true;
-    VerticalMultiplayer = ReferanceScreenWith / float(Screen::width());
-    HorizontalMultiplayer = ReferanceScreenHeight / float(Screen::height());
+    FollowScreenSize();
     // A cancel during a recording or a pending placement starts clean.
     if (isRecording)
         if (auto* mic = AudioController::Instance()) mic->CancelRec();
@@ -86,8 +86,17 @@ void PhotoController::ResetScreen() {
     if (PhotoInfoPtr saved = std::exchange(Static_Val::PhotoToEdit, nullptr)) BeginEdit(saved);
 }
 
+void PhotoController::FollowScreenSize() {
+    VerticalMultiplayer = ReferanceScreenWith / float(std::max(1, Screen::width()));
+    HorizontalMultiplayer = ReferanceScreenHeight / float(std::max(1, Screen::height()));
+}
+
 Vec2 PhotoController::ScreenToLocal(Vec2 s) const {
-    return {s.x * VerticalMultiplayer - ReferanceScreenWith / 2, s.y * HorizontalMultiplayer - ReferanceScreenHeight / 2};
+    // The window may have been resized since the last frame: the factors of
+    // the screen as it is now.
+    const float kx = ReferanceScreenWith / float(std::max(1, Screen::width()));
+    const float ky = ReferanceScreenHeight / float(std::max(1, Screen::height()));
+    return {s.x * kx - ReferanceScreenWith / 2, s.y * ky - ReferanceScreenHeight / 2};
 }
 
 Vec2 PhotoController::PointerPosition() const {
@@ -123,17 +132,33 @@ void PhotoController::ShowLevel() {
     a->SetFloat("Level", level > was ? level : was + (level - was) * std::min(1.f, Time::deltaTime() * 6.f));
 }
 
+bool PhotoController::MicUsable() {
+    return AudioController::HasMicrophone() && Permission::Check(Permission::Microphone) != PermissionState::Denied;
+}
+
 void PhotoController::ShowMicNotice() {
-    if (MicNotice) MicNotice->SetActive(!AudioController::HasMicrophone());
+    const bool usable = MicUsable();
+    if (MicNotice) {
+        MicNotice->SetActive(!usable);
+        if (auto* t = MicNotice->GetComponentInChildren<Text>())
+            t->text = StringExtensions::Localize(AudioController::HasMicrophone() ? "mic_refused" : "no_mic");
+    }
+    // "Press and hold to record!" promises what cannot happen.
+    if (!usable && HintHand) HintHand->SetActive(false);
 }
 
 void PhotoController::onButtonDown(int pointerId) {
     if (HintHand) HintHand->SetActive(false);
     if (Input::touchCount() > 1 || ClickHolder > 0 || saving_) return;
     ClickHolder = ClickFreq;
-    if (!AudioController::HasMicrophone()) {
-        if (!Permission::HasUserAuthorizedPermission(Permission::Microphone))
-            Permission::RequestUserPermission(Permission::Microphone);
+    if (!AudioController::HasMicrophone() || !Permission::HasUserAuthorizedPermission(Permission::Microphone)) {
+        // Asked once; a refusal says so on the screen, and nothing records.
+        if (Permission::Check(Permission::Microphone) == PermissionState::ShouldAsk) {
+            Ref<PhotoController> self = MakeRef(this);
+            Permission::RequestUserPermission(Permission::Microphone, [self](PermissionState) {
+                if (self) self->ShowMicNotice();
+            });
+        }
         ShowMicNotice();
         return;
     }
@@ -163,6 +188,12 @@ void PhotoController::onButtonDown(int pointerId) {
 }
 
 void PhotoController::Update() {
+    FollowScreenSize();
+    // A permission taken away mid-press stops the recording.
+    if (isRecording && Permission::Check(Permission::Microphone) != PermissionState::Granted) {
+        CancelRec();
+        ShowMicNotice();
+    }
     if (isRecording) {
         RecordTimer += Time::deltaTime();
         if (RecordTimer >= MaxRecordLenght) onButtonUp(recordingPointer_);
@@ -234,7 +265,8 @@ void PhotoController::onButtonUp(int pointerId) {
         Static_Val::LogEvent("record_voice");
         if (!Saved) {
             if (auto* s = SoundController::Instance()) s->PlayBlop();
-            StartCoroutine(InstantiateHighlight(StartPoz, record), "InstantiateHighlight");
+            // Placed where the finger was on the screen as it was then.
+            StartCoroutine(InstantiateHighlight(ScreenToLocal(StartPoz), record), "InstantiateHighlight");
         }
     } else if (RecordCount < MaxRecordCount) {
         if (MayEnableButtons()) SetButtons(true);
@@ -267,7 +299,7 @@ Routine PhotoController::InstantiateHighlight(Vec2 InstatiatePos, AudioInfoPtr a
     GameObject* h = Instantiate(Highlight_Template, gameObject());
     h->tag = "Instance";
     h->SetSiblingIndex(4);
-    h->localPosition = ScreenToLocal(InstatiatePos);
+    h->localPosition = InstatiatePos;
     if (auto* code = h->GetComponent<HighlightCode>()) {
         code->audioInfo = audioInfo;
         code->ActiveDeleteButton(this);

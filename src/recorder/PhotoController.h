@@ -91,6 +91,7 @@ public:
     void onButtonDown(int pointerId = 0);
     void onButtonUp(int pointerId = 0);
     void CancelRec();
+    // `InstatiatePos`: the controller's local canvas point of the press.
     vp::Routine InstantiateHighlight(vp::Vec2 InstatiatePos, AudioInfoPtr audioInfo);
     void DeleteHighlight(vp::GameObject* highlight, const AudioInfoPtr& audioInfo);
     void DeleteHighlight(HighlightCode& highlight) override;
@@ -129,6 +130,9 @@ private:
     void SetNavButtons(bool on);
     bool MayEnableButtons() const;
     void ShowMicNotice();
+    void FollowScreenSize();
+    // A microphone is there and its permission is not refused.
+    static bool MicUsable();
     // The circle's "Level": how loud the voice is right now.
     void ShowLevel();
     vp::Routine SaveRoutine();

@@ -44,7 +44,9 @@ void PhotoController::SaveImage() {
     // store the photo a second time.
     if (saving_ || Saved) return;
     if (!CurrentPhoto || CurrentPhoto->AudioInfos.empty()) {
-        if (HintHand) {
+        if (!MicUsable()) {
+            ShowMicNotice();
+        } else if (HintHand) {
             HintHand->SetActive(true);
             if (auto* a = HintHand->GetComponent<Animator>()) a->SetTrigger("Show");
         }

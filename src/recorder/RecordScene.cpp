@@ -165,6 +165,9 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     }
     GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", {0, 20}, {1100, 720})->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
+    // The card's art scatters confetti right up to the title: a plate of
+    // the card's white keeps every letter clear of it.
+    ui::Panel(card, "TitlePlate", {0, -182}, {860, 116}, Color::Hex(0xFFFFFF), 58)->raycastTarget = false;
     Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), {0, -182}, {700, 100}, 66,
                             Color::Hex(0xFF7A1A));
     title->shadow = true;

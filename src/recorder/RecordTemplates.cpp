@@ -2,6 +2,7 @@
 
 #include "kit/UiKit.h"
 #include "kit/DestroyBehavior.h"
+#include "recorder/VoiceMeter.h"
 #include "services/StringExtensions.h"
 
 namespace recorder {
@@ -107,6 +108,7 @@ GameObject* MakeCircle(GameObject* parent) {
     ui::Picture(bin, "Lid", "ui/trash_lid", {0, 50}, {150, 60})->raycastTarget = false;
     trash->AddComponent<Animator>(TrashController());
     root->AddComponent<Animator>(CircleController());
+    MakeVoiceMeter(root);
     return root;
 }
 

@@ -26,6 +26,10 @@ namespace {
 constexpr Color kSoftInk = Color::Hex(0x5A4E7C);
 constexpr Color kLink = Color::Hex(0x2F7FD8);
 constexpr Color kWarn = Color::Hex(0xE5484D);
+// The settings card's left column, top to bottom.
+constexpr float kMusicRowY = 185, kSoundRowY = 65, kLanguageRowY = -50;
+constexpr float kLanguageX = -170, kLanguageStep = 175;
+constexpr Vec2 kLanguageSize{165, 72};
 
 // "Idle", "Click" (a pop), "Wiggle" (a nudge that says "press me") and
 // "Enter" (pops in).
@@ -195,7 +199,8 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     GameObject* bar = ui::Node(panel, "Bar", {0, -400}, {1920, 120});
     std::vector<ImageView*> dots;
     for (int i = 0; i < 3; ++i) {
-        auto* d = ui::Panel(bar, "Dot" + std::to_string(i + 1), {-60.f + 60.f * float(i), 0}, {34, 34}, ui::kWhite, 17);
+        auto* d = ui::Panel(bar, "Dot" + std::to_string(i + 1), {-60.f + 60.f * float(i), 0}, {34, 34},
+                            shell::kDotOff, 17);
         d->raycastTarget = false;
         dots.push_back(d);
     }
@@ -380,14 +385,34 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
     auto* s = panel->AddComponent<::Settings>();
 
     auto row = [&](const std::string& name, const char* icon, const char* label, float y) {
-        ui::Picture(card, name + "Icon", icon, {-480, y}, {130, 130})->raycastTarget = false;
+        ui::Picture(card, name + "Icon", icon, {-480, y}, {115, 115})->raycastTarget = false;
         ui::Label(card, name + "Label", Localize(label), {-250, y + 4}, {280, 80}, 50, ui::kInk, true, TextAlign::Left);
         return Switch(card, name + "_Toggle", {-10, y});
     };
     // The scene's initial states are the first-start defaults, so a refresh
     // with the defaults stored runs no handler.
-    s->Music_Toggle = row("Music", "ui/btn_music", "settings_music", 140);
-    s->Sound_Toggle = row("Sound", "ui/btn_sound", "settings_sound", -20);
+    s->Music_Toggle = row("Music", "ui/btn_music", "settings_music", kMusicRowY);
+    s->Sound_Toggle = row("Sound", "ui/btn_sound", "settings_sound", kSoundRowY);
+    // The language, in each language's own name; it applies at once.
+    ui::Label(card, "LanguageLabel", Localize("settings_language"), {-420, kLanguageRowY + 4}, {250, 70}, 44,
+              ui::kInk, true, TextAlign::Left);
+    for (size_t i = 0; i < std::size(StringExtensions::kLanguages); ++i) {
+        const auto& lang = StringExtensions::kLanguages[i];
+        ImageView* pill = ui::Panel(card, std::string("Language_") + lang.code,
+                                    {kLanguageX + float(i) * kLanguageStep, kLanguageRowY}, kLanguageSize,
+                                    Color::Hex(0x4DA3FF), kLanguageSize.y / 2);
+        auto* b = pill->gameObject()->AddComponent<Button>();
+        pill->gameObject()->AddComponent<Animator>(ui::PopController());
+        ui::Label(pill->gameObject(), "Label", lang.name, {0, 2}, {kLanguageSize.x - 20, kLanguageSize.y - 8}, 36,
+                  ui::kWhite);
+        ui::ClickSoundOnEnter(b);
+        const std::string code = lang.code;
+        b->onClick.AddListener([s, b, code] {
+            ui::Pop(b);
+            s->SetLanguage(code);
+        });
+        s->LanguageButtons.push_back(pill);
+    }
     s->Music_Toggle->SetIsOnWithoutNotify(true);
     s->Sound_Toggle->SetIsOnWithoutNotify(true);
     s->Music_Toggle->onValueChanged.AddListener([s](bool on) { s->SetMusic(on); });
@@ -445,7 +470,8 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
 
     auto pillButton = [&](const std::string& name, const char* art, const std::string& label, float x) {
         Button* b = ui::PictureButton(card, name, art, {x, -320}, {300, 138});
-        ui::Label(b->gameObject(), "Label", label, {0, 6}, {280, 120}, 56, ui::kWhite)->shadow = true;
+        // 48: "Abbrechen" fits the pill with its outline.
+        ui::Label(b->gameObject(), "Label", label, {0, 6}, {260, 120}, 48, ui::kWhite)->shadow = true;
         b->gameObject()->AddComponent<Animator>(ui::PopController());
         return ui::ClickSoundOnEnter(b);
     };
@@ -461,7 +487,10 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
     });
     ui::MarkBack(cancel->gameObject()->GetComponent<Button>());
 
-    panel->SetActive(false);
+    // Rebuilt for a new language: the parent stays where they chose it.
+    panel->SetActive(::Settings::reopen);
+    ::Settings::reopen = false;
+    s->ShowLanguage();
     return panel;
 }
 

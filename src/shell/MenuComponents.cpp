@@ -121,7 +121,7 @@ void TutorialCarousel::LateUpdate() {
     int current = int(std::lround(-shown_ / PageWidth));
     for (size_t i = 0; i < Dots.size(); ++i) {
         bool on = int(i) == current;
-        Dots[i]->color = on ? Color::Hex(0xFF9F1C) : Color::Hex(0xFFFFFF, 0.85f);
+        Dots[i]->color = on ? kDotOn : kDotOff;
         Dots[i]->gameObject()->size = on ? Vec2{46, 46} : Vec2{34, 34};
         Dots[i]->cornerRadius = on ? 23.f : 17.f;
     }

@@ -17,6 +17,13 @@ class ButtonCode;
 class Confirm;
 
 namespace shell {
+// The tutorial's page dots: the page on screen a deep orange, the others a
+// soft purple, both standing out from the white cloud they sit on (3:1).
+inline constexpr vp::Color kDotOff = vp::Color::Hex(0x8C7BC9);
+inline constexpr vp::Color kDotOn = vp::Color::Hex(0xD05A00);
+}  // namespace shell
+
+namespace shell {
 
 // The carousel's animation controller: states "Tutorial_1" to "Tutorial_3"
 // and the moves "Tut_1-2_Swipe", "Tut_2-3_Swipe"; "State" is the page to go

@@ -2,7 +2,10 @@
 
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
+#include "platform/engine/World.h"
+#include "platform/i18n/Localization.h"
 #include "platform/prefs/Prefs.h"
+#include "services/StringExtensions.h"
 #include "services/SoundController.h"
 #include "shell/UserInfo.h"
 
@@ -18,6 +21,24 @@ void Settings::Refresh() {
     if (UserName) UserName->text = Prefs::GetString(PrefKeys::Username);
     const char* label = UserInfo::AgeLabel(Prefs::GetInt(PrefKeys::Age));
     if (UserAge && *label) UserAge->text = label;
+    ShowLanguage();
+}
+
+void Settings::ShowLanguage() {
+    const std::string now = vp::Localization::Language();
+    for (size_t i = 0; i < LanguageButtons.size() && i < std::size(StringExtensions::kLanguages); ++i)
+        if (LanguageButtons[i])
+            LanguageButtons[i]->color = now == StringExtensions::kLanguages[i].code ? vp::Color::Hex(0xFF9F1C)
+                                                                                   : vp::Color::Hex(0x4DA3FF);
+}
+
+void Settings::SetLanguage(const std::string& code) {
+    if (code == vp::Localization::Language()) return;
+    if (!StringExtensions::ChooseLanguage(code)) return;
+    Static_Val::LogEvent("settings_language_" + code);
+    // Every label is made in its scene's builder: build the screen again.
+    reopen = true;
+    vp::World::Get().LoadScene(vp::World::Get().ActiveSceneName());
 }
 
 void Settings::SetSound(bool State) {

@@ -12,6 +12,7 @@
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "flows/FlowFixture.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
@@ -206,6 +207,29 @@ TEST_F(EditModeFlow, MainMenuEditButtonNeedsAnOwnPhoto) {
     EXPECT_TRUE(button->interactable);
 }
 
+// The card that asks before a deletion shows the photo as it is: a 4:3
+// thumbnail used to be squashed into the frame's 364 x 216 opening.
+TEST_F(EditModeFlow, TheDeleteCardKeepsThePhotosAspect) {
+    MakeJpeg(dataDir_ + "/Photos/PI5_thumb.jpg", 400, 300, 0x20FF20);
+    OpenEditMode();
+    GameObject::Find("PI5")->FindChild("Delete")->GetComponent<vp::Button>()->Click();
+    Step(0.6f);
+    ASSERT_TRUE(Active("DeletePanel"));
+    GameObject* preview = GameObject::Find("DeletePanel")->FindChild("Card/Preview");
+    ASSERT_TRUE(preview);
+    const vp::Rect r = preview->WorldRect();
+    const vp::Image frame = vp::Engine::Get().Capture();
+    const int W = frame.width, H = frame.height;
+    int x0 = W, x1 = -1, y0 = H, y1 = -1;
+    for (int y = int((540 - r.Top()) * float(H) / 1080); y < int((540 - r.Bottom()) * float(H) / 1080); ++y)
+        for (int x = int((r.Left() + 960) * float(W) / 1920); x < int((r.Right() + 960) * float(W) / 1920); ++x) {
+            const uint8_t* p = &frame.rgba[(size_t(y) * size_t(W) + size_t(x)) * 4];
+            if (p[1] > 200 && p[0] < 110 && p[2] < 110)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    ASSERT_GT(x1, x0);
+    EXPECT_NEAR(float(x1 - x0 + 1) / float(y1 - y0 + 1), 4.f / 3.f, 0.04f);
+}
 
 // "My photos" is the grown-ups' side: the main menu's button asks the gate,
 // and a wrong answer opens nothing.

@@ -3,6 +3,7 @@
 // when the files are in place, and a photo becomes a web page.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/DataBase.h"
 #include "core/LibraryLoader.h"
@@ -14,6 +15,9 @@
 #include "flows/HeldJobs.h"
 #include "platform/engine/GameObject.h"
 #include "platform/files/Paths.h"
+#include "platform/ui/Button.h"
+#include "platform/files/ZipWriter.h"
+#include "platform/i18n/Localization.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
 
@@ -27,8 +31,8 @@ protected:
     }
     std::string MessageText() { return FamilyPanel::Instance()->Message->text; }
 
-    void OwnPhotoInLibrary(const std::string& id) {
-        MakePhotoFiles(id);
+    void OwnPhotoInLibrary(const std::string& id, int width = 1600) {
+        MakePhotoFiles(id, width);
         auto p = std::make_shared<PhotoInfo>();
         p->PhotoID = id;
         p->MadebyUser = true;
@@ -54,7 +58,8 @@ TEST_F(FamilyFlowTest, ExportThenImportIntoALibraryWithoutThePhoto) {
     EXPECT_TRUE(Active("FamilyModal"));
     Step(0.5f);
     EXPECT_FALSE(Panel()->Busy());
-    EXPECT_EQ(MessageText(), "Exported 1 photo to album.vpalbum");
+    EXPECT_EQ(MessageText(), "1 photo saved in the folder “" + std::filesystem::path(tmp_).filename().string() +
+                                 "” as album.vpalbum");
     EXPECT_TRUE(LogHas("Album written to " + album));
     EXPECT_TRUE(std::filesystem::exists(album));
     Run("shot family_export.png");
@@ -68,7 +73,7 @@ TEST_F(FamilyFlowTest, ExportThenImportIntoALibraryWithoutThePhoto) {
     std::filesystem::remove_all(dataDir_ + "/Sounds");
     Panel()->ImportAlbum(album);
     Step(0.5f);
-    EXPECT_EQ(MessageText(), "Imported 1 photo");
+    EXPECT_EQ(MessageText(), "1 photo brought in from album.vpalbum");
     ASSERT_GT(Static_Val::DB->PhotoIDs.size(), 5u);
     EXPECT_EQ(Static_Val::DB->PhotoIDs[5]->PhotoID, "PI133100000000000001");
     EXPECT_TRUE(vp::FileExists(dataDir_ + "/Sounds/PI133100000000000001_clip.wav"));
@@ -88,7 +93,7 @@ TEST_F(FamilyFlowTest, ABrokenAlbumSaysSoAndLeavesTheLibrary) {
     std::ofstream(bad) << "PK\x03\x04 not really";
     Panel()->ImportAlbum(bad);
     Step(0.5f);
-    EXPECT_EQ(MessageText().rfind("That did not work: import failed: ", 0), 0u) << MessageText();
+    EXPECT_EQ(MessageText(), "bad.vpalbum could not be read");
     EXPECT_EQ(Static_Val::DB->PhotoIDs.size(), before);
     EXPECT_TRUE(Active("FamilyOkButton"));
 }
@@ -123,7 +128,7 @@ TEST_F(FamilyFlowTest, APhotoBecomesAWebPageInTheFamilyFolder) {
     Panel()->SharePhoto(Static_Val::DB->PhotoIDs[0]);
     Step(0.5f);
     const std::string page = tmp_ + "/family/Def_Cat_Family.html";
-    EXPECT_EQ(MessageText(), "Web page saved as Def_Cat_Family.html");
+    EXPECT_EQ(MessageText(), "Web page saved in the folder “family” as Def_Cat_Family.html");
     EXPECT_TRUE(LogHas("Web page written to " + page));
     EXPECT_TRUE(std::filesystem::exists(page));
     // A second page of the same photo does not replace the first.
@@ -131,6 +136,122 @@ TEST_F(FamilyFlowTest, APhotoBecomesAWebPageInTheFamilyFolder) {
     Panel()->SharePhoto(Static_Val::DB->PhotoIDs[0]);
     Step(0.5f);
     EXPECT_TRUE(std::filesystem::exists(tmp_ + "/family/Def_Cat_Family-2.html"));
+}
+
+// Each save writes a new free name, so the parent picks which album comes
+// back: it used to be always "family-album.vpalbum", the oldest.
+TEST_F(FamilyFlowTest, BringInAnAlbumLetsTheParentPickWhich) {
+    vp::Settings::Set("family_dir", tmp_ + "/family");
+    Load("MainMenu");
+    Step(0.5f);
+    ASSERT_TRUE(Static_Val::DB);
+    OwnPhotoInLibrary("PI133100000000000001");
+    Panel()->ShowMenu();
+    Step(0.5f);
+    Tap("SaveAlbumButton");
+    Step(0.5f);
+    EXPECT_EQ(MessageText(), "1 photo saved in the folder “family” as family-album.vpalbum");
+    Tap("FamilyOkButton");
+    ASSERT_TRUE(Active("FamilyMenu"));
+    OwnPhotoInLibrary("PI133100000000000002", 1200);
+    Step(0.5f);
+    Tap("SaveAlbumButton");
+    Step(0.5f);
+    EXPECT_EQ(MessageText(), "2 photos saved in the folder “family” as family-album-2.vpalbum");
+    Tap("FamilyOkButton");
+
+    // A new device: the parent opens the browser and takes the newer album.
+    Static_Val::DB = LibraryLoader::BuiltinLibrary();
+    std::filesystem::remove_all(dataDir_ + "/Photos");
+    std::filesystem::remove_all(dataDir_ + "/Sounds");
+    Step(0.5f);  // taps right after a card closes reach nothing
+    Tap("OpenAlbumButton");
+    Frames(2);
+    ASSERT_TRUE(Active("FileBrowser"));
+    EXPECT_FALSE(Active("FamilyMenu"));
+    Run("expect-text @BrowserTitle Family folder");
+    // Closing it goes back to the menu.
+    Step(0.5f);
+    Tap("BrowserClose");
+    Frames(1);
+    EXPECT_TRUE(Active("FamilyMenu"));
+    Step(0.5f);
+    Tap("OpenAlbumButton");
+    Step(0.5f);
+    // By name "family-album-2" comes before "family-album"; the second tile is the older.
+    Run("expect-text @BrowserView family-album-2.vpalbum");
+    Tap("BrowserAlbum");
+    Step(0.5f);
+    EXPECT_FALSE(Active("FileBrowser"));
+    EXPECT_EQ(MessageText(), "2 photos brought in from family-album-2.vpalbum");
+    ASSERT_GT(Static_Val::DB->PhotoIDs.size(), 6u);
+    EXPECT_TRUE(vp::FileExists(dataDir_ + "/Sounds/PI133100000000000002_clip.wav"));
+    Tap("FamilyOkButton");
+    EXPECT_TRUE(Active("FamilyMenu"));
+}
+
+// The panel's results in the family's language, friendly, naming the file
+// (and where something was written, its folder); never a developer's line.
+TEST_F(FamilyFlowTest, ResultsAreInTheFamilysLanguageAndNameTheFile) {
+    vp::Settings::Set("family_dir", tmp_ + "/family");
+    Load("MainMenu");
+    Step(0.5f);
+    ASSERT_TRUE(Static_Val::DB);
+    const std::string notAlbum = tmp_ + "/notes.vpalbum";
+    {
+        vp::ZipWriter w;
+        ASSERT_TRUE(w.Open(notAlbum));
+        w.Add("readme.txt", std::string_view("hello"));
+        ASSERT_TRUE(w.Commit());
+    }
+    const struct {
+        const char* lang;
+        std::function<void()> act;
+        const char* want;
+    } cases[] = {
+        {"en", [&] { Panel()->ExportAlbum(); }, "There are no own photos yet. Make one with the recorder first!"},
+        {"de", [&] { Panel()->ExportAlbum(); }, "Es gibt noch keine eigenen Fotos. Mach zuerst eins mit dem Rekorder!"},
+        {"en", [&] { Panel()->ImportAlbum(notAlbum); }, "notes.vpalbum is not a family album"},
+        {"de", [&] { Panel()->ImportAlbum(notAlbum); }, "notes.vpalbum ist kein Familienalbum"},
+        {"de", [&] { Panel()->ImportAlbum(tmp_ + "/gone.vpalbum"); }, "gone.vpalbum ließ sich nicht lesen"},
+        {"de", [&] { Panel()->SharePhoto(Static_Val::DB->PhotoIDs[0]); },
+         "Webseite im Ordner „family“ als Def_Cat_Family.html gespeichert"},
+        {"en", [&] { Panel()->ImportAlbum(std::string(VP_TEST_DIR) + "/flows/data/family.vpalbum"); },
+         "1 photo brought in from family.vpalbum"},
+        {"de", [&] { Panel()->ImportAlbum(std::string(VP_TEST_DIR) + "/flows/data/family.vpalbum"); },
+         "Alle Fotos aus family.vpalbum sind schon da"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + ": " + c.want);
+        vp::Localization::SetLanguage(c.lang);
+        c.act();
+        Step(0.5f);
+        EXPECT_EQ(MessageText(), c.want);
+        Tap("FamilyOkButton");
+    }
+    vp::Localization::SetLanguage("");
+}
+
+// "My photos" is greyed while the library holds no own photo; an import
+// fills the list in place, and the button used to stay greyed until the
+// menu was built again.
+TEST_F(FamilyFlowTest, MyPhotosTurnsOnAfterAnImport) {
+    // A returning family, so the menu shows at once.
+    vp::Prefs::SetString(PrefKeys::Done, "Mia");
+    vp::Prefs::SetString(PrefKeys::Username, "Mia");
+    vp::Prefs::SetInt(PrefKeys::GDPR, 1);
+    Load("MainMenu");
+    Step(1.5f);
+    ASSERT_TRUE(Static_Val::DB);
+    ASSERT_TRUE(Active("EditButton"));
+    auto* edit = vp::GameObject::Find("EditButton")->GetComponent<vp::Button>();
+    EXPECT_FALSE(edit->interactable);
+    Panel()->ImportAlbum(std::string(VP_TEST_DIR) + "/flows/data/family.vpalbum");
+    Step(0.5f);
+    Tap("FamilyOkButton");
+    Frames(2);
+    EXPECT_TRUE(edit->interactable);
+    EXPECT_EQ(edit->gameObject()->alpha, 1.f);
 }
 
 // Frames go on while an album is still being imported: the card says to
@@ -167,7 +288,7 @@ TEST_F(FamilyFlowTest, FramesRunWhileAnAlbumIsStillImportingAndItsPhotoLands) {
     held.Release();
     ASSERT_TRUE(FramesUntil([this] { Frames(1); }, [this] { return !Panel()->Busy(); }));
     Frames(1);
-    EXPECT_EQ(MessageText(), "Imported 1 photo");
+    EXPECT_EQ(MessageText(), "1 photo brought in from album.vpalbum");
     ASSERT_GT(Static_Val::DB->PhotoIDs.size(), 5u);
     EXPECT_EQ(Static_Val::DB->PhotoIDs[5]->PhotoID, "PI133100000000000002");
     EXPECT_TRUE(vp::FileExists(dataDir_ + "/Sounds/PI133100000000000002_clip.wav"));

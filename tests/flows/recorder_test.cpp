@@ -22,13 +22,17 @@
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/mic/Microphone.h"
+#include "platform/engine/Engine.h"
 #include "platform/net/UrlLoader.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/permissions/Permission.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/full_disk_vfs.h"
 #include "platform/settings/Settings.h"
 #include "player/HighlightCode.h"
 #include "recorder/AudioController.h"
 #include "recorder/PhotoController.h"
+#include "recorder/VoiceMeter.h"
 #include "sources/MediaPicker.h"
 
 namespace fs = std::filesystem;
@@ -528,6 +532,108 @@ TEST_F(RecorderFlow, CancelStartsAFreshPhoto) {
     EXPECT_NE(PC()->CurrentPhoto->PhotoID, first);
     EXPECT_EQ(Clips(), 0u);
     EXPECT_THAT(Events(), ::testing::Contains("choose_from_gallery_cancel"));
+}
+
+// The factors used to be taken once when the screen opened: after the window
+// was made smaller a spot was saved above the picture, out of a child's reach.
+TEST_F(RecorderFlow, AfterAResizeTheSpotLandsUnderTheFinger) {
+    OpenWithPicture();
+    // The window's renderer takes the new size, as SDL's resize event does.
+    auto* out = dynamic_cast<vp::SdlRenderer*>(&vp::Engine::Get().display()->renderer());
+    ASSERT_TRUE(out);
+    out->SetOutputSize(1280, 720);
+    Frames(1);
+    ASSERT_EQ(vp::Screen::width(), 1280);
+    // Canvas (480, 270) is pixel (960, 180) from the top left of 1280 x 720.
+    Record(960, 180);
+    Step(1.f);
+    ASSERT_EQ(PC()->Highlights.size(), 1u);
+    EXPECT_EQ(PC()->Highlights[0]->localPosition, vp::Vec2(480, 270));
+    EXPECT_EQ(PC()->CurrentPhoto->AudioInfos.at(0)->AudioPosition, (Vector2{480, 270}));
+    out->SetOutputSize(1920, 1080);
+    Frames(1);
+}
+
+// A refused microphone records nothing and says why; neither it nor a
+// missing microphone shows "Press and hold to record!".
+TEST_F(RecorderFlow, AMicrophoneThatCannotBeUsedRecordsNothingAndSaysWhy) {
+    const struct {
+        const char* mic;
+        const char* permission;
+        const char* says;
+    } cases[] = {
+        {"sine:440", "denied", "The microphone is not allowed"},
+        {"sine:440", "refuse", "The microphone is not allowed"},
+        {"none", "granted", "No microphone found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mic) + " " + c.permission);
+        vp::Settings::Set("fake_mic", c.mic);
+        vp::Settings::Set("permission_microphone", c.permission);
+        vp::Devices::Install(true);
+        OpenWithPicture();
+        Press(900, 500);
+        Step(1.f);
+        EXPECT_FALSE(PC()->isRecording);
+        Release();
+        Step(2.f);
+        EXPECT_EQ(Clips(), 0u);
+        ASSERT_TRUE(Active("MicNotice"));
+        Run(std::string("expect-text @MicNotice ") + c.says);
+        EXPECT_FALSE(Active("HintHand"));
+        Tap("SaveButton");
+        Step(0.5f);
+        EXPECT_FALSE(Active("HintHand")) << "a save without clips shows the notice, not the hint";
+        EXPECT_FALSE(Active("SavingPanel"));
+    }
+    // Asked and granted, the next press records.
+    vp::Settings::Set("fake_mic", "sine:440");
+    vp::Settings::Set("permission_microphone", "ask");
+    vp::Devices::Install(true);
+    OpenWithPicture();
+    EXPECT_TRUE(Active("HintHand"));
+    Record(900, 500);
+    EXPECT_EQ(Clips(), 0u) << "the first press asks";
+    Step(0.5f);
+    Record(900, 500);
+    EXPECT_EQ(Clips(), 1u);
+}
+
+// While a clip records, the meter over the circle lights with the voice and
+// stays dark for a silent microphone.
+TEST_F(RecorderFlow, TheVoiceMeterFollowsTheMicrophone) {
+    for (const char* mic : {"sine:440", "silence"}) {
+        SCOPED_TRACE(mic);
+        vp::Settings::Set("fake_mic", mic);
+        vp::Devices::Install(true);
+        OpenWithPicture();
+        Press(900, 500);
+        Step(0.8f);
+        ASSERT_TRUE(Active("VoiceMeter"));
+        auto* meter = vp::GameObject::Find("VoiceMeter")->GetComponent<VoiceMeter>();
+        ASSERT_TRUE(meter);
+        if (std::string(mic) == "silence") EXPECT_EQ(meter->Lit(), 0);
+        else EXPECT_GE(meter->Lit(), 3);
+        Release();
+        Step(2.f);
+    }
+}
+
+// A permission taken away during a press stops the recording.
+TEST_F(RecorderFlow, APermissionRefusedDuringThePressStopsTheRecording) {
+    OpenWithPicture();
+    Press(900, 500);
+    Step(0.5f);
+    ASSERT_TRUE(PC()->isRecording);
+    vp::Settings::Set("permission_microphone", "denied");
+    vp::Permission::Reset();
+    Frames(1);
+    EXPECT_FALSE(PC()->isRecording);
+    EXPECT_FALSE(vp::Microphone::IsRecording(""));
+    Release();
+    Step(2.f);
+    EXPECT_EQ(Clips(), 0u);
+    EXPECT_TRUE(Active("MicNotice"));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/AppEvents.h"
 #include "platform/engine/Input.h"
+#include "platform/files/Paths.h"
+#include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -81,6 +83,18 @@ bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(b->window_, kMinWidth, kMinHeight);
+    // The app's icon for the window's title bar and the task bar.
+    if (auto path = BuiltinResources::Find("ui/mascot", {".png"}))
+        if (auto icon = LoadImageFile(*path)) {
+            if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                                    icon->width * 4, SDL_PIXELFORMAT_RGBA32)) {
+                SDL_SetWindowIcon(b->window_, s);  // SDL copies the pixels
+                SDL_FreeSurface(s);
+                b->hasIcon_ = true;
+            }
+        }
+    if (!b->hasIcon_) Log::Warning("The window has no icon: ui/mascot.png cannot be read");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (NoGpuDevice()) {
         Log::Info("No GPU device here; using SDL's software renderer");
@@ -248,6 +262,11 @@ double SdlDisplay::Seconds() { return double(SDL_GetPerformanceCounter()) / doub
 void SdlDisplay::OpenUrl(const std::string& url) {
     Log::Info("Open URL: " + url);
     if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("Cannot open the link: ") + SDL_GetError());
+}
+
+void SdlDisplay::MinimumSize(int& w, int& h) const {
+    w = h = 0;
+    if (window_) SDL_GetWindowMinimumSize(window_, &w, &h);
 }
 
 }  // namespace vp

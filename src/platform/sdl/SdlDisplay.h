@@ -18,6 +18,12 @@ class SdlDisplay : public Display {
 public:
     // False (with a log line) when no display can be opened.
     static std::unique_ptr<SdlDisplay> Create(int width, int height, const char* title);
+    // The smallest the window can be made: below it buttons crowd and text
+    // can no longer be read.
+    static constexpr int kMinWidth = 640, kMinHeight = 360;
+    void MinimumSize(int& w, int& h) const;
+    // True once the window carries the app's icon (the built-in mascot).
+    bool HasIcon() const { return hasIcon_; }
     ~SdlDisplay() override;
 
     const char* name() const override { return "sdl"; }
@@ -47,6 +53,7 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlAudioDevice> audio_;
     bool exposed_ = true;
+    bool hasIcon_ = false;
 };
 
 }  // namespace vp
