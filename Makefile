@@ -7,13 +7,14 @@ BUILD_TSAN ?= build-tsan
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 DEMO_DIR ?= $(CURDIR)/demo-out
 BUILD_WEB ?= build-web
 # The browser build's libraries, built once from Debian's source packages.
 WEB_LIBS ?= $(CURDIR)/build-web-libs
 WEB_PORT ?= 8080
 
-.PHONY: all deps build run test test-asan test-tsan fuzz demo bench assets content clean web web-serve test-web bench-web
+.PHONY: all deps build run test test-asan test-tsan fuzz demo bench assets content install deb clean web web-serve test-web bench-web
 
 all: build
 
@@ -106,6 +107,16 @@ test-web: web
 # The page's start against a bare SDL2 page, its wasm size, its memory.
 bench-web: web
 	/usr/bin/python3 web/bench_web.py $(BUILD_WEB)
+
+# The executable, its assets, the catalogue and pack, a desktop entry and an
+# icon under PREFIX (XDG layout: bin/, share/voicedphotos/, share/applications/,
+# share/pixmaps/); the executable finds its assets from its own location.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (dpkg-deb) of the same layout under /usr, in $(BUILD)/.
+deb: build
+	./scripts/make-deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(DEMO_DIR) $(BUILD_WEB)

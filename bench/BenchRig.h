@@ -8,8 +8,9 @@
 
 #include "app/AppMain.h"
 #include "app/SceneRegistry.h"
+#include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "services/ServiceObjects.h"
 
@@ -43,6 +44,7 @@ inline void StartHeadlessApp(const std::string& dataDir, std::unique_ptr<vp::Dis
     app::InitServices(o, ExeDir());
     app::RegisterScenes();
     vp::Engine::Get().SetDisplay(std::move(display));
+    vp::Engine::Get().SetStepHook([](float dt) { vp::Devices::Step(dt); });
     services::AddServiceObjects();
 }
 

@@ -19,7 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"

@@ -15,7 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/ImageView.h"

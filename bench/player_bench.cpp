@@ -21,7 +21,7 @@
 #include "core/Static_Val.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"

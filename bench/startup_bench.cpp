@@ -19,7 +19,7 @@
 #include "Process.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/World.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/prefs/Prefs.h"
 
 namespace fs = std::filesystem;

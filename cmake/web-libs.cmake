@@ -7,8 +7,6 @@ if(NOT EXISTS "${VP_WEB_PREFIX}/lib/libSDL2.a")
 endif()
 set(VP_TESTS OFF)
 set(VP_BENCH OFF)
-# The page's files hold the built-in assets here (cmake/web-page.cmake).
-set(VP_ASSETS_AT /assets)
 
 add_library(vp_web_deps INTERFACE)
 target_include_directories(vp_web_deps INTERFACE ${VP_WEB_PREFIX}/include ${VP_WEB_PREFIX}/include/SDL2

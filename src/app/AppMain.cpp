@@ -22,7 +22,7 @@
 #include "platform/engine/World.h"
 #include "platform/files/DataDirLock.h"
 #include "platform/files/Paths.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
 #include "platform/net/Transfer.h"
@@ -153,9 +153,21 @@ void FinishServices() {
 }
 
 bool StartServices(const Options& o, const std::string& exeDir, std::string* error) {
-    // Defaults first (written next to the executable by the build), then the
-    // settings file named on the command line, then single overrides.
-    if (fs::exists(exeDir + "/settings.json")) vp::Settings::LoadFile(exeDir + "/settings.json");
+    // Defaults first (written next to the executable by the build, or
+    // installed beside the assets), then the settings file named on the
+    // command line, then single overrides.
+    const fs::path share = fs::path(exeDir) / ".." / "share" / "voicedphotos";
+    if (fs::exists(exeDir + "/settings.json"))
+        vp::Settings::LoadFile(exeDir + "/settings.json");
+    else if (fs::exists(share / "settings.json"))
+        vp::Settings::LoadFile((share / "settings.json").string());
+    // An installed copy serves the catalogue and the pack it was installed
+    // with, wherever its folder was put.
+    std::error_code ec;
+    if (!vp::Settings::Has("catalogue_bucket") && fs::exists(share / "bucket" / "Data.txt", ec))
+        vp::Settings::Set("catalogue_bucket", "file://" + fs::canonical(share / "bucket", ec).string());
+    if (!vp::Settings::Has("content_pack_url") && fs::exists(share / "bucket" / "Data.zip", ec))
+        vp::Settings::Set("content_pack_url", "file://" + fs::canonical(share / "bucket" / "Data.zip", ec).string());
     if (!o.settingsFile.empty()) vp::Settings::LoadFile(o.settingsFile);
     for (auto& [k, v] : o.sets) vp::Settings::Set(k, v);
     if (vp::Settings::Has("assets_dir")) vp::BuiltinResources::SetRoot(vp::Settings::Get("assets_dir"));
@@ -321,6 +333,7 @@ int AppMain(int argc, char** argv) {
         RemoveLeftoversUnderLock();
         return StopBackgroundWork(RunFamilyCommand(o.family));
     }
+    vp::Log::Info("Built-in resources in " + vp::BuiltinResources::Root());
 
     if (!o.frameLog.empty() && !vp::FrameTiming::SetLogFile(o.frameLog)) {
         FinishServices();
@@ -355,6 +368,7 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "voicedphotos: %s\n", devError.c_str());
         return StopBackgroundWork(2);
     }
+    engine.SetStepHook([](float dt) { vp::Devices::Step(dt); });
     // The services live for the whole run; the first scene is built at once,
     // as the frame boundary before the first frame.
     services::AddServiceObjects();

@@ -266,11 +266,23 @@ void BuildCategoryScene() {
     binButton->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(binButton);
     BinPanel* bin = kit::BuildBinPanel(canvas);  // over its button
-    bin->Changed = [view] { view->LoadAllImages(); };
+    // A photo back in "My photos" is shown there, in edit mode again when the
+    // last deletion had ended it (the grown-ups are still here).
+    bin->Changed = [view] {
+        Static_Val::EditMode = true;
+        view->LoadAllImages();
+    };
     binButton->onClick.AddListener([bin, binButton] {
         ui::Pop(binButton);
         bin->Show();
     });
+    // Outside edit mode the way into the list goes with the list: the grid
+    // is the child's again.
+    if (GameObject* close = bin->gameObject()->FindChild("BinClose"))
+        if (auto* b = close->GetComponent<Button>())
+            b->onClick.AddListener([binButton] {
+                if (!Static_Val::EditMode) binButton->gameObject()->SetActive(false);
+            });
     binButton->gameObject()->SetActive(false);
     view->BinButton = binButton->gameObject();
 

@@ -52,15 +52,14 @@ void FirebaseManager::Awake() {
     }
     instance_ = MakeRef(this);
     World::Get().DontDestroyOnLoad(gameObject());
-    Ref<FirebaseManager> self = MakeRef(this);
-    foregroundListener_ = AppEvents::AddForegroundListener([self] {
-        if (FirebaseManager* m = self.get(); m && m->gameObject()->activeInHierarchy()) m->Close();
+    // Owned by this component: it is dropped with it.
+    AppEvents::Foreground().Connect(weak_from_this(), [this] {
+        if (GameObject* g = gameObject(); g && !g->destroyed() && g->activeInHierarchy()) Close();
     });
 }
 
 void FirebaseManager::OnDestroy() {
     if (cancel_) cancel_->store(true);
-    if (foregroundListener_) AppEvents::RemoveForegroundListener(foregroundListener_);
     if (instance_.get() == this) instance_.reset();
 }
 

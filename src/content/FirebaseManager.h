@@ -65,7 +65,6 @@ private:
 
     static inline vp::Ref<FirebaseManager> instance_;
     std::shared_ptr<std::atomic<bool>> cancel_;
-    int foregroundListener_ = 0;
     int age_ = 0;  // the band being downloaded
     bool downloading_ = false;
     bool checking_ = false;  // the pack is in place and its files are being checked

@@ -10,7 +10,7 @@
 #include "core/DataBase.h"
 #include "core/PhotoCategory.h"
 #include "core/PhotoInfo.h"
-#include "platform/engine/Math.h"
+#include "platform/math/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Texture.h"
 

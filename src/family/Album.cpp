@@ -213,10 +213,15 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
     struct Cb {
         const Progress* p;
     } cb{&progress};
-    if (!zip.Commit(&r.error, progress ? +[](double v, void* u) { (*static_cast<Cb*>(u)->p)(0.5f + 0.5f * float(v)); }
-                                       : nullptr,
-                    &cb))
-        return r;
+    // The archive is written beside `file` under a temporary name first; an
+    // entry in the data dir lets a start after a kill remove it.
+    auto entry = vp::PlacementList::WriteExport(vp::Paths::DataDir(), file, nullptr);
+    const bool committed =
+        zip.Commit(&r.error, progress ? +[](double v, void* u) { (*static_cast<Cb*>(u)->p)(0.5f + 0.5f * float(v)); }
+                                      : nullptr,
+                   &cb);
+    if (entry) vp::PlacementList::Remove(*entry);
+    if (!committed) return r;
     r.ok = true;
     r.trouble = AlbumResult::Trouble::None;
     return r;

@@ -67,11 +67,11 @@ void FamilyPanel::Show(const std::string& title) {
     if (OkButton) OkButton->SetActive(false);
 }
 
-std::string FamilyPanel::ChooseAlbum(vp::ChooseRequest::Mode mode) {
+std::string FamilyPanel::ChooseAlbum(vp::ChooseRequest::Mode mode, bool useChooser) {
     const bool forSaving = mode == vp::ChooseRequest::Save;
     std::string file = vp::Settings::Get(forSaving ? "album_export" : "album_import");
     if (!file.empty()) return file;
-    if (UseChooser())
+    if (useChooser)
         if (auto chooser = vp::PickerPlugin::FindChooser()) {
             vp::ChooseRequest r;
             r.mode = mode;
@@ -96,9 +96,11 @@ void FamilyPanel::ExportAlbum() {
     auto db = std::make_shared<DataBase>(*Static_Val::DB);
     progress_ = std::make_shared<std::atomic<float>>(0.f);
     auto progress = progress_;
-    job_ = vp::BackgroundJob<family::JobResult>::Start([db, progress](const std::atomic<bool>&) {
+    // Whether a chooser may ask is read here: the worker touches no engine object.
+    const bool chooser = UseChooser();
+    job_ = vp::BackgroundJob<family::JobResult>::Start([db, progress, chooser](const std::atomic<bool>&) {
         family::JobResult out;
-        const std::string file = ChooseAlbum(vp::ChooseRequest::Save);
+        const std::string file = ChooseAlbum(vp::ChooseRequest::Save, chooser);
         if (file.empty()) {
             out.cancelled = true;
             return out;
@@ -174,10 +176,11 @@ void FamilyPanel::StartImport(const std::string& given) {
     auto db = std::make_shared<DataBase>(*Static_Val::DB);
     progress_ = std::make_shared<std::atomic<float>>(0.f);
     auto progress = progress_;
-    job_ = vp::BackgroundJob<family::JobResult>::Start([db, given, progress](const std::atomic<bool>&) {
+    const bool chooser = UseChooser();
+    job_ = vp::BackgroundJob<family::JobResult>::Start([db, given, progress, chooser](const std::atomic<bool>&) {
         family::JobResult out;
         out.work = family::JobResult::Work::Import;
-        const std::string file = given.empty() ? ChooseAlbum(vp::ChooseRequest::Open) : given;
+        const std::string file = given.empty() ? ChooseAlbum(vp::ChooseRequest::Open, chooser) : given;
         if (file.empty()) {
             out.cancelled = true;
             return out;

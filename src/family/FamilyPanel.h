@@ -85,8 +85,9 @@ private:
     void Show(const std::string& title);
     // Where an album goes or comes from: the chooser's answer in the window
     // (empty when the parent cancelled), else the settings' file or a free
-    // name in the family folder. Runs on the job's thread.
-    static std::string ChooseAlbum(vp::ChooseRequest::Mode mode);
+    // name in the family folder. Runs on the job's thread; `useChooser` is
+    // read on the main thread (UseChooser asks the engine's display).
+    static std::string ChooseAlbum(vp::ChooseRequest::Mode mode, bool useChooser);
     void StartImport(const std::string& given);
     void Finish(const family::JobResult& r);
 

@@ -13,7 +13,7 @@
 #include "platform/net/FileUrl.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/settings/Settings.h"
-#include "platform/ui/Graphic.h"
+#include "platform/engine/Graphic.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/StringExtensions.h"
 

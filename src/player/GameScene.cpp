@@ -3,7 +3,7 @@
 // first-play guide, the completed panel and the parental gate.
 #include "kit/UiKit.h"
 #include "kit/SceneLoader.h"
-#include "platform/ui/Graphic.h"
+#include "platform/engine/Graphic.h"
 #include "player/GameController.h"
 #include "player/PlayerTemplates.h"
 #include "player/PlayerNames.h"

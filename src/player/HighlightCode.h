@@ -8,7 +8,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Pointer.h"
 
 class HighlightDeleter;
 

@@ -12,7 +12,7 @@
 #include "kit/DestroyBehavior.h"
 #include "player/HighlightCode.h"
 #include "kit/HighlightDeleter.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Pointer.h"
 #include "player/SwapBehaviour.h"
 
 namespace player {

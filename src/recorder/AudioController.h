@@ -8,7 +8,7 @@
 #include "core/AudioInfo.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
+#include "platform/math/Math.h"
 
 class AudioController : public vp::Component {
 public:

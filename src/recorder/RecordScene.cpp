@@ -6,7 +6,7 @@
 #include "kit/SceneLoader.h"
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
-#include "platform/ui/Graphic.h"
+#include "platform/engine/Graphic.h"
 #include "player/PlayerTemplates.h"
 #include "recorder/AudioController.h"
 #include "recorder/PhotoController.h"

@@ -1,9 +1,7 @@
 #include "recorder/SaveJob.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/audio/TidyRecording.h"
 #include "platform/files/DurableFile.h"
@@ -94,12 +92,6 @@ void SaveJob::Run() {
     progress = 1.f;
     ok = true;
     done = true;
-}
-
-bool SaveJob::WaitDone(double seconds) const {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done;
 }
 
 void SaveJob::Start(const std::shared_ptr<SaveJob>& job) {

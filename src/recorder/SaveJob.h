@@ -50,7 +50,4 @@ struct SaveJob {
     void Run();
     // Starts Run on a detached worker that keeps the job alive.
     static void Start(const std::shared_ptr<SaveJob>& job);
-    // Blocks until the worker is done or `seconds` have passed (headless
-    // runs, whose fixed frames run far ahead of the wall clock).
-    bool WaitDone(double seconds) const;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// Writes one clip as a 16-bit PCM RIFF/WAVE file with the 44-byte header,
-// under DataDir/Sounds/. The file appears whole or not at all: it is written
-// under a temporary name, flushed, and renamed into place.
+// Writes one clip as a 16-bit PCM RIFF/WAVE file with the 44-byte header
+// (the platform's EncodeWav16), under DataDir/Sounds/. The file appears whole
+// or not at all: it is written under a temporary name, flushed, and renamed
+// into place (DurableFile).
 #include <string>
 
 #include "platform/audio/AudioClip.h"
@@ -24,9 +25,4 @@ public:
     static std::string PathFor(const std::string& filename);
     // Bytes of the file for a clip of `frames` frames and `channels` channels.
     static size_t FileSize(size_t frames, int channels) { return HEADER_SIZE + frames * size_t(channels) * 2; }
-
-private:
-    static bool CreateEmpty(int fd, std::string* error);
-    static bool ConvertAndWrite(int fd, const vp::AudioClip& clip, std::string* error);
-    static bool WriteHeader(int fd, const vp::AudioClip& clip, std::string* error);
 };

@@ -6,7 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/log/Log.h"
-#include "platform/ui/Graphic.h"
+#include "platform/engine/Graphic.h"
 
 namespace {
 // The knob's picture may sit on a child of the dragged object.

@@ -11,7 +11,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Pointer.h"
 
 class ButtonCode;
 class Confirm;

@@ -10,7 +10,7 @@
 #include "platform/engine/Component.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Pointer.h"
 
 class UserInfo : public vp::Component {
 public:

@@ -13,7 +13,7 @@
 #include "platform/native/NativeBridge.h"
 #include "platform/picker/IPicker.h"
 #include "platform/render/Texture.h"
-#include "platform/ui/Event.h"
+#include "platform/signal/Signal.h"
 #include "platform/ui/ImageView.h"
 
 
@@ -54,8 +54,8 @@ public:
     float ImageRectHeight = 833;
     float disableTimer = 0;
     std::unique_ptr<vp::IPicker> picker;
-    vp::Event<const std::string&> Completed;
-    vp::Event<const std::string&> Failed;
+    vp::Signal<const std::string&> Completed;
+    vp::Signal<const std::string&> Failed;
 
     MediaPicker();
     void Awake() override;

@@ -4,7 +4,7 @@
 // preview's picture (shared with the camera, not copied).
 #include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/math/Math.h"
 #include "platform/image/Image.h"
 #include "platform/render/Texture.h"
 

@@ -17,7 +17,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "platform/ui/ImageView.h"
 

@@ -121,4 +121,62 @@ TEST_F(AlbumKillTest, TheNextStartLeavesNothingNoRecordNamesAndKeepsWhatOneDoes)
     }
 }
 
+// The child of the export test: writes the album of VP_EXPORT_DATA to
+// VP_EXPORT_FILE and stops for good half way through writing the archive.
+TEST(AlbumKill, DISABLED_ExportChild) {
+    const char* data = std::getenv("VP_EXPORT_DATA");
+    const char* file = std::getenv("VP_EXPORT_FILE");
+    if (!data || !file) GTEST_SKIP();
+    vp::Log::SetEcho(false);
+    vp::Paths::SetDataDir(data);
+    if (!vp::Prefs::Open(std::string(data) + "/prefs.db")) _exit(3);
+    auto db = DataBase::FromJson(vp::Prefs::GetString(PrefKeys::DB));
+    if (!db) _exit(4);
+    family::ExportAlbum(*db, file, [&](float f) {
+        if (f < 0.75f) return;
+        std::ofstream(std::string(data) + "/../stopped");
+        for (;;) pause();
+    });
+    _exit(6);
+}
+
+// An export killed while the archive is written leaves a temporary file
+// beside the album; the next start removes it, and no album appears.
+TEST_F(AlbumKillTest, AKilledExportLeavesNoTemporaryFileAfterTheNextStart) {
+    std::vector<PhotoInfoPtr> made;
+    for (int i = 0; i < 3; ++i) made.push_back(OwnPhoto("PI17000000000000" + std::to_string(10 + i), 2, uint32_t(i)));
+    ASSERT_TRUE(vp::Prefs::SetString(PrefKeys::DB, Library(made).ToJson()));
+    vp::Prefs::Close();
+    const std::string data = vp::Paths::DataDir();
+    const fs::path out = root_ / "out";
+    fs::create_directories(out);
+    std::ofstream(out / "keep.vpalbum.notmine") << "a file of the family's";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("VP_EXPORT_DATA", data.c_str(), 1);
+        setenv("VP_EXPORT_FILE", (out / "family.vpalbum").c_str(), 1);
+        execl("/proc/self/exe", "vp_tests", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=AlbumKill.DISABLED_ExportChild", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 6000 && !fs::exists(root_ / "stopped"); ++i) usleep(5000);
+    EXPECT_TRUE(fs::exists(root_ / "stopped")) << "the stop point was never reached";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    size_t before = 0;
+    for (auto& e : fs::directory_iterator(out)) before += e.path().filename().string().rfind("family.vpalbum.", 0) == 0;
+    EXPECT_EQ(before, 1u) << "the cut export left its temporary file";
+
+    std::ofstream(root_ / "next.txt") << "frames 2\n";
+    const std::string next = std::string("'") + VP_BINARY + "' --headless --network offline --data-dir '" + data +
+                             "' --cache-dir '" + (root_ / "cache").string() + "' --out '" + (root_ / "shots").string() +
+                             "' --script '" + (root_ / "next.txt").string() + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(next.c_str()), 0);
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"keep.vpalbum.notmine"});
+}
+
 }  // namespace

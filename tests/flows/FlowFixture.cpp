@@ -18,7 +18,7 @@
 #include "platform/engine/World.h"
 #include "platform/files/Paths.h"
 #include "platform/devices/Devices.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/net/Network.h"
@@ -54,6 +54,7 @@ void FlowFixture::SetUp() {
     vp::Devices::Install(true);  // the headless fakes; a test may set fake_* and install again
 
     auto& engine = vp::Engine::Get();
+    engine.SetStepHook([](float dt) { vp::Devices::Step(dt); });
     if (!engine.hasDisplay()) engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(1920, 1080));
     static bool registered = false;
     if (!registered) {

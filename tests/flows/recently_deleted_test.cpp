@@ -136,6 +136,32 @@ TEST_F(BinFlow, ADeletedPhotoWaitsWithItsFilesAndComesBackToItsPlace) {
     EXPECT_TRUE(Active("PI2"));
 }
 
+// The last own photo deleted ends edit mode; "Recently deleted" stays for
+// the visit, a restore brings edit mode back, and without one the way in
+// goes with the closed list, so the child's grid has none.
+TEST_F(BinFlow, AfterTheLastOwnPhotoTheListStaysForTheVisitOnly) {
+    OpenEditMode();
+    for (const char* id : {"PI2", "PI5", "PI6", "PI7"}) {
+        Delete(id);
+        Step(0.4f);
+    }
+    EXPECT_FALSE(Static_Val::EditMode);
+    OpenBin();
+    Tap("Restore");
+    Step(0.5f);
+    EXPECT_TRUE(Static_Val::EditMode);
+    Step(0.4f);
+    Tap("BinClose");
+    Step(0.5f);
+    EXPECT_TRUE(Active("BinButton"));
+    Delete("PI7");
+    EXPECT_FALSE(Static_Val::EditMode);
+    OpenBin();
+    Tap("BinClose");
+    Step(0.5f);
+    EXPECT_FALSE(Active("BinButton"));
+}
+
 TEST_F(BinFlow, RemovingForGoodFreesTheFiles) {
     OpenEditMode();
     Delete("PI5");

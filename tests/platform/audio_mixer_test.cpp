@@ -8,7 +8,7 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioPlayer.h"
-#include "platform/headless/NullAudioDevice.h"
+#include "platform/null/NullAudioDevice.h"
 #include "platform/log/Log.h"
 
 namespace vp {

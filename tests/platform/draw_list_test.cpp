@@ -6,11 +6,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneDraw.h"
 #include "platform/engine/World.h"
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/log/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/FrameHasher.h"
-#include "platform/ui/Graphic.h"
+#include "platform/engine/Graphic.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Text.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/sdl/SdlDisplay.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/cloud/HandlerList.h"
+#include "platform/signal/Signal.h"
 
 namespace vp {
 
@@ -21,8 +21,8 @@ class PushService {
 public:
     static PushService& Instance();
 
-    HandlerList<const std::string&>& TokenReceived() { return token_received_; }
-    HandlerList<const PushMessage&>& MessageReceived() { return message_received_; }
+    Signal<const std::string&>& TokenReceived() { return token_received_; }
+    Signal<const PushMessage&>& MessageReceived() { return message_received_; }
 
     // Shorthands for the lists' Subscribe; each returns an id for
     // Unsubscribe on the same list. The two-text form gets the sender and
@@ -43,8 +43,8 @@ public:
     void Reset();
 
 private:
-    HandlerList<const std::string&> token_received_;
-    HandlerList<const PushMessage&> message_received_;
+    Signal<const std::string&> token_received_;
+    Signal<const PushMessage&> message_received_;
     bool registration_on_init_ = false;
 };
 

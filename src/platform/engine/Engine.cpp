@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/devices/Devices.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/FrameTiming.h"
 #include "platform/engine/IdleAnimations.h"
@@ -70,7 +69,7 @@ void Engine::Step(float dt) {
     TexturePreloader::Get().Poll();
     ScenePreparer::Get().Tick();
     Time::BeginFrame(dt);
-    Devices::Step(dt);
+    if (stepHook_) stepHook_(dt);
     Input::DispatchFrame();
     World::Get().StepBehaviour();
     if (display_) display_->AdvanceAudio(dt);

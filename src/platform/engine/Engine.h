@@ -16,6 +16,10 @@ public:
     void SetDisplay(std::unique_ptr<Display> display);
     Display* display() const { return display_.get(); }
     bool hasDisplay() const { return display_ != nullptr; }
+    // Called each step once the clock has advanced, before input: the
+    // start-up wires what advances with the frames (the devices), so the
+    // engine itself knows no device and no display kind.
+    void SetStepHook(std::function<void(float dt)> hook) { stepHook_ = std::move(hook); }
 
     // Advances the app by one frame of `dt` seconds (input, behaviour, animation).
     void Step(float dt);
@@ -36,6 +40,7 @@ public:
 
 private:
     std::unique_ptr<Display> display_;
+    std::function<void(float)> stepHook_;
     bool quit_ = false;
     bool hooked_ = false;
     std::function<bool()> closeHandler_;

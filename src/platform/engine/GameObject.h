@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/math/Math.h"
 #include "platform/engine/Ref.h"
 
 namespace vp {

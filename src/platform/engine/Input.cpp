@@ -6,9 +6,9 @@
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
-#include "platform/ui/Graphic.h"
+#include "platform/engine/Graphic.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Pointer.h"
 
 namespace vp {
 namespace {

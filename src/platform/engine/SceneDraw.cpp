@@ -3,7 +3,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Graphic.h"
+#include "platform/engine/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"

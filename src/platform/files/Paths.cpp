@@ -22,7 +22,20 @@ namespace vp {
 namespace {
 std::string g_data;
 std::string g_cache;
-std::string g_root = VP_SOURCE_ASSETS;
+
+// The built-in resources sit by the executable: installed, in
+// <prefix>/share/voicedphotos/assets beside <prefix>/bin; in the build
+// folder, in its assets link. No source path is compiled in.
+std::string DefaultRoot() {
+    std::error_code ec;
+    const fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) return "assets";
+    const fs::path dir = exe.parent_path();
+    for (const fs::path& candidate : {dir / ".." / "share" / "voicedphotos" / "assets", dir / "assets"})
+        if (fs::is_directory(candidate, ec)) return fs::canonical(candidate, ec).string();
+    return (dir / "assets").string();
+}
+std::string g_root = DefaultRoot();
 
 std::string XdgDir(const char* var, const char* fallback) {
     const char* v = std::getenv(var);

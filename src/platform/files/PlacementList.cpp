@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -26,11 +27,26 @@ bool IsInside(const std::string& rel) {
     return true;
 }
 
+
+std::string UniqueName() {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::to_string(::getpid()) + "-" + std::to_string(stamp) + "-" + std::to_string(counter++);
+}
+
+// "<base>.XXXXXX" with six letters or digits: the zip library's temporary.
+bool IsTemporaryOf(const std::string& name, const std::string& base) {
+    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+        return false;
+    for (size_t i = base.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> PlacementList::Write(const std::string& dataDir, const std::vector<std::string>& paths,
                                                 std::string* error) {
-    static std::atomic<unsigned> counter{0};
     const std::string dir = dataDir + "/" + kFolder;
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -45,15 +61,26 @@ std::optional<std::string> PlacementList::Write(const std::string& dataDir, cons
         text += p.substr(prefix.size());
         text += '\n';
     }
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const std::string list = dir + "/" + std::to_string(::getpid()) + "-" + std::to_string(stamp) + "-" +
-                             std::to_string(counter++) + ".list";
+    const std::string list = dir + "/" + UniqueName() + ".list";
     if (!WriteAndSync(list, text, error)) return std::nullopt;
     if (!SyncDir(dir, error)) {
         std::remove(list.c_str());
         return std::nullopt;
     }
     return list;
+}
+
+
+std::optional<std::string> PlacementList::WriteExport(const std::string& dataDir, const std::string& target,
+                                                      std::string* error) {
+    const std::string dir = dataDir + "/" + kFolder;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const std::string entry = dir + "/" + UniqueName() + ".export";
+    std::error_code abs;
+    const std::string full = fs::absolute(target, abs).string();
+    if (!WriteAndSync(entry, full + "\n", error)) return std::nullopt;
+    return entry;
 }
 
 void PlacementList::Remove(const std::string& listPath) {
@@ -70,6 +97,20 @@ int PlacementList::RemoveLeftovers(const std::string& dataDir, const std::functi
     int removed = 0;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string list = entry.path().string();
+        if (entry.path().extension() == ".export") {
+            auto target = ReadWholeFile(list);
+            if (target && !target->empty() && target->back() == '\n') {
+                const fs::path t(target->substr(0, target->size() - 1));
+                const std::string base = t.filename().string();
+                std::error_code dirEc;
+                for (const auto& e : fs::directory_iterator(t.parent_path(), dirEc)) {
+                    std::error_code rm;
+                    if (IsTemporaryOf(e.path().filename().string(), base) && fs::remove(e.path(), rm)) ++removed;
+                }
+            }
+            fs::remove(list, ec);
+            continue;
+        }
         if (entry.path().extension() != ".list") continue;
         auto text = ReadWholeFile(list);
         if (!text) continue;

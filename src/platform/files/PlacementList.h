@@ -21,11 +21,17 @@ public:
     static std::optional<std::string> Write(const std::string& dataDir, const std::vector<std::string>& paths,
                                             std::string* error);
     static void Remove(const std::string& listPath);
+    // An archive about to be written to `target` (anywhere): the zip
+    // library writes it as "<target>.XXXXXX" first. A start removes such
+    // temporary files of a cut export. The entry's path, or nullopt.
+    static std::optional<std::string> WriteExport(const std::string& dataDir, const std::string& target,
+                                                  std::string* error);
 
     // For every list left under `dataDir`: removes each file it names that
     // `named` (given the path relative to the data dir, e.g.
     // "Photos/PI1.jpg") says no record names, then the list. Paths that
-    // leave the data dir are never touched. How many files went.
+    // leave the data dir are never touched; for an export, only the
+    // temporary files beside its target. How many files went.
     static int RemoveLeftovers(const std::string& dataDir, const std::function<bool(const std::string&)>& named);
 };
 

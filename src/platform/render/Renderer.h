@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Math.h"
+#include "platform/math/Math.h"
 #include "platform/image/Image.h"
 #include "platform/render/Texture.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/headless/NullAudioDevice.h"
+#include "platform/null/NullAudioDevice.h"
 
 namespace vp {
 

@@ -2,9 +2,9 @@
 // A tappable control: click listeners run on release over the button, and
 // pointer down/up/enter/exit events serve press-and-hold and hover sounds.
 // While held, its graphic darkens a little and its object shrinks slightly.
-#include "platform/ui/Event.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Pointer.h"
+#include "platform/signal/Signal.h"
+#include "platform/engine/Graphic.h"
+#include "platform/engine/Pointer.h"
 
 namespace vp {
 
@@ -12,8 +12,8 @@ class Button : public Component, public PointerHandler {
 public:
     bool interactable = true;
     bool pressFeedback = true;
-    Event<> onClick;
-    Event<const PointerData&> onPointerDown, onPointerUp, onPointerEnter, onPointerExit;
+    Signal<> onClick;
+    Signal<const PointerData&> onPointerDown, onPointerUp, onPointerEnter, onPointerExit;
 
     bool pressed() const { return pressed_; }
     // What a tap does, for code and tests that press it without a pointer.

@@ -1,7 +1,7 @@
 #pragma once
 // A picture (or a plain rounded rectangle when it has none), with a tint, a
 // fill amount for progress rings and bars, and optional aspect keeping.
-#include "platform/ui/Graphic.h"
+#include "platform/engine/Graphic.h"
 
 namespace vp {
 

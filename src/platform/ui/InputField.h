@@ -4,8 +4,8 @@
 // it is empty.
 #include <string>
 
-#include "platform/ui/Event.h"
-#include "platform/ui/Pointer.h"
+#include "platform/signal/Signal.h"
+#include "platform/engine/Pointer.h"
 #include "platform/ui/Text.h"
 
 namespace vp {
@@ -16,8 +16,8 @@ public:
     int characterLimit = 0;  // 0 = none
     Text* textComponent = nullptr;
     GameObject* placeholder = nullptr;
-    Event<const std::string&> onValueChanged;
-    Event<const std::string&> onEndEdit;
+    Signal<const std::string&> onValueChanged;
+    Signal<const std::string&> onEndEdit;
 
     const std::string& text() const { return text_; }
     void SetText(const std::string& t);

@@ -2,8 +2,8 @@
 // A scroll view: dragging moves `content` inside this object's rect.
 // Unrestricted movement keeps wherever the content is put; elastic movement
 // pulls it back into bounds with a spring whose time is `elasticity`.
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Pointer.h"
+#include "platform/engine/Graphic.h"
+#include "platform/engine/Pointer.h"
 
 namespace vp {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Graphic.h"
+#include "platform/engine/Graphic.h"
 
 namespace vp {
 

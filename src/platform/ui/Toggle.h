@@ -1,15 +1,15 @@
 #pragma once
 // An on/off switch. onValueChanged fires only when the state changes.
-#include "platform/ui/Event.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Pointer.h"
+#include "platform/signal/Signal.h"
+#include "platform/engine/Graphic.h"
+#include "platform/engine/Pointer.h"
 
 namespace vp {
 
 class Toggle : public Component, public PointerHandler {
 public:
     bool interactable = true;
-    Event<bool> onValueChanged;
+    Signal<bool> onValueChanged;
     // Shown while on (a check mark or knob); hidden while off.
     GameObject* graphicOn = nullptr;
     GameObject* graphicOff = nullptr;

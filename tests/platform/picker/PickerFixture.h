@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/devices/Devices.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -48,8 +49,11 @@ protected:
         Paths::SetCacheDir(tmp_ + "/cache");
         receiver_ = GameObject::Create(PickerAndroid::ReceiverObject)->AddComponent<Receiver>();
         oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        // The picker's answers arrive with the device step, as the start-up wires it.
+        Engine::Get().SetStepHook([](float dt) { Devices::Step(dt); });
     }
     void TearDown() override {
+        Engine::Get().SetStepHook(nullptr);
         PickerPlugin::Uninstall();
         NativeBridge::ClearMessages();
         World::Get().Clear();

@@ -1,6 +1,6 @@
 #pragma once
 // Pointer events delivered to UI components by the event system.
-#include "platform/engine/Math.h"
+#include "platform/math/Math.h"
 
 namespace vp {
 

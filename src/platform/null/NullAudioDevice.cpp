@@ -1,5 +1,5 @@
 // NullAudioDevice: pulls the mixer in fixed chunks when app time advances.
-#include "platform/headless/NullAudioDevice.h"
+#include "platform/null/NullAudioDevice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "platform/headless/OffscreenDisplay.h"
+#include "platform/sdl/OffscreenDisplay.h"
 
 #include <SDL.h>
 
 #include <chrono>
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/headless/NullAudioDevice.h"
+#include "platform/null/NullAudioDevice.h"
 #include "platform/log/Log.h"
 #include "platform/sdl/SdlRenderer.h"
 
