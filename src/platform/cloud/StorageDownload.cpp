@@ -1,6 +1,6 @@
 // Storage object addresses and the download task over the URL loader.
 #include "platform/cloud/StorageDownload.h"
-#include "platform/engine/Host.h"
+#include "platform/host/Host.h"
 
 #include "platform/net/FileUrl.h"
 #include "platform/net/UrlLoader.h"

@@ -1,7 +1,7 @@
 // POSIX write + fsync + rename.
 #include "platform/files/DurableFile.h"
 
-#include "platform/engine/Host.h"
+#include "platform/host/Host.h"
 
 #include <fcntl.h>
 #include <unistd.h>

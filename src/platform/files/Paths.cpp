@@ -1,6 +1,6 @@
 #include "platform/files/Paths.h"
 
-#include "platform/engine/Host.h"
+#include "platform/host/Host.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -13,7 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/FileUrl.h"
 #include "platform/net/HttpTransport.h"
-#include "platform/engine/Host.h"
+#include "platform/host/Host.h"
 
 namespace vp {
 namespace {

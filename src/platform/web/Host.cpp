@@ -1,4 +1,6 @@
-#include "platform/engine/Host.h"
+#include "platform/host/Host.h"
+
+#include "platform/engine/Window.h"
 
 #include <cerrno>
 

@@ -1,10 +1,7 @@
 #pragma once
-// What the system the app runs on allows, for the few start-up choices that
-// differ (src/platform/desktop/ or src/platform/web/ answers, one per build).
-#include <memory>
+// What the system the app runs on allows, for the few choices that differ
+// (src/platform/desktop/ or src/platform/web/ answers, one per build).
 #include <string>
-
-#include "platform/engine/Display.h"
 
 namespace vp::Host {
 
@@ -15,10 +12,6 @@ bool MainThreadMayWait();
 
 // True in a browser page.
 bool InBrowser();
-
-// The system's window: an SDL desktop window, or the page's canvas; null
-// (with a log line) when there is none.
-std::unique_ptr<Display> OpenWindow(int width, int height, const char* title);
 
 // The app's end as the system shows it: the process's exit code on the
 // desktop (nothing to do there); in a page, after the stored files are
