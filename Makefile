@@ -1,4 +1,5 @@
-# Quick start: `make run` (window) and `make test`. Both install missing Debian
+# Quick start: `make run` (window) and `make test`; `make web` builds the
+# browser page and `make web-serve` serves it. All install missing Debian
 # packages first (needs root or sudo).
 BUILD ?= build
 BUILD_ASAN ?= build-asan
@@ -8,8 +9,12 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DEMO_DIR ?= $(CURDIR)/demo-out
+BUILD_WEB ?= build-web
+# The browser build's libraries, built once from Debian's source packages.
+WEB_LIBS ?= $(CURDIR)/build-web-libs
+WEB_PORT ?= 8080
 
-.PHONY: all deps build run test test-asan test-tsan fuzz demo bench assets content clean
+.PHONY: all deps build run test test-asan test-tsan fuzz demo bench assets content install deb clean web web-serve test-web bench-web
 
 all: build
 
@@ -84,6 +89,25 @@ assets:
 content: deps $(BUILD)/Makefile
 	python3 tools/make_content.py --out $(BUILD)/bucket $(CONTENT_ARGS)
 
+# The browser page (WebAssembly) into $(BUILD_WEB): Debian's emscripten, the
+# libraries from Debian's source packages into $(WEB_LIBS) once, then the app
+# with the same CMake project (cmake/web-toolchain.cmake).
+web: deps
+	@WITH_WEB=1 ./scripts/install-deps.sh
+	VP_WEB_LIBS=$(WEB_LIBS) JOBS=$(JOBS) ./scripts/web/build.sh $(BUILD_WEB)
+
+# The page on http://127.0.0.1:$(WEB_PORT)/ with the headers it needs.
+web-serve: web
+	/usr/bin/python3 web/serve.py $(BUILD_WEB) $(WEB_PORT)
+
+# The flow scripts, a reload and an offline reload in headless Chromium.
+test-web: web
+	/usr/bin/python3 web/test_web.py $(BUILD_WEB)
+
+# The page's start against a bare SDL2 page, its wasm size, its memory.
+bench-web: web
+	/usr/bin/python3 web/bench_web.py $(BUILD_WEB)
+
 # The executable, its assets, the catalogue and pack, a desktop entry and an
 # icon under PREFIX (XDG layout: bin/, share/voicedphotos/, share/applications/,
 # share/pixmaps/); the executable finds its assets from its own location.
@@ -95,4 +119,4 @@ deb: build
 	./scripts/make-deb.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(DEMO_DIR)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(DEMO_DIR) $(BUILD_WEB)

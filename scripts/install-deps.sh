@@ -27,9 +27,10 @@ fi
 
 if [ "${WITH_WEB:-0}" = 1 ]; then
     # The browser build (make web): Debian's emscripten with its Node, the
-    # source-package tools apt-get source needs, and tclsh for SQLite's
-    # amalgamation.
-    PKGS="$PKGS emscripten nodejs dpkg-dev tcl"
+    # source-package tools apt-get source needs, tclsh for SQLite's
+    # amalgamation, and Python's WebSocket client for driving Chromium
+    # (make test-web).
+    PKGS="$PKGS emscripten nodejs dpkg-dev tcl python3 python3-websocket"
 fi
 
 missing=""

@@ -96,6 +96,11 @@ codecs() {
     sqlite
 }
 
+# JSON is header-only: the Debian package's headers serve.
+if [ ! -f "$PREFIX/include/nlohmann/json.hpp" ]; then
+    cp -r /usr/include/nlohmann "$PREFIX/include/"
+fi
+
 start=$(date +%s)
 sdl2 & p1=$!
 zlib_users & p2=$!

@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,10 @@
 #include "platform/engine/Time.h"
 #include "platform/devices/Devices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/FrameTiming.h"
+#include "platform/engine/Window.h"
+#include "platform/host/Host.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/World.h"
@@ -26,7 +30,6 @@
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptDriver.h"
-#include "platform/sdl/SdlDisplay.h"
 #include "platform/settings/Settings.h"
 #include "platform/task/BackgroundJob.h"
 #include "platform/zip/ZipInstaller.h"
@@ -196,7 +199,11 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
             break;
     }
     FinishServices();
-    g_prefsOpening = std::thread([] { vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db"); });
+    auto openPrefs = [] { vp::Prefs::Open(vp::Paths::DataDir() + "/prefs.db"); };
+    if (vp::Host::MainThreadMayWait())
+        g_prefsOpening = std::thread(openPrefs);
+    else
+        openPrefs();
 
     // libcurl's global set-up is not safe beside other threads: once, here,
     // before any worker (the analytics sender, loads) can start a transfer.
@@ -212,7 +219,11 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
     }
     analytics.SetEventsFile(vp::Paths::DataDir() + "/events.log");
     analytics.SetCollectorUrl(vp::Settings::Get("analytics_collector"));
-    g_analyticsOpening = std::thread([&analytics] { analytics.Open(vp::Paths::DataDir() + "/analytics.db"); });
+    auto openAnalytics = [&analytics] { analytics.Open(vp::Paths::DataDir() + "/analytics.db"); };
+    if (vp::Host::MainThreadMayWait())
+        g_analyticsOpening = std::thread(openAnalytics);
+    else
+        openAnalytics();
 
     vp::RealtimeDatabase::Instance().Configure(vp::Settings::Get("database_url"), vp::Settings::Get("database_auth"));
 
@@ -260,6 +271,42 @@ nlohmann::json DumpPrefs() {
 
 nlohmann::json DumpEvents() { return vp::AnalyticsClient::Instance().Events(); }
 
+void RunInPage(const Options& o) {
+    // A page must return to the browser between frames: the script runs a
+    // piece a frame, and the window's frame loop one frame a call.
+    static std::unique_ptr<vp::ScriptDriver> driver;
+    static std::unique_ptr<vp::FrameLoop> loop;
+    auto& engine = vp::Engine::Get();
+    if (!o.script.empty()) {
+        driver = std::make_unique<vp::ScriptDriver>(vp::DumpProviders{DumpState, DumpPrefs, DumpEvents}, o.outDir);
+        if (!driver->Begin(o.script)) {
+            vp::Host::ReportExit(1);
+            return;
+        }
+        engine.display()->RunFrames([&engine] {
+            // Fixed frames as fast as the wall clock goes (a real microphone
+            // records in real time), within a frame's share of the display.
+            static const double start = engine.display()->Seconds();
+            static long stepped = 0;
+            const long due = long((engine.display()->Seconds() - start) / double(vp::Engine::kFixedStep)) + 1;
+            const int frames = int(std::clamp(due - stepped, 0L, 4L));
+            stepped = std::max(stepped + frames, due - 4);
+            const auto rc = driver->Advance(0.012, frames);
+            engine.Render();
+            engine.display()->Present();
+            if (!rc) return true;
+            vp::Host::ReportExit(*rc);
+            return false;
+        });
+        return;
+    }
+    loop = std::make_unique<vp::FrameLoop>(engine);
+    engine.display()->RunFrames([&engine] {
+        loop->RunOnce();
+        return !engine.quitting();
+    });
+}
+
 namespace {
 // What saves and imports cut short by a kill left, once the store is open;
 // only the process that holds the data dir may judge what is left over.
@@ -301,9 +348,9 @@ int AppMain(int argc, char** argv) {
     auto& engine = vp::Engine::Get();
     if (o.headless) {
         engine.SetDisplay(std::make_unique<vp::OffscreenDisplay>(o.screenW, o.screenH));
-    } else if (auto sdl = vp::SdlDisplay::Create(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
-                                                 "Voiced Photos")) {
-        engine.SetDisplay(std::move(sdl));
+    } else if (auto window = vp::Host::OpenWindow(o.screenGiven ? o.screenW : 1280, o.screenGiven ? o.screenH : 720,
+                                                  "Voiced Photos")) {
+        engine.SetDisplay(std::move(window));
     } else if (!o.script.empty()) {
         // A script still runs without a display, just unseen.
         vp::Log::Warning("No display: running the script headless");
@@ -333,10 +380,15 @@ int AppMain(int argc, char** argv) {
     vp::World::Get().LoadScene("Intro");
     vp::World::Get().EndFrame();
 
+    if (engine.display()->drivenByPage()) {
+        RunInPage(o);
+        return 0;
+    }
     int rc = 0;
     if (!o.script.empty()) {
         vp::ScriptDriver driver({DumpState, DumpPrefs, DumpEvents}, o.outDir);
         rc = driver.RunFile(o.script);
+        vp::Log::Info("Script finished: exit " + std::to_string(rc));
     } else {
         engine.Run();
     }

@@ -1,5 +1,6 @@
 // Storage object addresses and the download task over the URL loader.
 #include "platform/cloud/StorageDownload.h"
+#include "platform/host/Host.h"
 
 #include "platform/net/FileUrl.h"
 #include "platform/net/UrlLoader.h"
@@ -23,11 +24,12 @@ StorageReference::StorageReference(std::string bucketUrl, std::string objectName
         error_ = "No storage bucket address set";
         return;
     }
-    if (HasScheme(bucketUrl, "http")) {
+    // Plain http only for a page's own origin, the channel its code came through.
+    if (HasScheme(bucketUrl, "http") && !Host::IsPageOrigin(bucketUrl)) {
         error_ = "Storage bucket address refused: only https or a file:// folder is used";
         return;
     }
-    if (!HasScheme(bucketUrl, "file") && !HasScheme(bucketUrl, "https")) {
+    if (!HasScheme(bucketUrl, "file") && !HasScheme(bucketUrl, "https") && !Host::IsPageOrigin(bucketUrl)) {
         error_ = "Unsupported storage bucket address (https or file:// only)";
         return;
     }

@@ -3,7 +3,7 @@
 #include "platform/devices/Devices.h"
 
 #include "platform/camera/WebCamTexture.h"
-#include "platform/camera/v4l2/V4l2Camera.h"
+#include "platform/camera/SystemCameras.h"
 #include "platform/log/Log.h"
 #include "platform/mic/Microphone.h"
 #include "platform/native/NativeBridge.h"
@@ -60,7 +60,7 @@ bool Devices::Install(bool headless, std::string* error) {
 
     std::string cam = spec("camera", "pattern");
     if (cam.empty()) {
-        WebCamTexture::SetDriver(MakeV4l2Cameras());
+        WebCamTexture::SetDriver(MakeSystemCameras());
     } else {
         std::string why;
         auto b = MakeFakeCamera(cam, &why);

@@ -1,6 +1,7 @@
 #pragma once
 // What the frame loop needs from a platform: a renderer, events, presenting
 // a frame, a clock, and the few system services (links, quitting).
+#include <functional>
 #include <string>
 
 #include "platform/render/Renderer.h"
@@ -38,6 +39,11 @@ public:
     // The window fills the screen (the kiosk setting); nothing headless.
     virtual void SetFullscreen(bool) {}
     bool textInputShown() const { return textInputShown_; }
+    // A browser page runs the frames itself: the app hands it one frame's
+    // work (false ends the frames) and returns to the page at once, instead
+    // of looping and waiting between frames.
+    virtual bool drivenByPage() const { return false; }
+    virtual void RunFrames(std::function<bool()> frame) {}
 
 protected:
     bool textInputShown_ = false;

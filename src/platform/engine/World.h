@@ -81,6 +81,8 @@ public:
     // whether some routine or a pending scene change wants the next frame,
     // and the scaled time of the earliest delayed call or timed wait.
     bool WantsNextFrame() const;
+    // A scene asked for that the gate has not let through yet.
+    bool SceneLoadPending() const { return !pendingScene_.empty(); }
     float NextTimerAt() const;  // +infinity when nothing is scheduled
 
     // Asked before a requested scene is built; while it returns false the

@@ -1,6 +1,8 @@
 // POSIX write + fsync + rename.
 #include "platform/files/DurableFile.h"
 
+#include "platform/host/Host.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,6 +58,7 @@ bool SyncDir(const std::string& dir, std::string* error) {
     bool ok = ::fsync(fd) == 0;
     if (!ok) Fail(error, "cannot flush directory", dir);
     ::close(fd);
+    if (ok) Host::Durable();
     return ok;
 }
 

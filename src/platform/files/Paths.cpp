@@ -1,5 +1,7 @@
 #include "platform/files/Paths.h"
 
+#include "platform/host/Host.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -185,20 +187,47 @@ std::optional<std::string> KeepNumberedCopy(const std::string& dir, const std::s
     return std::nullopt;
 }
 
+namespace {
+// `from` copied to the new name `to` and synced: 0, or the errno (EEXIST
+// when `to` is taken). A half-written copy is removed.
+int CopyExclusive(const std::string& from, const std::string& to) {
+    auto data = ReadWholeFile(from);
+    if (!data) return errno ? errno : EIO;
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    const bool ok = WriteAllAndSync(fd, *data);
+    const int err = ok ? 0 : (errno ? errno : EIO);
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(to.c_str());
+        return err ? err : EIO;
+    }
+    return 0;
+}
+}  // namespace
+
 std::optional<std::string> MoveAside(const std::string& path, const std::string& tag) {
     for (int n = 1; n < 10000; ++n) {
         const std::string aside = path + "." + tag + "." + std::to_string(n);
-        // renameat2 refuses to replace; where the file system lacks it, a
-        // hard link does the same (it fails on an existing name).
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
-            return aside;
+        // A rename that refuses to replace; where the file system lacks it, a
+        // hard link does the same (it fails on an existing name); where that
+        // fails too (a browser's file system), a copy made with O_EXCL.
+        if (Host::RenameNoReplace(path, aside) == 0) return aside;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) break;
         if (::link(path.c_str(), aside.c_str()) == 0) {
             ::unlink(path.c_str());
             return aside;
         }
-        if (errno != EEXIST) break;
+        if (errno == EEXIST) continue;
+        if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EXDEV) break;
+        const int copied = CopyExclusive(path, aside);
+        if (copied == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (copied == EEXIST) continue;
+        errno = copied;
+        break;
     }
     Log::Error("Cannot move " + path + " aside: " + std::strerror(errno));
     return std::nullopt;

@@ -1,7 +1,7 @@
-// Blocking transfers: libcurl for http(s), plain reads for file://.
+// Blocking transfers: the system's http(s) transport (HttpTransport.h), plain
+// reads for file://.
 #include "platform/net/Transfer.h"
 
-#include <curl/curl.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -12,68 +12,11 @@
 
 #include "platform/log/Log.h"
 #include "platform/net/FileUrl.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/host/Host.h"
 
 namespace vp {
 namespace {
-
-struct HttpContext {
-    TransferHooks* hooks = nullptr;
-    uint64_t max_bytes = 0;
-    uint64_t received = 0;
-    bool too_large = false;
-    bool canceled = false;
-    std::string status_line;
-};
-
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    auto* ctx = static_cast<HttpContext*>(user);
-    size_t n = size * count;
-    ctx->received += n;
-    if (ctx->received > ctx->max_bytes) {
-        ctx->too_large = true;
-        return 0;
-    }
-    if (ctx->hooks->write && !ctx->hooks->write(data, n)) return 0;
-    return n;
-}
-
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    auto* ctx = static_cast<HttpContext*>(user);
-    size_t n = size * count;
-    // Each response after a redirect starts with a new status line; the
-    // last one wins.
-    if (n > 5 && std::strncmp(data, "HTTP/", 5) == 0) {
-        std::string line(data, n);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        ctx->status_line = line;
-    }
-    return n;
-}
-
-int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-    auto* ctx = static_cast<HttpContext*>(user);
-    if (ctx->hooks->progress &&
-        !ctx->hooks->progress(uint64_t(now < 0 ? 0 : now), uint64_t(total < 0 ? 0 : total))) {
-        ctx->canceled = true;
-        return 1;
-    }
-    return 0;
-}
-
-// "HTTP/1.1 404 Not Found" -> "Not Found"; HTTP/2 sends no reason.
-std::string ReasonPhrase(const std::string& status_line) {
-    size_t a = status_line.find(' ');
-    if (a == std::string::npos) return {};
-    size_t b = status_line.find(' ', a + 1);
-    if (b == std::string::npos) return {};
-    return status_line.substr(b + 1);
-}
-
-struct PostBody {
-    const std::string& data;
-    const std::string& content_type;
-    bool put = false;
-};
 
 TransferResult Refused() {
     // Said each time, so a parent or a test sees why nothing came; without
@@ -82,95 +25,6 @@ TransferResult Refused() {
     TransferResult result;
     result.kind = UrlErrorKind::Failed;
     result.error = kPlainHttpRefused;
-    return result;
-}
-
-TransferResult TransferHttp(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
-                            PlainHttp plain, const PostBody* post = nullptr) {
-    EnsureCurlGlobalInit();
-    TransferResult result;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        result.kind = UrlErrorKind::Failed;
-        result.error = "Cannot start a transfer";
-        return result;
-    }
-    HttpContext ctx;
-    ctx.hooks = &hooks;
-    ctx.max_bytes = options.max_bytes;
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    // A redirect to plain http would carry the body (or the answer) in the
-    // clear: libcurl refuses to follow it.
-    const char* protocols = plain == PlainHttp::AllowedForStatusOnly ? "http,https" : "https";
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs must not use signals on worker threads
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout_s * 1000));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(options.total_timeout_s * 1000));
-    if (options.low_speed_bytes > 0 && options.low_speed_time_s > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.low_speed_time_s);
-    }
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.max_bytes));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ctx);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-
-    curl_slist* headers = nullptr;
-    if (post) {
-        headers = curl_slist_append(headers, ("Content-Type: " + post->content_type).c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(post->data.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->data.data());
-        // A redirected POST must stay a POST rather than turn into a GET.
-        curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
-        if (post->put) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-    }
-
-    CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
-    result.status = status;
-
-    if (ctx.canceled || rc == CURLE_ABORTED_BY_CALLBACK) {
-        result.kind = UrlErrorKind::Canceled;
-        result.error = "Request canceled";
-    } else if (ctx.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
-        result.kind = UrlErrorKind::Failed;
-        result.error = "Response too large";
-    } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-        result.kind = UrlErrorKind::TimedOut;
-        result.error = std::string("Request timed out: ") + (errbuf[0] ? errbuf : curl_easy_strerror(rc));
-    } else if (rc == CURLE_WRITE_ERROR) {
-        result.kind = UrlErrorKind::Failed;
-        result.error = "Cannot store the response";
-    } else if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
-        // The only protocol left out is plain http, reached by a redirect.
-        Log::Warning("Refused a redirect to a plain-http address: only https is followed");
-        result.kind = UrlErrorKind::Failed;
-        result.error = "Redirected to a plain-http address: refused";
-    } else if (rc != CURLE_OK) {
-        result.kind = UrlErrorKind::Failed;
-        result.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
-    } else if (status >= 400) {
-        result.kind = (status == 404 || status == 410) ? UrlErrorKind::NotFound : UrlErrorKind::Failed;
-        std::string reason = ReasonPhrase(ctx.status_line);
-        result.error = "HTTP error " + std::to_string(status) + (reason.empty() ? "" : " " + reason);
-    }
     return result;
 }
 
@@ -231,32 +85,16 @@ TransferResult TransferFile(const std::string& url, const TransferOptions& optio
 
 }  // namespace
 
-namespace {
-std::atomic<bool> g_curlReady{false};
-std::thread::id g_curlThread;
-}  // namespace
-
-void EnsureCurlGlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        g_curlThread = std::this_thread::get_id();
-        g_curlReady = true;
-    });
-}
-
-std::optional<std::thread::id> CurlGlobalInitThread() {
-    if (!g_curlReady) return std::nullopt;
-    return g_curlThread;
-}
-
 const char* const kPlainHttpRefused = "Refused a plain-http address: data travels over https only";
 
 TransferResult Transfer(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
                         PlainHttp plain) {
     if (HasScheme(url, "https")) return TransferHttp(url, options, hooks, plain);
     if (HasScheme(url, "http")) {
-        if (plain == PlainHttp::AllowedForStatusOnly) return TransferHttp(url, options, hooks, plain);
+        // The page's own origin is the channel the app's code itself came
+        // through: its files (the sample pack) are fetched from there too.
+        if (plain == PlainHttp::AllowedForStatusOnly || Host::IsPageOrigin(url))
+            return TransferHttp(url, options, hooks, plain);
         return Refused();
     }
     if (HasScheme(url, "file")) return TransferFile(url, options, hooks);

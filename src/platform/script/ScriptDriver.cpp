@@ -17,6 +17,8 @@
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/log/Utf8Cut.h"
+#include "platform/net/UrlLoader.h"
+#include "platform/task/BackgroundJob.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/script/ScriptLine.h"
@@ -96,7 +98,7 @@ bool ScriptDriver::PointAt(const std::string& a, const std::string& b, float& x,
     return true;
 }
 
-bool ScriptDriver::RunLine(const std::string& raw) {
+bool ScriptDriver::QueueLine(const std::string& raw) {
     ScriptLine parsed = SplitScriptLine(raw);
     if (parsed.command.empty()) return true;
     current_ = parsed.rest.empty() ? parsed.command : parsed.command + " " + parsed.rest;
@@ -109,50 +111,50 @@ bool ScriptDriver::RunLine(const std::string& raw) {
     if (cmd == "wait") {
         auto n = ScriptWaitFrames(a1, Engine::kFixedStep, &why);
         if (!n) return Fail(why);
-        Frames(*n);
+        Later(*n);
     } else if (cmd == "frames") {
         auto n = ScriptFrameCount(a1, &why);
         if (!n) return Fail(why);
-        Frames(*n);
+        Later(*n);
     } else if (cmd == "tap" || cmd == "press") {
         float x, y;
         if (!PointAt(a1, a2, x, y)) return false;
         Input::Push({PointerPhase::Down, 0, x, y, true});
-        Frames(1);
+        Later(1);
         if (cmd == "tap") {
-            Input::Push({PointerPhase::Up, 0, x, y, true});
-            Frames(1);
+            Then([x, y] { Input::Push({PointerPhase::Up, 0, x, y, true}); });
+            Later(1);
         }
     } else if (cmd == "move") {
         float x, y;
         if (!PointAt(a1, a2, x, y)) return false;
         Input::Push({PointerPhase::Move, 0, x, y, true});
-        Frames(1);
+        Later(1);
     } else if (cmd == "release") {
         Vec2 m = Input::mousePosition();
         Input::Push({PointerPhase::Up, 0, m.x, float(Screen::height()) - m.y, true});
-        Frames(1);
+        Later(1);
     } else if (cmd == "touch2") {
         float x, y;
         if (!PointAt(a1, a2, x, y)) return false;
         Input::Push({PointerPhase::Down, 1, x, y, true});
-        Frames(1);
+        Later(1);
     } else if (cmd == "untouch2") {
         Touch t = Input::touchCount() > 1 ? Input::GetTouch(1) : Touch{1, {}};
         Input::Push({PointerPhase::Up, 1, t.position.x, float(Screen::height()) - t.position.y, true});
-        Frames(1);
+        Later(1);
     } else if (cmd == "key") {
         if (a1 != "back") return Fail("key takes back");
         Input::PushKey(Key::Back);
-        Frames(1);
+        Later(1);
     } else if (cmd == "type") {
         InputField::TypeText(rest);
-        Frames(1);
+        Later(1);
     } else if (cmd == "drop") {
         // A file dropped onto the window, as the window display reports it.
         if (rest.empty()) return Fail("drop needs a file");
         PickerPlugin::FileDropped(rest);
-        Frames(1);
+        Later(1);
     } else if (cmd == "shot") {
         if (a1.empty()) return Fail("shot needs a file");
         return Shot(a1);
@@ -167,14 +169,14 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         // little apart, until the scene is there or S wall seconds passed.
         auto wall = ScriptWallSeconds(a2, nullptr);
         if (!wall) return Fail("wait-scene needs a scene and seconds from 0 to 3600");
-        const float s = *wall;
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(s);
-        while (World::Get().ActiveSceneName() != a1 && std::chrono::steady_clock::now() < until) {
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        if (World::Get().ActiveSceneName() != a1)
-            return Fail("scene is '" + World::Get().ActiveSceneName() + "' after " + a2 + " s");
+        Step wait;
+        wait.until = [scene = a1] { return World::Get().ActiveSceneName() == scene; };
+        wait.deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(*wall));
+        wait.failure = [scene = a1, seconds = a2] {
+            return "scene is '" + World::Get().ActiveSceneName() + "' after " + seconds + " s";
+        };
+        steps_.push_back(std::move(wait));
     } else if (cmd == "set-pref") {
         // Stands for what a screen would have stored (an age band, a name).
         std::string value = rest.size() > a1.size() ? rest.substr(rest.find_first_not_of(" \t", a1.size())) : "";
@@ -217,6 +219,123 @@ bool ScriptDriver::RunLine(const std::string& raw) {
         return Fail("unknown command " + cmd);
     }
     return true;
+}
+
+bool ScriptDriver::RunLine(const std::string& line) { return QueueLine(line) && Drain(); }
+
+void ScriptDriver::Later(int frames) {
+    if (frames <= 0) return;
+    Step s;
+    s.frames = frames;
+    steps_.push_back(std::move(s));
+}
+
+void ScriptDriver::Then(std::function<void()> act) {
+    Step s;
+    s.act = std::move(act);
+    steps_.push_back(std::move(s));
+}
+
+bool ScriptDriver::Drain() {
+    while (!steps_.empty()) {
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        if (step.act) step.act();
+        Frames(step.frames);
+        if (!step.until) continue;
+        // Work off the main thread (an install, a file check) runs on the
+        // wall clock: frames, a little apart, until it is done or time is up.
+        while (!step.until() && std::chrono::steady_clock::now() < step.deadline) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!step.until()) {
+            steps_.clear();
+            return Fail(step.failure());
+        }
+    }
+    return true;
+}
+
+bool ScriptDriver::Begin(const std::string& path) {
+    auto text = ReadWholeFile(path);
+    if (!text) {
+        Log::Error("Cannot read script: " + path);
+        return false;
+    }
+    lines_.clear();
+    std::istringstream in(*text);
+    for (std::string line; std::getline(in, line);) lines_.push_back(line);
+    next_ = 0;
+    source_ = path;
+    steps_.clear();
+    return true;
+}
+
+bool ScriptDriver::MustWait() {
+    // A headless frame waits for loads, background jobs, a picked picture and
+    // a new scene's pictures before it ends, so scripts see them land on the same frame
+    // every run. Run a piece at a time, the frame waits by handing the time
+    // back to the caller instead, up to the same limit.
+    World& world = World::Get();
+    if (world.SceneLoadPending()) world.EndFrame();  // the scene's gate, asked again
+    const bool busy = world.SceneLoadPending() || !UrlLoader::WaitIdle(0) || !BackgroundJobs::WaitIdle(0) ||
+                      PickerPlugin::Busy();
+    const auto now = std::chrono::steady_clock::now();
+    if (!busy) {
+        waitingSince_.reset();
+        return false;
+    }
+    if (!waitingSince_) waitingSince_ = now;
+    if (now - *waitingSince_ < std::chrono::seconds(5)) return true;
+    waitingSince_.reset();
+    return false;
+}
+
+std::optional<int> ScriptDriver::Advance(double budgetSeconds, int maxFrames) {
+    auto& engine = Engine::Get();
+    const auto start = std::chrono::steady_clock::now();
+    const auto budget = std::chrono::duration<double>(budgetSeconds);
+    auto stopped = [&] {
+        steps_.clear();
+        Log::Error(source_ + ":" + std::to_string(next_) + ": script stopped");
+        return 1;
+    };
+    while (std::chrono::steady_clock::now() - start < budget) {
+        if (steps_.empty()) {
+            if (next_ >= lines_.size()) return 0;
+            ++next_;
+            if (!QueueLine(lines_[next_ - 1])) return stopped();
+            continue;
+        }
+        Step& step = steps_.front();
+        if (step.act) {
+            auto act = std::move(step.act);
+            step.act = nullptr;
+            act();
+            continue;
+        }
+        if (step.frames > 0) {
+            if (maxFrames <= 0 || MustWait()) return std::nullopt;
+            engine.Step(Engine::kFixedStep);
+            --maxFrames;
+            --step.frames;
+            continue;
+        }
+        if (!step.until || step.until()) {
+            steps_.pop_front();
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= step.deadline) {
+            Fail(step.failure());
+            return stopped();
+        }
+        // Waiting for work elsewhere: one frame, then back to the caller
+        // so that the work can go on.
+        if (maxFrames > 0) engine.Step(Engine::kFixedStep);
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 int ScriptDriver::RunText(const std::string& text, const std::string& source) {

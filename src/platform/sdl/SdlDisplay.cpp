@@ -66,16 +66,22 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(int width, int height, const char
         Log::Error("No display: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return nullptr;
     }
+    std::unique_ptr<SdlDisplay> b(new SdlDisplay());
+    if (!Open(*b, width, height, title)) return nullptr;
+    return b;
+}
+
+bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("No display: ") + SDL_GetError());
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<SdlDisplay> b(new SdlDisplay());
+    SdlDisplay* b = &self;
     b->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!b->window_) {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
-        return nullptr;
+        return false;
     }
     SDL_SetWindowMinimumSize(b->window_, kMinWidth, kMinHeight);
     // The app's icon for the window's title bar and the task bar.
@@ -113,7 +119,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(int width, int height, const char
     }
     if (!b->sdlRenderer_) {
         Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
-        return nullptr;
+        return false;
     }
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
     SDL_RendererInfo info;
@@ -129,7 +135,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(int width, int height, const char
     SDL_StopTextInput();
     // The desktop portal's dialog opens over our window when it knows it.
     PickerPlugin::SetParentWindow(PortalWindowId(b->window_));
-    return b;
+    return true;
 }
 
 SdlDisplay::~SdlDisplay() {

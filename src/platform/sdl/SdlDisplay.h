@@ -42,8 +42,12 @@ public:
     // Only moves sound on when the hardware device fell back to the silent one.
     void AdvanceAudio(float seconds) override;
 
-private:
+protected:
     SdlDisplay() = default;
+    // The window, its renderer and the audio device into `b`.
+    static bool Open(SdlDisplay& b, int width, int height, const char* title);
+
+private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;

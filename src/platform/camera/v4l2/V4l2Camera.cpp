@@ -10,6 +10,7 @@
 // Not supported: choosing among several formats, multi-planar-only devices,
 // hot-plugging while listed.
 #include "platform/camera/v4l2/V4l2Camera.h"
+#include "platform/camera/SystemCameras.h"
 
 #include <fcntl.h>
 #include <libv4l2.h>
@@ -249,5 +250,6 @@ private:
 }  // namespace
 
 std::unique_ptr<CameraDriver> MakeV4l2Cameras() { return std::make_unique<V4l2Cameras>(); }
+std::unique_ptr<CameraDriver> MakeSystemCameras() { return MakeV4l2Cameras(); }
 
 }  // namespace vp
