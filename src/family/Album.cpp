@@ -27,6 +27,17 @@ constexpr uint64_t kMaxAlbumBytes = uint64_t(2) << 30;
 constexpr uint64_t kMaxAlbumEntries = 30000;
 constexpr size_t kMaxAlbumPhotos = 5000;
 
+// A clip's length and place, as both hashes take them.
+std::string ClipMeta(const AudioInfo& info) {
+    std::string meta;
+    AppendJsonFloat(meta, info.AudioLenght);
+    meta += ',';
+    AppendJsonFloat(meta, info.AudioPosition.x);
+    meta += ',';
+    AppendJsonFloat(meta, info.AudioPosition.y);
+    return meta;
+}
+
 std::string Hash(const std::string& picture, const std::vector<std::pair<const AudioInfo*, std::string>>& clips) {
     vp::Sha256 h;
     auto field = [&](std::string_view s) {
@@ -36,13 +47,7 @@ std::string Hash(const std::string& picture, const std::vector<std::pair<const A
     };
     field(picture);
     for (auto& [info, bytes] : clips) {
-        std::string meta;
-        AppendJsonFloat(meta, info->AudioLenght);
-        meta += ',';
-        AppendJsonFloat(meta, info->AudioPosition.x);
-        meta += ',';
-        AppendJsonFloat(meta, info->AudioPosition.y);
-        field(meta);
+        field(ClipMeta(*info));
         field(bytes);
     }
     return h.HexDigest();
@@ -77,13 +82,7 @@ std::optional<std::string> HashFiles(const std::string& picture,
     };
     if (!file(picture)) return std::nullopt;
     for (auto& [info, path] : clips) {
-        std::string meta;
-        AppendJsonFloat(meta, info->AudioLenght);
-        meta += ',';
-        AppendJsonFloat(meta, info->AudioPosition.x);
-        meta += ',';
-        AppendJsonFloat(meta, info->AudioPosition.y);
-        field(meta);
+        field(ClipMeta(*info));
         if (!file(path)) return std::nullopt;
     }
     return h.HexDigest();
