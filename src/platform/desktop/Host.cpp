@@ -1,20 +1,12 @@
 #include "platform/host/Host.h"
 
-#include "platform/engine/Window.h"
-
 #include <fcntl.h>
 #include <stdio.h>
-
-#include "platform/sdl/SdlDisplay.h"
 
 namespace vp::Host {
 
 bool MainThreadMayWait() { return true; }
 bool InBrowser() { return false; }
-
-std::unique_ptr<Display> OpenWindow(int width, int height, const char* title) {
-    return SdlDisplay::Create(width, height, title);
-}
 
 void ReportExit(int) {}
 void Durable() {}
