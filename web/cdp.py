@@ -50,7 +50,10 @@ class Page:
         self.next_id = 0
         self.replies = {}
         self.console = []  # (level, text)
+        self.stamps = []   # when each console line came
         self.errors = []   # uncaught exceptions
+        self.network = []  # (seconds, event, url or request id, detail)
+        self.urls = {}
         self.lock = threading.Condition()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -70,10 +73,29 @@ class Page:
                     p = msg["params"]
                     text = " ".join(str(a.get("value", a.get("description", ""))) for a in p["args"])
                     self.console.append((p["type"], text))
+                    self.stamps.append(time.time())
+                elif msg.get("method", "").startswith("Network."):
+                    self._network(msg["method"][8:], msg["params"])
                 elif msg.get("method") == "Runtime.exceptionThrown":
                     d = msg["params"]["exceptionDetails"]
                     self.errors.append(d.get("exception", {}).get("description") or d.get("text"))
                 self.lock.notify_all()
+
+    def _network(self, event, p):
+        rid = p.get("requestId")
+        if event == "requestWillBeSent":
+            self.urls[rid] = p["request"]["url"]
+            detail = p["request"]["method"]
+        elif event == "responseReceived":
+            r = p["response"]
+            detail = f"{r['status']} from {'service worker' if r.get('fromServiceWorker') else 'network'}"
+        elif event == "loadingFinished":
+            detail = f"{p.get('encodedDataLength', 0):.0f} bytes"
+        elif event == "loadingFailed":
+            detail = f"{p.get('errorText')} canceled={p.get('canceled', False)}"
+        else:
+            return
+        self.network.append((time.time(), event, self.urls.get(rid, rid), detail))
 
     def call(self, method, **params):
         with self.lock:
@@ -97,7 +119,9 @@ class Page:
     def goto(self, url):
         with self.lock:
             self.console.clear()
+            self.stamps.clear()
             self.errors.clear()
+            self.network.clear()
         self.call("Page.navigate", url=url)
 
     def wait_title(self, prefix, seconds):

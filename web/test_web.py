@@ -135,7 +135,9 @@ class Run:
             pass
         errors = [t for level, t in page.console if level == "error"] + page.errors
         with open(os.path.join(self.out_dir, name + ".log"), "w") as f:
-            f.write("\n".join(f"{level}: {t}" for level, t in page.console) + "\n")
+            f.write("".join(f"+{w - started:.2f} s {level}: {t}\n" for w, (level, t) in zip(page.stamps, page.console)))
+            # The page's requests, to tell a transfer that never settled.
+            f.write("".join(f"network +{w - started:.2f} s {e} {u} {d}\n" for w, e, u, d in page.network))
         ok = title == "exit 0" and not errors
         secs = time.time() - started
         print(f"test-web: {name}: {title or 'no end'} in {secs:.1f} s" + ("" if not errors else f", {len(errors)} console errors"))
