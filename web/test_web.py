@@ -122,6 +122,9 @@ class Run:
                 t = page.eval("document.title")
             except (RuntimeError, TimeoutError):
                 t = ""
+            except ConnectionError as e:
+                page.errors.append(str(e))
+                break
             if t and t.startswith("exit "):
                 title = t
                 break
