@@ -58,7 +58,7 @@ ControllerPtr TutorialOverlayController() {
 
 namespace {
 constexpr Vec2 kBubbleSize{500, 200};
-constexpr Vec2 kBubbleTextPos{0, -12};  // above the bubble's tail
+constexpr Vec2 kBubbleTextPos{0, -12};
 constexpr Vec2 kBubbleTextSize{420, 110};
 constexpr float kBubbleFont = 36;
 constexpr Vec2 kHandSize{260, 260};
