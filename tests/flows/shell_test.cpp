@@ -696,11 +696,20 @@ TEST_F(SlideControls, QuitThresholdOnA1080WideScreen) {
         SCOPED_TRACE(c.x);
         vp::Log::Clear();
         vp::Input::Reset();
-        auto* root = vp::GameObject::Create("ConfirmRoot");
-        auto* knob = vp::GameObject::Create("Knob", root);
-        knob->localPosition = {830, 430};
-        auto* confirm = root->AddComponent<Confirm>();
-        confirm->Button_X = knob;
+        vp::GameObject* root = nullptr;
+        vp::GameObject* knob = nullptr;
+        Confirm* confirm = nullptr;
+        vp::Instantiate(
+            [&](vp::GameObject*) {
+                root = vp::GameObject::Create("ConfirmRoot");
+                knob = vp::GameObject::Create("Knob", root);
+                knob->localPosition = {830, 430};
+                confirm = root->AddComponent<Confirm>();
+                confirm->Button_X = knob;
+                confirm->Arrow = vp::GameObject::Create("Arrow", root);
+                return root;
+            },
+            nullptr);
         confirm->Start();
         EXPECT_FLOAT_EQ(confirm->Start_X, 830);
         confirm->BeginDrag();
@@ -718,13 +727,19 @@ TEST_F(SlideControls, QuitThresholdOnA1080WideScreen) {
 
 TEST_F(SlideControls, SlideToLeaveFiresBelowATenthAndLiftingEndsIt) {
     auto make = [] {
-        auto* root = vp::GameObject::Create("SliderRoot");
-        auto* slider = root->AddComponent<BackSlider>();
-        slider->X_Button = vp::GameObject::Create("X", root);
-        slider->SlideButton = vp::GameObject::Create("Knob", root);
-        slider->SlideButton->localPosition = {0, -20};
-        slider->SlidePanel = vp::GameObject::Create("Panel", root);
-        slider->SlidePanel->SetActive(false);
+        BackSlider* slider = nullptr;
+        vp::Instantiate(
+            [&](vp::GameObject*) {
+                auto* root = vp::GameObject::Create("SliderRoot");
+                slider = root->AddComponent<BackSlider>();
+                slider->X_Button = vp::GameObject::Create("X", root);
+                slider->SlideButton = vp::GameObject::Create("Knob", root);
+                slider->SlideButton->localPosition = {0, -20};
+                slider->SlidePanel = vp::GameObject::Create("Panel", root);
+                slider->SlidePanel->SetActive(false);
+                return root;
+            },
+            nullptr);
         slider->Start();
         slider->StartDrag("NoSuchScene");
         return slider;
