@@ -269,14 +269,11 @@ Routine FirebaseManager::GetResourcesFromServer() {
         o.limits.max_total_bytes = limit;
         o.cancel = cancel;
         o.progress = [progress](float f) { progress->store(f, std::memory_order_relaxed); };
-        o.accept = [&ownIds](const std::string& name, std::string& why) {
-            return content::IsPackEntry(name, ownIds, why);
-        };
+        o.accept = [&ownIds](const std::string& name) { return content::IsPackEntry(name, ownIds); };
         o.may_replace = [&placed](const std::string& name) { return placed.count(name) > 0; };
-        o.before_moves = [&data](const std::vector<std::string>& names, std::string& why) {
-            if (content::AddPlacedByPacks(data, names)) return true;
-            why = "the list of the pack's files cannot be stored";
-            return false;
+        o.before_moves = [&data](const std::vector<std::string>& names) {
+            if (content::AddPlacedByPacks(data, names)) return vp::Status::Ok();
+            return vp::Status::Fail("the list of the pack's files cannot be stored");
         };
         PackResult r;
         r.install = ZipInstaller::Install(archive, data, o);
