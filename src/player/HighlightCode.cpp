@@ -46,6 +46,7 @@ void HighlightCode::Listen() {
         }
         gc->ActivateButton();
     }
+    // Optional: only a spot the player points at has a hint.
     if (Hint)
         if (auto* a = Hint->GetComponent<vp::Animator>()) a->SetTrigger("Exit");
 
@@ -86,6 +87,7 @@ void HighlightCode::ActiveDeleteButton(HighlightDeleter* _photoController) {
 }
 
 void HighlightCode::DeleteThis() {
+    // Optional: only the recorder's spots are given one (their badges show then).
     if (photoController) photoController->DeleteHighlight(*this);
 }
 
