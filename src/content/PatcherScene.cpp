@@ -98,8 +98,8 @@ GameObject* Build() {
 
     GameObject* question = Card(frame, "QuestionPanel", "ui/pack_download", L("pack_question_title"),
                                 L("pack_question_text"), true);
-    m->ContinueButton = CardButton(question, "ContinueButton", "ui/btn_ok", L("pack_yes"), {card::kPairFirstX, card::kButtonsY}, true,
-                                   [m] { m->AccepDownloadButton(); });
+    m->ContinueButton = CardButton(question, "ContinueButton", "ui/btn_ok", L("pack_yes"),
+                                   {card::kPairFirstX, card::kButtonsY}, true, [m] { m->AccepDownloadButton(); });
     CardButton(question, "LaterButton", "ui/btn_cancel", L("pack_later"), {card::kPairSecondX, card::kButtonsY}, false,
                [m] { m->CancelDonwloadButton(); });
 
@@ -110,8 +110,8 @@ GameObject* Build() {
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
     m->ProgressBar = bar;
-    m->ProgressText =
-        ui::Label(loading, "ProgressText", "0%", loading::kFigurePos, loading::kFigureSize, loading::kFigureFont, ui::kInk);
+    m->ProgressText = ui::Label(loading, "ProgressText", "0%", loading::kFigurePos, loading::kFigureSize,
+                                loading::kFigureFont, ui::kInk);
     CardButton(loading, "StopButton", "ui/btn_cancel", L("pack_later"), loading::kStopPos, false,
                [m] { m->CancelDonwloadButton(); });
 
@@ -132,7 +132,8 @@ GameObject* Build() {
     GameObject* offline = Frame(patcher, "InternetErrorPanel");
     GameObject* offCard =
         Card(offline, "Offline", "ui/pack_offline", L("pack_offline_title"), L("pack_offline_text"), false);
-    CardButton(offCard, "PatcherOK", "ui/btn_ok", L("ok"), {card::kWordsX, card::kButtonsY}, true, [m] { m->BackButton(); });
+    CardButton(offCard, "PatcherOK", "ui/btn_ok", L("ok"), {card::kWordsX, card::kButtonsY}, true,
+               [m] { m->BackButton(); });
     auto* x2 = ui::PictureButton(offline, "InternetClose", "ui/btn_close", kClosePos, kCloseSize);
     x2->onClick.AddListener([m] { m->BackButton(); });
     ui::ClickSoundOnEnter(x2);

@@ -64,7 +64,7 @@ ImageView* Picture(GameObject* parent, const std::string& name, const std::strin
         if (img->texture)
             img->SetNativeSize();
         else
-            o->size = {100, 100};
+            o->size = kDefaultSize;
     }
     return img;
 }

@@ -46,8 +46,10 @@ inline constexpr vp::Vec2 kCanvasSize{1920, 1080};
 // The root "Canvas" (1920 x 1080) with a full-size background picture; it
 // carries CanvasCode and the back-key handler.
 vp::GameObject* MakeCanvas(const std::string& background);
+// The size of a node that is given none, and of a picture without a texture.
+inline constexpr vp::Vec2 kDefaultSize{100, 100};
 vp::GameObject* Node(vp::GameObject* parent, const std::string& name, vp::Vec2 pos = {},
-                     vp::Vec2 size = {100, 100});
+                     vp::Vec2 size = kDefaultSize);
 // A picture; a zero size means the picture's own pixel size.
 vp::ImageView* Picture(vp::GameObject* parent, const std::string& name, const std::string& tex,
                        vp::Vec2 pos = {}, vp::Vec2 size = {});

@@ -138,6 +138,7 @@ inline constexpr float kButtonFont = 52;
 namespace camera {
 inline constexpr vp::Vec2 kPreviewPos{-90, 0};
 inline constexpr vp::Vec2 kPreviewBoxSize{1420, 800};
+inline constexpr float kPreviewRadius = 36;
 inline constexpr vp::Vec2 kPreviewSize{1420, 799};
 inline constexpr vp::Vec2 kFrameSize{1474, 852};
 inline constexpr vp::Vec2 kCapturePos{790, -40};

@@ -78,7 +78,8 @@ GameObject* SourceMascot(GameObject* parent, const std::string& name, const std:
     GameObject* body = ui::Node(root, "Body", choice::kBodyPos, choice::kBodySize);
     ui::Picture(body, "Mascot", art, {0, 0}, choice::kBodySize)->raycastTarget = false;
     GameObject* pill =
-        ui::Panel(root, "Pill", choice::kPillPos, choice::kPillSize, ui::kOrange, choice::kPillSize.y / 2)->gameObject();
+        ui::Panel(root, "Pill", choice::kPillPos, choice::kPillSize, ui::kOrange, choice::kPillSize.y / 2)
+            ->gameObject();
     pill->GetComponent<ImageView>()->raycastTarget = false;
     ShadowLabel(pill, "Label", key, kPlateLabelPos, choice::kPillLabelSize, choice::kPillFont);
     auto* hit = root->AddComponent<ImageView>();
@@ -94,8 +95,10 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
                             choice::kTitleSize, choice::kTitleFont, ui::kInk);
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
-    GameObject* gallery = SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", choice::kGalleryPos, 1);
-    GameObject* camera = SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", choice::kCameraPos, -1);
+    GameObject* gallery =
+        SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", choice::kGalleryPos, 1);
+    GameObject* camera =
+        SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", choice::kCameraPos, -1);
     // SourceMascot gives each its button.
     if (auto* b = gallery->GetComponent<Button>()) {
         b->onClick.AddListener([mp] { mp->OnPressShowPicker(); });
@@ -238,12 +241,14 @@ GameObject* MakeDiscardPanel(GameObject* canvas, PhotoController* pc) {
 GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
     GameObject* panel = ui::Node(canvas, "CameraPanel", {0, 0}, ui::kCanvasSize);
     ui::Panel(panel, "Backdrop", {0, 0}, ui::kCanvasSize, Color::Hex(0x231B3A), 0);
-    ImageView* frame = ui::Panel(panel, "PreviewBox", camera::kPreviewPos, camera::kPreviewBoxSize, Color::Hex(0x000000), 36);
+    ImageView* frame = ui::Panel(panel, "PreviewBox", camera::kPreviewPos, camera::kPreviewBoxSize,
+                                 Color::Hex(0x000000), camera::kPreviewRadius);
     frame->gameObject()->AddComponent<RectMask>();
     GameObject* previewObj = ui::Node(frame->gameObject(), "CameraPreview", {0, 0}, camera::kPreviewSize);
     auto* preview = previewObj->AddComponent<ImageView>();
     preview->raycastTarget = false;
-    ui::Picture(panel, "PreviewFrame", "ui/photo_frame", camera::kPreviewPos, camera::kFrameSize)->raycastTarget = false;
+    ui::Picture(panel, "PreviewFrame", "ui/photo_frame", camera::kPreviewPos, camera::kFrameSize)->raycastTarget =
+        false;
 
     auto* cam = panel->AddComponent<DeviceCameraController>();
     cam->PhotoZone = preview;
@@ -254,7 +259,8 @@ GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
         if (auto* s = SoundController::Instance()) s->CameraClick();
         cam->CaptureButton();
     });
-    Button* flip = RoundButton(panel, "ChangeCamera_Button", "ui/btn_switch_camera", camera::kSwitchPos, camera::kSwitchSize);
+    Button* flip =
+        RoundButton(panel, "ChangeCamera_Button", "ui/btn_switch_camera", camera::kSwitchPos, camera::kSwitchSize);
     flip->onClick.AddListener([cam, flip] {
         ui::Pop(flip);
         cam->ChangeCameraButton();

@@ -227,12 +227,14 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     GameObject* bar = ui::Node(panel, "Bar", tutorial::kBarPos, tutorial::kBarSize);
     std::vector<ImageView*> dots;
     for (int i = 0; i < 3; ++i) {
-        auto* d = ui::Panel(bar, "Dot" + std::to_string(i + 1), {tutorial::kDotFirstX + tutorial::kDotStep * float(i), 0},
-                            tutorial::kDotSize, shell::kDotOff, tutorial::kDotSize.y / 2);
+        auto* d =
+            ui::Panel(bar, "Dot" + std::to_string(i + 1), {tutorial::kDotFirstX + tutorial::kDotStep * float(i), 0},
+                      tutorial::kDotSize, shell::kDotOff, tutorial::kDotSize.y / 2);
         d->raycastTarget = false;
         dots.push_back(d);
     }
-    Button* next = ui::PictureButton(panel, "TutorialNextButton", "ui/btn_next", tutorial::kNextPos, tutorial::kNextSize);
+    Button* next =
+        ui::PictureButton(panel, "TutorialNextButton", "ui/btn_next", tutorial::kNextPos, tutorial::kNextSize);
     next->gameObject()->AddComponent<Animator>(LivelyButtonController());
     ui::ClickSoundOnEnter(next);
     next->onClick.AddListener([user] { user->TutorialNextButton(); });
@@ -424,9 +426,10 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
               settings::kLanguageLabelSize, settings::kLanguageLabelFont, ui::kInk, true, TextAlign::Left);
     for (size_t i = 0; i < std::size(StringExtensions::kLanguages); ++i) {
         const auto& lang = StringExtensions::kLanguages[i];
-        ImageView* pill = ui::Panel(card, std::string("Language_") + lang.code,
-                                    {settings::kLanguageX + float(i) * settings::kLanguageStep, settings::kLanguageRowY},
-                                    settings::kLanguageSize, settings::kLanguageColor, settings::kLanguageSize.y / 2);
+        ImageView* pill =
+            ui::Panel(card, std::string("Language_") + lang.code,
+                      {settings::kLanguageX + float(i) * settings::kLanguageStep, settings::kLanguageRowY},
+                      settings::kLanguageSize, settings::kLanguageColor, settings::kLanguageSize.y / 2);
         auto* b = pill->gameObject()->AddComponent<Button>();
         pill->gameObject()->AddComponent<Animator>(ui::PopController());
         ui::Label(pill->gameObject(), "Label", lang.name, settings::kLanguageLabelPos, settings::kLanguageTextSize,
