@@ -85,10 +85,7 @@ constexpr Vec2 kQuestionSize{860, 100};
 constexpr float kQuestionFont = 62;
 constexpr Vec2 kYesPos{180, -222};
 constexpr Vec2 kNoPos{-180, -222};
-constexpr Vec2 kAnswerSize{300, 138};
-constexpr Vec2 kAnswerLabelPos{0, 6};
-constexpr Vec2 kAnswerLabelSize{280, 120};
-constexpr float kAnswerFont = 56;
+constexpr ui::PillLabel kAnswerLabel{.size = {280, 120}, .fontSize = 56};
 }  // namespace deletion
 
 // A delete badge pops in with a wobble, then wiggles now and then so the
@@ -109,17 +106,6 @@ ControllerPtr BadgeController() {
     return c;
 }
 
-// One answer of the deletion card: a pill with its label.
-Button* AnswerButton(GameObject* card, const std::string& name, const std::string& art, const std::string& key,
-                     Vec2 pos) {
-    Button* b = ui::PictureButton(card, name, art, pos, deletion::kAnswerSize);
-    ui::Label(b->gameObject(), "Label", StringExtensions::Localize(key), deletion::kAnswerLabelPos,
-              deletion::kAnswerLabelSize, deletion::kAnswerFont, ui::kWhite)
-        ->shadow = true;
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    return b;
-}
-
 // The confirmation card of a deletion: a dimmer that takes stray taps, the
 // question with the trash can, and the two answers.
 GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
@@ -133,13 +119,14 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
     ui::Picture(card, "Trash", "ui/btn_delete", deletion::kTrashPos, deletion::kTrashSize)->raycastTarget = false;
     ui::Label(card, "Question", StringExtensions::Localize("delete_question"), deletion::kQuestionPos,
               deletion::kQuestionSize, deletion::kQuestionFont, ui::kInk);
-    Button* yes = AnswerButton(card, "DeleteYes", "ui/btn_cancel", "delete_yes", deletion::kYesPos);
-    ui::ClickSoundOnEnter(yes);
+    Button* yes = ui::PillButton(card, "DeleteYes", "ui/btn_cancel", StringExtensions::Localize("delete_yes"),
+                                 deletion::kYesPos, deletion::kAnswerLabel);
     yes->onClick.AddListener([view, yes] {
         ui::Pop(yes);
         view->DeleteButton();
     });
-    Button* no = AnswerButton(card, "DeleteNo", "ui/btn_ok", "delete_no", deletion::kNoPos);
+    Button* no = ui::PillButton(card, "DeleteNo", "ui/btn_ok", StringExtensions::Localize("delete_no"),
+                                deletion::kNoPos, deletion::kAnswerLabel);
     ButtonCode* noCode = ui::ClickSoundOnEnter(no);
     no->onClick.AddListener([panel, noCode] {
         noCode->DeleteCancelButton();

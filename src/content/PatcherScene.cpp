@@ -37,8 +37,6 @@ constexpr float kTextFont = 44;
 // The answers along the bottom: one under the words, or a pair.
 constexpr float kButtonsY = -200;
 constexpr float kPairFirstX = -10, kPairSecondX = 310;
-constexpr Vec2 kButtonSize{300, 138};
-constexpr Vec2 kButtonLabelPos{0, 6};
 constexpr Vec2 kButtonLabelSize{270, 120};
 constexpr float kButtonFont = 56;
 }  // namespace card
@@ -56,8 +54,8 @@ std::string L(const std::string& key) { return StringExtensions::Localize(key); 
 
 Button* CardButton(GameObject* parent, const std::string& name, const std::string& art, const std::string& label,
                    Vec2 pos, bool pulse, std::function<void()> onClick) {
-    auto* b = ui::PictureButton(parent, name, art, pos, card::kButtonSize);
-    ui::Label(b->gameObject(), "Label", label, card::kButtonLabelPos, card::kButtonLabelSize, card::kButtonFont,
+    auto* b = ui::PictureButton(parent, name, art, pos, ui::kPillSize);
+    ui::Label(b->gameObject(), "Label", label, ui::kPillLabelPos, card::kButtonLabelSize, card::kButtonFont,
               ui::kWhite)->shadow = true;
     b->gameObject()->AddComponent<Animator>(pulse ? ui::PulseController() : ui::PopController());
     b->onClick.AddListener(std::move(onClick));

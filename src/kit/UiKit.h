@@ -69,6 +69,20 @@ inline constexpr const char* kDimmerName = "Dimmer";
 
 // A modal panel's root: a full-screen node with its "Dimmer" (kDimmerName).
 vp::GameObject* DimmedPanel(vp::GameObject* parent, const std::string& name);
+// A square picture button that pops on "Click", with the click sound.
+vp::Button* RoundButton(vp::GameObject* parent, const std::string& name, const std::string& tex, vp::Vec2 pos,
+                        float size);
+// The cards' answer pills (ui/btn_ok, ui/btn_cancel): a white label a shade
+// above the middle, the pop and the click sound. The label's box and font
+// size differ with the words a card puts on them.
+inline constexpr vp::Vec2 kPillSize{300, 138};
+inline constexpr vp::Vec2 kPillLabelPos{0, 6};
+struct PillLabel {
+    vp::Vec2 size;
+    float fontSize;
+};
+vp::Button* PillButton(vp::GameObject* parent, const std::string& name, const std::string& tex,
+                       const std::string& label, vp::Vec2 pos, PillLabel look);
 
 // The button's ButtonCode (added once): the soft click when the pointer comes
 // onto it, and the shared handlers.

@@ -128,10 +128,7 @@ inline constexpr vp::Vec2 kTextSize{880, 60};
 inline constexpr float kTextFont = 40;
 inline constexpr vp::Vec2 kYesPos{180, -222};
 inline constexpr vp::Vec2 kNoPos{-180, -222};
-inline constexpr vp::Vec2 kButtonSize{300, 138};
-inline constexpr vp::Vec2 kButtonLabelPos{0, 6};
-inline constexpr vp::Vec2 kButtonLabelSize{280, 120};
-inline constexpr float kButtonFont = 52;
+inline constexpr ui::PillLabel kAnswerLabel{.size = {280, 120}, .fontSize = 52};
 }  // namespace discard
 // The live camera: its preview in a frame, the capture and switch buttons
 // on the right.

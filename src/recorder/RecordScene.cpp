@@ -37,13 +37,6 @@ public:
     }
 };
 
-Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
-    Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
-}
-
 Text* ShadowLabel(GameObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
                   float fontSize, Color color = ui::kWhite) {
     Text* t = ui::Label(parent, name, StringExtensions::Localize(key), pos, size, fontSize, color);
@@ -60,16 +53,6 @@ Text* Notice(GameObject* parent, const std::string& name, const std::string& key
     return text;
 }
 
-// A card's answer: a pill with its label.
-Button* AnswerButton(GameObject* parent, const std::string& name, const std::string& art, const std::string& key,
-                     Vec2 pos) {
-    Button* b = ui::PictureButton(parent, name, art, pos, discard::kButtonSize);
-    ShadowLabel(b->gameObject(), "Label", key, discard::kButtonLabelPos, discard::kButtonLabelSize,
-                discard::kButtonFont);
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
-}
 
 // One source: the mascot with its thing, its label on a pill, the whole a button.
 GameObject* SourceMascot(GameObject* parent, const std::string& name, const std::string& art, const std::string& key,
@@ -190,20 +173,20 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     title->shadow = true;
     title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
 
-    Button* play = RoundButton(card, "DonePlayButton", "ui/btn_play", done::kPlayPos, done::kPlaySize);
+    Button* play = ui::RoundButton(card, "DonePlayButton", "ui/btn_play", done::kPlayPos, done::kPlaySize);
     ButtonCode* playCode = ui::PlaySoundOnEnter(play);
     play->onClick.AddListener([play, playCode] {
         ui::Pop(play);
         playCode->DonePanelPlayButton();
     });
-    Button* again = RoundButton(card, "DoneNewButton", "ui/btn_create_new", done::kNewPos, done::kNewSize);
+    Button* again = ui::RoundButton(card, "DoneNewButton", "ui/btn_create_new", done::kNewPos, done::kNewSize);
     ButtonCode* againCode = ui::ClickSoundOnEnter(again);
     again->onClick.AddListener([again, againCode] {
         ui::Pop(again);
         againCode->DonePanelAddNewButton();
         World::Get().LoadScene("Record");
     });
-    Button* home = RoundButton(card, "DoneHomeButton", "ui/btn_home", done::kHomePos, done::kHomeSize);
+    Button* home = ui::RoundButton(card, "DoneHomeButton", "ui/btn_home", done::kHomePos, done::kHomeSize);
     home->onClick.AddListener([loader, home] {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
@@ -226,12 +209,14 @@ GameObject* MakeDiscardPanel(GameObject* canvas, PhotoController* pc) {
               discard::kQuestionSize, discard::kQuestionFont, ui::kInk);
     ui::Label(card, "Text", StringExtensions::Localize("discard_text"), discard::kTextPos, discard::kTextSize,
               discard::kTextFont, Color::Hex(0x6A5C8F), false);
-    Button* yes = AnswerButton(card, "DiscardYes", "ui/btn_cancel", "discard_yes", discard::kYesPos);
+    Button* yes = ui::PillButton(card, "DiscardYes", "ui/btn_cancel", StringExtensions::Localize("discard_yes"),
+                                 discard::kYesPos, discard::kAnswerLabel);
     yes->onClick.AddListener([pc, yes] {
         ui::Pop(yes);
         pc->ConfirmDiscard();
     });
-    Button* no = AnswerButton(card, "DiscardNo", "ui/btn_ok", "discard_no", discard::kNoPos);
+    Button* no = ui::PillButton(card, "DiscardNo", "ui/btn_ok", StringExtensions::Localize("discard_no"),
+                                discard::kNoPos, discard::kAnswerLabel);
     no->onClick.AddListener([pc] { pc->KeepEditing(); });
     ui::MarkBack(no);
     panel->SetActive(false);
@@ -253,19 +238,19 @@ GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
     auto* cam = panel->AddComponent<DeviceCameraController>();
     cam->PhotoZone = preview;
     cam->PreviewBox = camera::kPreviewSize;
-    Button* shoot = RoundButton(panel, "Capture_Button", "ui/btn_capture", camera::kCapturePos, camera::kCaptureSize);
+    Button* shoot = ui::RoundButton(panel, "Capture_Button", "ui/btn_capture", camera::kCapturePos, camera::kCaptureSize);
     shoot->onClick.AddListener([cam, shoot] {
         ui::Pop(shoot);
         if (auto* s = SoundController::Instance()) s->CameraClick();
         cam->CaptureButton();
     });
     Button* flip =
-        RoundButton(panel, "ChangeCamera_Button", "ui/btn_switch_camera", camera::kSwitchPos, camera::kSwitchSize);
+        ui::RoundButton(panel, "ChangeCamera_Button", "ui/btn_switch_camera", camera::kSwitchPos, camera::kSwitchSize);
     flip->onClick.AddListener([cam, flip] {
         ui::Pop(flip);
         cam->ChangeCameraButton();
     });
-    Button* close = RoundButton(panel, "CameraClose", "ui/btn_close", camera::kClosePos, camera::kCloseSize);
+    Button* close = ui::RoundButton(panel, "CameraClose", "ui/btn_close", camera::kClosePos, camera::kCloseSize);
     ui::MarkBack(close);
     close->onClick.AddListener([cam, panel] {
         if (cam->WebCam) cam->WebCam->Stop();
@@ -327,7 +312,7 @@ void BuildRecordScene() {
     pc->Circle_Template = MakeCircle;
     pc->Highlight_Template = player::MakeHighlight;
 
-    Button* turn = RoundButton(open, "TurnButton", "ui/btn_turn", view::kTurnPos, view::kTurnSize);
+    Button* turn = ui::RoundButton(open, "TurnButton", "ui/btn_turn", view::kTurnPos, view::kTurnSize);
     turn->onClick.AddListener([mp, turn] {
         ui::Pop(turn);
         mp->TurnPhoto();
@@ -339,7 +324,7 @@ void BuildRecordScene() {
         ui::Pop(save);
         pc->SaveImage();
     });
-    Button* cancel = RoundButton(open, "CancelButton", "ui/btn_close", view::kCancelPos, view::kCancelSize);
+    Button* cancel = ui::RoundButton(open, "CancelButton", "ui/btn_close", view::kCancelPos, view::kCancelSize);
     ButtonCode* cancelCode = ui::ClickSoundOnEnter(cancel);
     cancel->onClick.AddListener([mp, pc, cancel, cancelCode] {
         ui::Pop(cancel);
@@ -370,7 +355,7 @@ void BuildRecordScene() {
 
     // Home (to the main menu) and back (to the own category, when the
     // recorder was reached from there), top left over both views.
-    Button* home = RoundButton(canvas, "HomeButton", "ui/btn_home", view::kHomePos, view::kNavSize);
+    Button* home = ui::RoundButton(canvas, "HomeButton", "ui/btn_home", view::kHomePos, view::kNavSize);
     ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
     home->onClick.AddListener([loader, pc, home, homeCode] {
         ui::Pop(home);
@@ -381,7 +366,7 @@ void BuildRecordScene() {
         });
     });
     ui::MarkBack(home);
-    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", view::kBackPos, view::kNavSize);
+    Button* back = ui::RoundButton(canvas, "BackButton", "ui/btn_back", view::kBackPos, view::kNavSize);
     ui::MarkBack(back);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();

@@ -2,7 +2,7 @@
 // Where the main menu's panels put things, in reference-canvas units (1920 x
 // 1080, origin at the centre, y up), one namespace a panel. A position is in
 // its parent's frame: a card's parts are placed from the card's centre.
-#include "platform/engine/GameObject.h"
+#include "kit/UiKit.h"
 
 namespace shell::layout {
 
@@ -204,10 +204,8 @@ inline constexpr vp::Vec2 kFamilySize{420, 64};
 inline constexpr float kLinkFont = 38;
 // OK and cancel.
 inline constexpr float kAnswerY = -320, kOkX = 180, kCancelX = -180;
-inline constexpr vp::Vec2 kAnswerSize{300, 138};
-inline constexpr vp::Vec2 kAnswerLabelPos{0, 6};
-inline constexpr vp::Vec2 kAnswerLabelSize{260, 120};
-inline constexpr float kAnswerFont = 48;  // "Abbrechen" fits the pill with its outline
+// 48: "Abbrechen" fits the pill with its outline.
+inline constexpr ui::PillLabel kAnswerLabel{.size = {260, 120}, .fontSize = 48};
 }  // namespace settings
 
 // The age path along the bottom of the menu, its four stops and the mascot

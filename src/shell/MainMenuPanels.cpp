@@ -98,13 +98,6 @@ Button* WideButton(GameObject* parent, const std::string& name, const std::strin
     return b;
 }
 
-Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
-    Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
-}
-
 Toggle* Switch(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size = kSwitchSize) {
     GameObject* o = ui::Panel(parent, name, pos, size, ui::kClear, 0)->gameObject();
     auto* t = o->AddComponent<Toggle>();
@@ -240,7 +233,7 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     next->onClick.AddListener([user] { user->TutorialNextButton(); });
     Button* lets = WideButton(panel, "LetsStartButton", Localize("tut_start"), tutorial::kLetsStartPos);
     lets->onClick.AddListener([user] { user->TutorialEnd(); });
-    Button* close = RoundButton(panel, "TutorialClose", "ui/btn_close", tutorial::kClosePos, kCloseSize);
+    Button* close = ui::RoundButton(panel, "TutorialClose", "ui/btn_close", tutorial::kClosePos, kCloseSize);
     close->onClick.AddListener([panel, user] {
         user->StopTutorialMoves();
         panel->SetActive(false);
@@ -389,7 +382,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
     });
     save->gameObject()->GetComponent<Animator>()->SetController(ui::PulseController(0.04f, 1.4f));
 
-    Button* close = RoundButton(card, "ProfileCloseButton", "ui/btn_close", profile::kClosePos, kCloseSize);
+    Button* close = ui::RoundButton(card, "ProfileCloseButton", "ui/btn_close", profile::kClosePos, kCloseSize);
     close->onClick.AddListener([panel, close] {
         ParentialControl::EndVisit();
         panel->SetActive(false);
@@ -492,10 +485,7 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
                settings::kLinkFont, TextAlign::Center);
 
     auto pillButton = [&](const std::string& name, const char* art, const std::string& label, float x) {
-        Button* b = ui::PictureButton(card, name, art, {x, settings::kAnswerY}, settings::kAnswerSize);
-        ui::Label(b->gameObject(), "Label", label, settings::kAnswerLabelPos, settings::kAnswerLabelSize,
-                  settings::kAnswerFont, ui::kWhite)->shadow = true;
-        b->gameObject()->AddComponent<Animator>(ui::PopController());
+        Button* b = ui::PillButton(card, name, art, label, {x, settings::kAnswerY}, settings::kAnswerLabel);
         return ui::ClickSoundOnEnter(b);
     };
     ButtonCode* ok = pillButton("SettingsOK", "ui/btn_ok", Localize("ok"), settings::kOkX);
