@@ -58,7 +58,6 @@ constexpr Vec2 kPlusSize{170, 170};
 constexpr Vec2 kCaptionPos{0, -290};
 constexpr Vec2 kCaptionSize{460, 80};
 constexpr float kCaptionFont = 54;
-constexpr Color kLightShadow = Color::Hex(0xFFFFFF, 0.9f);  // under ink on the busy background
 // The first-visit hint, placed from the first thumbnail.
 constexpr Vec2 kHintHandPos{110, -80};
 constexpr Vec2 kHintHandSize{200, 200};
@@ -177,7 +176,7 @@ Prefab MascotTemplate(PhotoCategory category) {
         auto* name = ui::Label(root, "Name", StringExtensions::Localize("category_" + key), kMascotNamePos,
                                kMascotNameSize, kMascotNameFont, ui::kInk);
         name->shadow = true;
-        name->shadowColor = kLightShadow;
+        name->shadowColor = ui::kGlow;
         return root;
     };
 }
@@ -196,7 +195,7 @@ Prefab OwnTemplate(const std::string& art) {
         auto* caption = ui::Label(root, "Caption", StringExtensions::Localize("add_photo"), kCaptionPos,
                                   kCaptionSize, kCaptionFont, ui::kInk);
         caption->shadow = true;
-        caption->shadowColor = kLightShadow;
+        caption->shadowColor = ui::kGlow;
         return root;
     };
 }

@@ -20,6 +20,11 @@ inline constexpr vp::Color kWhite = vp::Color::Hex(0xFFFFFF);
 inline constexpr vp::Color kCream = vp::Color::Hex(0xFFF8EC);
 inline constexpr vp::Color kOrange = vp::Color::Hex(0xFF9F1C);
 inline constexpr vp::Color kDim = vp::Color::Hex(0x1E1633, 0.55f);
+inline constexpr vp::Color kSky = vp::Color::Hex(0x4DA3FF);        // blue pills and the spinner
+inline constexpr vp::Color kMutedInk = vp::Color::Hex(0x6A5C8F);   // a card's secondary line
+inline constexpr vp::Color kTangerine = vp::Color::Hex(0xFF7A1A);  // the title of a done card
+// The white glow under ink titles on busy art.
+inline constexpr vp::Color kGlow = vp::Color::Hex(0xFFFFFF, 0.9f);
 // The coral of notices (no microphone, a failed save) and the clear fill of
 // panels that only take taps.
 inline constexpr vp::Color kNotice = vp::Color::Hex(0xFF6B6B, 0.95f);

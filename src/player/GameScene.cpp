@@ -81,7 +81,7 @@ struct Slot {
 Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slotName, float x) {
     GameObject* root = ui::Node(row, slotName, {x, 0}, kBoxSize);
     ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, 0}, kBoxSize,
-                                  Color::Hex(0x3B2F5C, 0.25f), 0);
+                                  kBoxShade, 0);
     shadow->raycastTarget = false;
     shadow->enabled = false;
     ImageView* mat = ui::Panel(root, prefix + "CanvasMask", {0, 0}, kBoxSize, ui::kCream, 0);
@@ -156,9 +156,9 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
     GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", kCardPos, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
     auto* title = ui::Label(card, "Title", StringExtensions::Localize("congrats_title"), kTitlePos, kTitleSize,
-                            kTitleFont, Color::Hex(0xFF7A1A));
+                            kTitleFont, ui::kTangerine);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    title->shadowColor = ui::kGlow;
     ui::Outline(title, ui::Darker(title->color, 0.6f));
 
     Button* ok =

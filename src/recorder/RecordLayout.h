@@ -8,7 +8,6 @@
 namespace recorder::layout {
 
 inline constexpr vp::Vec2 kBoxSize{player::kBoxWidth, player::kBoxHeight};
-inline constexpr vp::Color kSkyBlue = vp::Color::Hex(0x4DA3FF);
 inline constexpr vp::Vec2 kPlateLabelPos{0, 2};  // a label on a plate, a shade above its middle
 // The source choice: a title and two mascots, the folder browser and a
 // notice between them.

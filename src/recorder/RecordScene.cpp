@@ -77,7 +77,7 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
     Text* title = ui::Label(close, "Title", StringExtensions::Localize("record_title"), choice::kTitlePos,
                             choice::kTitleSize, choice::kTitleFont, ui::kInk);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    title->shadowColor = ui::kGlow;
     GameObject* gallery =
         SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", choice::kGalleryPos, 1);
     GameObject* camera =
@@ -96,7 +96,7 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
 
     // Beside the desktop's chooser, the app's own browser of the family's folders.
     ImageView* pill =
-        ui::Panel(close, "BrowseButton", choice::kBrowsePos, choice::kBrowseSize, kSkyBlue, choice::kBrowseSize.y / 2);
+        ui::Panel(close, "BrowseButton", choice::kBrowsePos, choice::kBrowseSize, ui::kSky, choice::kBrowseSize.y / 2);
     auto* browse = pill->gameObject()->AddComponent<Button>();
     pill->gameObject()->AddComponent<Animator>(ui::PopController());
     ShadowLabel(pill->gameObject(), "Label", "source_browse", kPlateLabelPos, choice::kBrowseLabelSize,
@@ -120,7 +120,7 @@ GameObject* MakeLoadingPanel(GameObject* canvas, const std::string& name, const 
     auto* spin = ui::Picture(card, "Spinner", "ui/highlight_ring", loading::kSpinnerPos, loading::kSpinnerSize);
     spin->fillMethod = FillMethod::Radial360;
     spin->fillAmount = 0.7f;
-    spin->color = kSkyBlue;
+    spin->color = ui::kSky;
     spin->gameObject()->AddComponent<Animator>(SpinController());
     ui::Label(card, "Text", StringExtensions::Localize(key), loading::kTextPos, loading::kTextSize, loading::kTextFont,
               ui::kInk);
@@ -169,9 +169,9 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     ui::Panel(card, "TitlePlate", done::kTitlePos, done::kTitlePlateSize, ui::kWhite, done::kTitlePlateSize.y / 2)
         ->raycastTarget = false;
     Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), done::kTitlePos, done::kTitleSize,
-                            done::kTitleFont, Color::Hex(0xFF7A1A));
+                            done::kTitleFont, ui::kTangerine);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    title->shadowColor = ui::kGlow;
 
     Button* play = ui::RoundButton(card, "DonePlayButton", "ui/btn_play", done::kPlayPos, done::kPlaySize);
     ButtonCode* playCode = ui::PlaySoundOnEnter(play);
@@ -208,7 +208,7 @@ GameObject* MakeDiscardPanel(GameObject* canvas, PhotoController* pc) {
     ui::Label(card, "Question", StringExtensions::Localize("discard_question"), discard::kQuestionPos,
               discard::kQuestionSize, discard::kQuestionFont, ui::kInk);
     ui::Label(card, "Text", StringExtensions::Localize("discard_text"), discard::kTextPos, discard::kTextSize,
-              discard::kTextFont, Color::Hex(0x6A5C8F), false);
+              discard::kTextFont, ui::kMutedInk, false);
     Button* yes = ui::PillButton(card, "DiscardYes", "ui/btn_cancel", StringExtensions::Localize("discard_yes"),
                                  discard::kYesPos, discard::kAnswerLabel);
     yes->onClick.AddListener([pc, yes] {
@@ -296,7 +296,7 @@ void BuildRecordScene() {
     ImageView* box = ui::Panel(pcObj, "PhotoBox", {0, 0}, kBoxSize, ui::kCream, 0);
     box->raycastTarget = false;
     box->gameObject()->AddComponent<RectMask>();
-    ImageView* shadow = ui::Panel(box->gameObject(), "Canvas", {0, 0}, kBoxSize, Color::Hex(0x3B2F5C, 0.25f), 0);
+    ImageView* shadow = ui::Panel(box->gameObject(), "Canvas", {0, 0}, kBoxSize, player::kBoxShade, 0);
     shadow->raycastTarget = false;
     shadow->enabled = false;
     ImageView* mat = ui::Panel(box->gameObject(), "CanvasMask", {0, 0}, kBoxSize, ui::kCream, 0);

@@ -168,7 +168,7 @@ inline constexpr vp::Vec2 kLanguageLabelSize{250, 70};
 inline constexpr float kLanguageLabelFont = 44;
 inline constexpr float kLanguageX = -170, kLanguageStep = 175;
 inline constexpr vp::Vec2 kLanguageSize{165, 72};
-inline constexpr vp::Color kLanguageColor = vp::Color::Hex(0x4DA3FF);
+inline constexpr vp::Color kLanguageColor = ui::kSky;  // the chosen one turns ui::kOrange (Settings)
 inline constexpr vp::Vec2 kLanguageLabelPos{0, 2};
 inline constexpr vp::Vec2 kLanguageTextSize{kLanguageSize.x - 20, kLanguageSize.y - 8};
 inline constexpr float kLanguageFont = 36;
