@@ -33,9 +33,7 @@ constexpr vp::Vec2 kMessageSize{kTextWidth, 190};
 constexpr float kTitleFont = 60, kMessageFont = 42;
 constexpr vp::Vec2 kClosePos{500, 310};
 constexpr vp::Vec2 kCloseSize{110, 110};
-constexpr vp::Vec2 kOkSize{300, 138};
-constexpr vp::Vec2 kOkLabelSize{270, 120};
-constexpr float kOkFont = 56;
+constexpr ui::PillLabel kOkLabel{.size = {270, 120}, .fontSize = 56};
 // The menu's buttons, with their labels inset as on the other pills.
 constexpr vp::Vec2 kMenuButton{520, 120};
 constexpr float kSaveY = 80, kOpenY = -50;
@@ -406,11 +404,7 @@ FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
     bar->raycastTarget = false;
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
-    auto* ok = ui::PictureButton(card, "FamilyOkButton", "ui/btn_ok", {kTextX, kOkY}, kOkSize);
-    ui::Label(ok->gameObject(), "Label", Words("ok", "OK"), kPillLabelPos, kOkLabelSize, kOkFont, ui::kWhite)->shadow =
-        true;
-    ok->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(ok);
+    auto* ok = ui::PillButton(card, "FamilyOkButton", "ui/btn_ok", Words("ok", "OK"), {kTextX, kOkY}, kOkLabel);
     ok->onClick.Connect({panel, ok}, [panel, ok] {
         ui::Pop(ok);
         panel->Ok();
