@@ -213,8 +213,8 @@ bool SdlRenderer::ScaleAsync(Texture& t, int w, int h) {
         }
         scaling_.erase(it);  // another size or newer pixels: its result is of no use
     }
-    // The worker scales its own copy, so pixels changed meanwhile are safe.
-    auto source = std::make_shared<Image>(t.image());
+    // The worker reads the lent pixels, which a later change leaves alone.
+    std::shared_ptr<const Image> source = t.LendPixels();
     auto work = BackgroundJob<Image>::Start(
         [source, w, h](const std::atomic<bool>&) { return ScaleForDrawing(*source, w, h); }, FixedStepWait::DoNotWait);
     scaling_[t.id()] = ScaleJob{w, h, t.version(), frame_, std::move(work)};
