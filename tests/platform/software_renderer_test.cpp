@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/render/Renderer.h"
@@ -214,6 +216,40 @@ TEST(LetterboxTest, NothingIsDrawnIntoTheBarsOfAWindow) {
         display->PollEvents(quit);  // takes the window's output size
         ExpectNothingInTheBars(static_cast<SdlRenderer&>(display->renderer()), s);
     }
+}
+
+}  // namespace
+}  // namespace vp
+
+namespace vp {
+namespace {
+
+// A neighbour behind a mask (the player's next photo) draws nothing, and its
+// copy at the drawn size is made on a worker meanwhile, so the frame in which
+// it slides into view finds it ready instead of scaling it then.
+TEST_F(SoftwareRendererTest, APictureBehindAMaskIsNotDrawnButItsCopyIsScaledAhead) {
+    auto tex = Solid(600, 400, 0xF02020);
+    const Rect box{{0, 0}, {800, 600}}, beside{{900, 0}, {720, 480}};
+    bool ready = false;
+    for (int i = 0; i < 500 && !ready; ++i) {
+        r.Begin(Color::Hex(0x000000));
+        r.PushClip(box);
+        r.DrawTexture(*tex, beside, Color::Hex(0xFFFFFF), 0, false, false);
+        r.PopClip();
+        r.End();
+        ready = !r.NeedsPrepare(*tex, &beside);
+        if (i == 0) EXPECT_FALSE(ready) << "not scaled within the frame that drew it";
+        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(ready) << "the copy at the drawn size is in place before the picture shows";
+    Image img = r.ReadPixels();
+    for (int y = 0; y < img.height; y += 7)
+        for (int x = 0; x < img.width; x += 7) ASSERT_EQ(Px(img, x, y)[0], 0) << x << "," << y;
+    // In view it is drawn from that copy.
+    r.Begin(Color::Hex(0x000000));
+    r.DrawTexture(*tex, beside, Color::Hex(0xFFFFFF), 0, false, false);
+    img = r.ReadPixels();
+    EXPECT_EQ(Px(img, 240 + 225, 135)[0], 0xF0);
 }
 
 }  // namespace

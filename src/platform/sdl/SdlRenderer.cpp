@@ -221,6 +221,23 @@ bool SdlRenderer::ScaleAsync(Texture& t, int w, int h) {
     return true;
 }
 
+bool SdlRenderer::TakeScaled(Texture& t, int w, int h) {
+    auto it = scaling_.find(t.id());
+    if (it == scaling_.end()) return false;
+    const ScaleJob& job = it->second;
+    if (job.w != w || job.h != h || job.version != t.version()) return false;
+    job.work->Wait();
+    SetScaled(t, job.work->Result(), 0);
+    scaling_.erase(it);
+    return true;
+}
+
+bool SdlRenderer::Hidden(const Rect& dst) const {
+    const Rect canvas{{0, 0}, {1920, 1080}};
+    const Rect shown = (clips_.empty() ? canvas : clips_.back()).Intersect(dst);
+    return shown.size.x <= 0 || shown.size.y <= 0;
+}
+
 void SdlRenderer::RunKey(const TextStyle& style, Color color, int& px, int& outline, uint32_t& rgba) const {
     px = std::max(4, int(std::lround(style.size * scale_)));
     outline = style.outline > 0 ? std::max(1, int(std::lround(style.outline * scale_))) : 0;
@@ -280,6 +297,8 @@ static void Mirror(Image& img, int flip) {
 SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h, int flip) {
     if (t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h && t.scaledFlip == flip)
         return static_cast<SDL_Texture*>(t.scaled.get());
+    if (flip == 0 && TakeScaled(t, w, h)) return static_cast<SDL_Texture*>(t.scaled.get());
+    if (getenv("VP_TRACE_SCALE")) fprintf(stderr, "SCALE %s %dx%d -> %dx%d flip %d\n", t.name().c_str(), t.width(), t.height(), w, h, flip);
     Image img = (w == t.width() && h == t.height()) ? t.image() : ScaleForDrawing(t.image(), w, h);
     // Software flipping while stretching is slow; a mirrored copy is not.
     if (flip) Mirror(img, flip);
@@ -306,6 +325,15 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
     Px p = ToPx(dst);
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     SDL_Texture* tex = nullptr;
+    if (software_ && rot == 0 && Hidden(dst)) {
+        // Nothing shows (a neighbour behind a mask), but it may come into
+        // view: a big picture's copy at this size is started on a worker.
+        int w, h;
+        if (flip == 0 && int64_t(t.width()) * t.height() >= kAsyncScalePixels && NeedsPrepare(t, &dst) &&
+            ScaledSize(t, dst, 0, w, h))
+            ScaleAsync(t, w, h);
+        return;
+    }
     if (software_ && rot == 0) {
         SDL_Rect d{int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.w)), int(std::lround(p.h))};
         if (d.w <= 0 || d.h <= 0) return;

@@ -75,6 +75,11 @@ private:
     // Starts or finishes scaling an unflipped copy on a worker (true when it
     // took the job; the copy is in place once a later call finds it done).
     bool ScaleAsync(Texture& t, int w, int h);
+    // Takes the worker's copy at this size when one is done or under way
+    // (waiting for it then); false when there is none.
+    bool TakeScaled(Texture& t, int w, int h);
+    // True when nothing of `dst` is inside the current clip.
+    bool Hidden(const Rect& dst) const;
     // Pictures from this many pixels up are scaled on a worker.
     static constexpr int64_t kAsyncScalePixels = 128 * 128;
     // Keyed by the picture's id (never reused), so a freed picture's job
