@@ -1,6 +1,7 @@
 // The headless renderer's fast paths must draw what the general ones do:
 // translucent text and fills, rounded shapes without seams, pictures drawn
 // at another size, and opaque pictures under a fading tint.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/render/Renderer.h"
@@ -250,6 +252,48 @@ TEST_F(SoftwareRendererTest, APictureBehindAMaskIsNotDrawnButItsCopyIsScaledAhea
     r.DrawTexture(*tex, beside, Color::Hex(0xFFFFFF), 0, false, false);
     img = r.ReadPixels();
     EXPECT_EQ(Px(img, 240 + 225, 135)[0], 0xF0);
+}
+
+}  // namespace
+}  // namespace vp
+
+namespace vp {
+namespace {
+
+// A big translucent fill (a dimmer over the frame) is blended by our own loop
+// into the headless surface: it must come out exactly as SDL blends it,
+// inside the clip only.
+TEST(SoftwareFill, ABigTranslucentFillMatchesSdlsOwnBlendInsideTheClip) {
+    OffscreenDisplay ours(480, 270);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    std::vector<Image> frames;
+    {
+        SdlRenderer theirs(sdl);  // no surface of its own: SDL's blend
+        theirs.SetOutputSize(480, 270);
+        for (Renderer* r : {&ours.renderer(), static_cast<Renderer*>(&theirs)}) {
+            r->Begin(Color::Hex(0x000000));
+            r->FillRect({{-300, 0}, {700, 1080}}, Color::Hex(0xF0C020), 0);
+            r->FillRect({{300, 100}, {900, 500}}, Color::Hex(0x30A0E0, 0.8f), 0);
+            r->PushClip({{100, -50}, {1400, 900}});
+            r->FillRect({{0, 0}, {1920, 1080}}, Color::Hex(0x102040, 0.55f), 0);
+            r->PopClip();
+            r->End();
+            frames.push_back(r->ReadPixels());
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < frames[0].rgba.size(); ++i) differ += frames[0].rgba[i] != frames[1].rgba[i];
+    EXPECT_EQ(differ, 0u);
+    // Dimmed inside the clip, untouched outside it.
+    const auto px = [&](int x, int y) { return frames[0].rgba[(size_t(y) * 480 + size_t(x)) * 4]; };
+    EXPECT_LT(px(150, 135), 0xF0);
+    EXPECT_EQ(px(80, 10), 0xF0);
 }
 
 }  // namespace

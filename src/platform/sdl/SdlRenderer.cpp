@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 
@@ -412,6 +413,11 @@ void SdlRenderer::FillRect(const Rect& dst, Color color, float radius) {
     SDL_Color c = ToSdl(color);
     float rad = std::min(radius * scale_, std::min(p.w, p.h) / 2);
     if (rad < 0.5f) {
+        // SDL blends a fill into a surface of this format pixel by pixel
+        // through its format (8 ms for a whole-frame dimmer under a panel);
+        // ours does two pixels at a time, with the same result.
+        if (software_ && c.a > 0 && c.a < 255 && p.w * p.h >= kBlendFillPixels && BlendFill(p, c.r, c.g, c.b, c.a))
+            return;
         SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
         SDL_FRect d{p.x, p.y, p.w, p.h};
         // Opaque: a plain fill, not a blend of every pixel.
@@ -559,7 +565,7 @@ void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float 
     SDL_RenderCopyF(r_, e->tex, nullptr, &d);
 }
 
-void SdlRenderer::ApplyClip() {
+SDL_Rect SdlRenderer::ClipPx() const {
     // Every draw is kept inside the 16:9 viewport, nested masks inside that.
     SDL_Rect c{vx_, vy_, vw_, vh_};
     if (!clips_.empty()) {
@@ -568,7 +574,55 @@ void SdlRenderer::ApplyClip() {
         int x1 = std::min(vx_ + vw_, int(std::ceil(p.x + p.w))), y1 = std::min(vy_ + vh_, int(std::ceil(p.y + p.h)));
         c = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
+    return c;
+}
+
+void SdlRenderer::ApplyClip() {
+    SDL_Rect c = ClipPx();
     SDL_RenderSetClipRect(r_, &c);
+}
+
+bool SdlRenderer::BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (!surface_ || surface_->format->BytesPerPixel != 4) return false;
+    // The rectangle as SDL's software renderer rounds it, inside the clip.
+    SDL_Rect d{int(p.x), int(p.y), std::max(int(p.w), 1), std::max(int(p.h), 1)};
+    SDL_Rect clip = ClipPx(), in;
+    if (!SDL_IntersectRect(&d, &clip, &in)) return true;
+    // Draws queued before this one land first.
+    SDL_RenderFlush(r_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    // SDL's blend: the colour premultiplied, then dst * (255 - a) / 255 + it,
+    // the same for every channel, alpha included. Two pixels at a time, each
+    // channel in a 16-bit lane; t / 255 is (t + 1 + (t >> 8)) >> 8 exactly
+    // for t up to 255 * 255, and no sum leaves its byte.
+    auto mul = [](unsigned x, unsigned y) { return x * y / 255u; };
+    const uint32_t pre = SDL_MapRGBA(surface_->format, uint8_t(mul(r, a)), uint8_t(mul(g, a)), uint8_t(mul(b, a)), a);
+    const uint64_t keep = 255u - a, add = uint64_t(pre) << 32 | pre;
+    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull, kOnes = 0x0001000100010001ull;
+    auto blend = [&](uint64_t w) {
+        uint64_t even = (w & kLanes) * keep, odd = ((w >> 8) & kLanes) * keep;
+        even = ((even + kOnes + ((even >> 8) & kLanes)) >> 8) & kLanes;
+        odd = ((odd + kOnes + ((odd >> 8) & kLanes)) >> 8) & kLanes;
+        return (even | odd << 8) + add;
+    };
+    for (int y = in.y; y < in.y + in.h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(in.x) * 4;
+        int x = 0;
+        for (; x + 2 <= in.w; x += 2, row += 8) {
+            uint64_t w;
+            std::memcpy(&w, row, 8);
+            w = blend(w);
+            std::memcpy(row, &w, 8);
+        }
+        if (x < in.w) {
+            uint32_t px;
+            std::memcpy(&px, row, 4);
+            px = uint32_t(blend(px));
+            std::memcpy(row, &px, 4);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
 }
 
 void SdlRenderer::PushClip(const Rect& r) {
