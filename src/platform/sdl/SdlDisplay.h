@@ -44,8 +44,9 @@ public:
 
 protected:
     SdlDisplay() = default;
-    // The window, its renderer and the audio device into `b`.
-    static bool Open(SdlDisplay& b, int width, int height, const char* title);
+    // The window, its renderer and the audio device into `b`; `windowFlags`
+    // are SDL window flags beyond resizable and shown.
+    static bool Open(SdlDisplay& b, int width, int height, const char* title, unsigned windowFlags = 0);
 
 private:
     SDL_Window* window_ = nullptr;

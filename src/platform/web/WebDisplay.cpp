@@ -30,7 +30,8 @@ std::unique_ptr<WebDisplay> WebDisplay::Create(int width, int height, const char
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     WebPage::RememberOrigin();
     std::unique_ptr<WebDisplay> b(new WebDisplay());
-    if (!Open(*b, width, height, title)) return nullptr;
+    // The canvas has the device's pixels (sharp on a phone), not CSS pixels.
+    if (!Open(*b, width, height, title, SDL_WINDOW_ALLOW_HIGHDPI)) return nullptr;
     return b;
 }
 
