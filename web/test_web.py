@@ -251,6 +251,15 @@ def case_camera_live(run):
     run_case(run, "camera_live", ["--set", "random_seed=7"], FAKE_MEDIA, after=after)
 
 
+def case_camera_refused(run):
+    """The browser refuses the camera: the source choice says so."""
+    def before(page):
+        page.call("Browser.setPermission", permission={"name": "camera"}, setting="denied",
+                  origin=f"http://127.0.0.1:{run.port}")
+    run_case(run, "camera_refused", ["--set", "random_seed=7", "--pick", "/assets/Photos/Def_Cat_Toys.jpg"],
+             FAKE_MEDIA, before=before)
+
+
 def case_mic_refused(run, tmp):
     """The browser refuses the microphone: the recorder's refusal panel. The
     gallery's file choice first gets a file that is no picture (the screen
@@ -352,7 +361,8 @@ def case_dpr(run):
 
 
 def run_page_cases(run, only, tmp):
-    cases = {"camera_live": lambda: case_camera_live(run), "mic_refused": lambda: case_mic_refused(run, tmp),
+    cases = {"camera_live": lambda: case_camera_live(run), "camera_refused": lambda: case_camera_refused(run),
+             "mic_refused": lambda: case_mic_refused(run, tmp),
              "album_files": lambda: case_album_files(run, tmp), "dpr": lambda: case_dpr(run)}
     for name, case in cases.items():
         if not only or name in only:

@@ -42,7 +42,12 @@ bool UseChooser() {
 }
 
 // A page keeps what it makes in memory only: an album or page that the
-// settings do not place is written here and handed to the browser's downloads.
+// settings do not place (its own setting `key`, or "family_dir") goes to the
+// browser's downloads, through a scratch file.
+bool ToDownloads(const char* key) {
+    return vp::Host::InBrowser() && vp::Settings::Get(key).empty() && vp::Settings::Get("family_dir").empty();
+}
+
 std::string DownloadScratch(const std::string& stem, const std::string& ext) {
     const std::string dir = vp::Paths::CacheDir() + "/downloads";
     vp::EnsureDir(dir);
@@ -121,7 +126,7 @@ void FamilyPanel::ExportAlbum() {
     auto progress = progress_;
     // Whether a chooser may ask is read here: the worker touches no engine object.
     const bool chooser = UseChooser();
-    const bool download = vp::Host::InBrowser() && vp::Settings::Get("album_export").empty();
+    const bool download = ToDownloads("album_export");
     job_ = vp::BackgroundJob<family::JobResult>::Start([db, progress, chooser, download](const std::atomic<bool>&) {
         family::JobResult out;
         out.download = download;
@@ -245,7 +250,7 @@ void FamilyPanel::SharePhoto(const PhotoInfoPtr& photo) {
     if (Busy() || !photo) return;
     backToMenu_ = false;
     std::string file = vp::Settings::Get("share_file");
-    const bool download = file.empty() && vp::Host::InBrowser();
+    const bool download = ToDownloads("share_file");
     if (download) {
         file = DownloadScratch(photo->PhotoID, ".html");
     } else if (file.empty()) {

@@ -61,8 +61,9 @@ public:
     // where; otherwise (and when no chooser answers) the settings
     // "album_export", "album_import" and "share_file" name the files, else a
     // free name in the folder "family_dir" (default ~/Documents/Voiced Photos).
-    // In a browser page an album or page the settings do not name becomes a
-    // download, and an album comes in through the page's file choice.
+    // In a browser page an album or page the settings do not place (its
+    // file, or "family_dir") becomes a download, and an album comes in
+    // through the page's file choice.
     void ExportAlbum();
     // The file the setting "album_import" names; else the desktop's chooser
     // in the window; else the app's own browser, showing albums.
