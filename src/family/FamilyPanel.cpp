@@ -25,9 +25,30 @@ namespace {
 // The card of the other parents' panels: art on the left, words on the right.
 constexpr vp::Vec2 kCardSize{1100, 720};
 constexpr vp::Vec2 kArtPos{-300, 10}, kArtSize{380, 380};
+constexpr float kArtFloat = 12;
 constexpr vp::Vec2 kBarSize{620, 84};
 constexpr float kTextX = 170, kTitleY = 200, kMessageY = 50, kBarY = -70, kOkY = -200;
+constexpr float kTextWidth = 620;
+constexpr vp::Vec2 kMessageSize{kTextWidth, 190};
+constexpr float kTitleFont = 60, kMessageFont = 42;
+constexpr vp::Vec2 kClosePos{500, 310};
+constexpr vp::Vec2 kCloseSize{110, 110};
+constexpr vp::Vec2 kOkSize{300, 138};
+constexpr vp::Vec2 kOkLabelSize{270, 120};
+constexpr float kOkFont = 56;
+// The menu's buttons, with their labels inset as on the other pills.
 constexpr vp::Vec2 kMenuButton{520, 120};
+constexpr float kSaveY = 80, kOpenY = -50;
+constexpr vp::Vec2 kPillLabelPos{0, 6};
+constexpr vp::Vec2 kPillLabelInset{40, 20};
+constexpr float kPillFont = 46;
+// The tidy-recordings row: its label and its switch.
+constexpr float kTidyY = -175;
+constexpr vp::Vec2 kTidyLabelPos{kTextX - 90, kTidyY};
+constexpr vp::Vec2 kTidyLabelSize{420, 80};
+constexpr float kTidyFont = 42;
+constexpr vp::Vec2 kTidySwitchPos{kTextX + 200, kTidyY};
+constexpr vp::Vec2 kSwitchSize{180, 99};
 
 std::string Words(const std::string& key, const std::string& fallback) {
     std::string s = StringExtensions::Localize(key);
@@ -351,49 +372,54 @@ namespace {
 Button* Pill(GameObject* parent, const std::string& name, const char* art, const std::string& label, Vec2 pos,
              Vec2 size) {
     auto* b = ui::PictureButton(parent, name, art, pos, size);
-    ui::Label(b->gameObject(), "Label", label, {0, 6}, {size.x - 40, size.y - 20}, 46, ui::kWhite)->shadow = true;
+    ui::Label(b->gameObject(), "Label", label, kPillLabelPos, size - kPillLabelInset, kPillFont, ui::kWhite)->shadow =
+        true;
     b->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(b);
     return b;
 }
 
-// Save an album, bring one in, and the tidy-recordings switch.
-GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
-    GameObject* menu = ui::Node(root, "FamilyMenu", {0, 0}, {1920, 1080});
-    ui::Panel(menu, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    GameObject* card = ui::Picture(menu, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
+// The card popping in, with the floating mascot on its left.
+GameObject* Card(GameObject* parent) {
+    GameObject* card = ui::Picture(parent, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
     GameObject* holder = ui::Node(card, "FamilyArt", kArtPos, kArtSize);
-    holder->AddComponent<Animator>(ui::FloatController(12, 2.4f));
+    holder->AddComponent<Animator>(ui::FloatController(kArtFloat, 2.4f));
     ui::Picture(holder, "Picture", "ui/mascot_happy", {0, 0}, kArtSize)->raycastTarget = false;
-    ui::Label(card, "FamilyMenuTitle", Words("family_title", "Family album"), {kTextX, kTitleY}, {620, 110}, 60,
-              ui::kOrange)->shadow = true;
+    return card;
+}
+
+// Save an album, bring one in, and the tidy-recordings switch.
+GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
+    GameObject* menu = ui::DimmedPanel(root, "FamilyMenu");
+    GameObject* card = Card(menu);
+    ui::Label(card, "FamilyMenuTitle", Words("family_title", "Family album"), {kTextX, kTitleY}, {kTextWidth, 110},
+              kTitleFont, ui::kOrange)->shadow = true;
     Button* save = Pill(card, "SaveAlbumButton", "ui/btn_ok", Words("family_save", "Save an album"),
-                        {kTextX, 80}, kMenuButton);
+                        {kTextX, kSaveY}, kMenuButton);
     save->onClick.AddListener([panel, save] {
         ui::Pop(save);
         panel->ExportAlbum();
     });
     Button* open = Pill(card, "OpenAlbumButton", "ui/btn_ok", Words("family_open", "Bring in an album"),
-                        {kTextX, -50}, kMenuButton);
+                        {kTextX, kOpenY}, kMenuButton);
     open->onClick.AddListener([panel, open] {
         ui::Pop(open);
         panel->ImportAlbum();
     });
-    ui::Label(card, "TidyLabel", Words("family_tidy", "Tidy recordings"), {kTextX - 90, -175}, {420, 80}, 42,
+    ui::Label(card, "TidyLabel", Words("family_tidy", "Tidy recordings"), kTidyLabelPos, kTidyLabelSize, kTidyFont,
               ui::kInk, true, TextAlign::Left);
-    GameObject* sw = ui::Panel(card, "TidyToggle", {kTextX + 200, -175}, {180, 99}, Color::Hex(0xFFFFFF, 0.f), 0)
-                         ->gameObject();
+    GameObject* sw = ui::Panel(card, "TidyToggle", kTidySwitchPos, kSwitchSize, ui::kClear, 0)->gameObject();
     auto* t = sw->AddComponent<Toggle>();
-    auto* on = ui::Picture(sw, "On", "ui/switch_on", {0, 0}, {180, 99});
-    auto* off = ui::Picture(sw, "Off", "ui/switch_off", {0, 0}, {180, 99});
+    auto* on = ui::Picture(sw, "On", "ui/switch_on", {0, 0}, kSwitchSize);
+    auto* off = ui::Picture(sw, "Off", "ui/switch_off", {0, 0}, kSwitchSize);
     on->raycastTarget = off->raycastTarget = false;
     t->graphicOn = on->gameObject();
     t->graphicOff = off->gameObject();
     t->SetIsOnWithoutNotify(false);
     t->onValueChanged.AddListener([panel](bool v) { panel->SetTidy(v); });
     panel->TidyToggle = t;
-    auto* close = ui::PictureButton(card, "FamilyCloseButton", "ui/btn_close", {500, 310}, {110, 110});
+    auto* close = ui::PictureButton(card, "FamilyCloseButton", "ui/btn_close", kClosePos, kCloseSize);
     ui::ClickSoundOnEnter(close);
     close->onClick.AddListener([panel] { panel->CloseMenu(); });
     ui::MarkBack(close);
@@ -404,29 +430,28 @@ GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
 }  // namespace
 
 FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
-    GameObject* root = ui::Node(canvas, "FamilyPanel", {0, 0}, {1920, 1080});
+    GameObject* root = ui::Node(canvas, "FamilyPanel", {0, 0}, ui::kCanvasSize);
     auto* panel = root->AddComponent<FamilyPanel>();
-    GameObject* modal = ui::Node(root, "FamilyModal", {0, 0}, {1920, 1080});
     // The dimmer catches stray taps, and the back key, while the work runs.
-    auto* dimmer = ui::Panel(modal, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0)->gameObject()->AddComponent<Button>();
+    GameObject* modal = ui::DimmedPanel(root, "FamilyModal");
+    auto* dimmer = modal->FindChild(ui::kDimmerName)->AddComponent<Button>();
     dimmer->pressFeedback = false;
     ui::MarkBack(dimmer);
-    GameObject* card = ui::Picture(modal, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
-    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    GameObject* holder = ui::Node(card, "FamilyArt", kArtPos, kArtSize);
-    holder->AddComponent<Animator>(ui::FloatController(12, 2.4f));
-    ui::Picture(holder, "Picture", "ui/mascot_happy", {0, 0}, kArtSize)->raycastTarget = false;
+    GameObject* card = Card(modal);
     // The house's card title: orange with a soft shadow, as on the other cards.
-    panel->Title = ui::Label(card, "FamilyTitle", "", {kTextX, kTitleY}, {620, 130}, 60, ui::kOrange);
+    panel->Title =
+        ui::Label(card, "FamilyTitle", "", {kTextX, kTitleY}, {kTextWidth, 130}, kTitleFont, ui::kOrange);
     panel->Title->shadow = true;
-    panel->Message = ui::Label(card, "FamilyMessage", "", {kTextX, kMessageY}, {620, 190}, 42, ui::kInk, false);
+    panel->Message =
+        ui::Label(card, "FamilyMessage", "", {kTextX, kMessageY}, kMessageSize, kMessageFont, ui::kInk, false);
     GameObject* track = ui::Picture(card, "FamilyBarTrack", "ui/bar_track", {kTextX, kBarY}, kBarSize)->gameObject();
     ImageView* bar = ui::Picture(track, "FamilyBar", "ui/bar_fill", {0, 0}, kBarSize);
     bar->raycastTarget = false;
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
-    auto* ok = ui::PictureButton(card, "FamilyOkButton", "ui/btn_ok", {kTextX, kOkY}, {300, 138});
-    ui::Label(ok->gameObject(), "Label", Words("ok", "OK"), {0, 6}, {270, 120}, 56, ui::kWhite)->shadow = true;
+    auto* ok = ui::PictureButton(card, "FamilyOkButton", "ui/btn_ok", {kTextX, kOkY}, kOkSize);
+    ui::Label(ok->gameObject(), "Label", Words("ok", "OK"), kPillLabelPos, kOkLabelSize, kOkFont, ui::kWhite)->shadow =
+        true;
     ok->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(ok);
     ok->onClick.AddListener([panel, ok] {

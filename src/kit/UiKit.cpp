@@ -35,11 +35,17 @@ using namespace vp;
 
 GameObject* MakeCanvas(const std::string& background) {
     GameObject* canvas = GameObject::Create("Canvas");
-    canvas->size = {1920, 1080};
+    canvas->size = kCanvasSize;
     canvas->AddComponent<CanvasCode>();
     canvas->AddComponent<BackKey>();
-    Picture(canvas, "Background", background, {0, 0}, {1920, 1080})->raycastTarget = false;
+    Picture(canvas, "Background", background, {0, 0}, kCanvasSize)->raycastTarget = false;
     return canvas;
+}
+
+GameObject* DimmedPanel(GameObject* parent, const std::string& name) {
+    GameObject* panel = Node(parent, name, {0, 0}, kCanvasSize);
+    Panel(panel, kDimmerName, {0, 0}, kCanvasSize, kDim, 0);
+    return panel;
 }
 
 GameObject* Node(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {

@@ -20,6 +20,12 @@ inline constexpr vp::Color kWhite = vp::Color::Hex(0xFFFFFF);
 inline constexpr vp::Color kCream = vp::Color::Hex(0xFFF8EC);
 inline constexpr vp::Color kOrange = vp::Color::Hex(0xFF9F1C);
 inline constexpr vp::Color kDim = vp::Color::Hex(0x1E1633, 0.55f);
+// The coral of notices (no microphone, a failed save) and the clear fill of
+// panels that only take taps.
+inline constexpr vp::Color kNotice = vp::Color::Hex(0xFF6B6B, 0.95f);
+inline constexpr vp::Color kClear = vp::Color::Hex(0xFFFFFF, 0.f);
+// The warm shadow under the cards' orange titles.
+inline constexpr vp::Color kTitleShadow = vp::Color::Hex(0x7A3E00, 0.25f);
 // The outline of light labels: the art's ink line, so white text reads on
 // sky, grass and bright tiles alike.
 inline constexpr vp::Color kOutline = vp::Color::Hex(0x3B2F5C);
@@ -33,6 +39,9 @@ vp::Color Darker(vp::Color c, float amount);
 // Puts an outline of `color` around a label's glyphs, its width following
 // the font size.
 void Outline(vp::Text* label, vp::Color color = kOutline);
+
+// The reference canvas: the size of the root and of full-screen panels.
+inline constexpr vp::Vec2 kCanvasSize{1920, 1080};
 
 // The root "Canvas" (1920 x 1080) with a full-size background picture; it
 // carries CanvasCode and the back-key handler.
@@ -55,6 +64,9 @@ vp::ImageView* Panel(vp::GameObject* parent, const std::string& name, vp::Vec2 p
 // takes the taps behind the panel and carries PanelShield, so the taps that
 // close the panel end with it.
 inline constexpr const char* kDimmerName = "Dimmer";
+
+// A modal panel's root: a full-screen node with its "Dimmer" (kDimmerName).
+vp::GameObject* DimmedPanel(vp::GameObject* parent, const std::string& name);
 
 // The button's ButtonCode (added once): the soft click when the pointer comes
 // onto it, and the shared handlers.

@@ -20,6 +20,34 @@ using namespace vp;
 
 namespace {
 
+// A spot, from its centre: the tap target, the glow, the rings from the
+// outside in, the core; the burst of stars and sparkles round it; the
+// recorder's badges on its top corners.
+constexpr Vec2 kSpotSize{150, 150};
+constexpr Vec2 kGlowSize{250, 250};
+constexpr Vec2 kEdgeDarkSize{196, 196};
+constexpr Vec2 kEdgeLightSize{184, 184};
+constexpr Vec2 kRingSize{170, 170};
+constexpr Vec2 kCoreSize{112, 112};
+constexpr Vec2 kBurstSize{300, 300};
+constexpr float kStarRadius = 95, kSparkleRadius = 140;
+constexpr Vec2 kStarSize{70, 70};
+constexpr Vec2 kSparkleSize{48, 48};
+constexpr Vec2 kDeleteBadgePos{62, 62};
+constexpr Vec2 kReRecordBadgePos{-62, 62};
+constexpr Vec2 kBadgeSize{72, 72};
+// The hint: a ring on the spot and the hands that point at it.
+constexpr Vec2 kHintSize{220, 220};
+constexpr Vec2 kHintTargetSize{200, 200};
+constexpr Vec2 kHintHandSize{190, 190};
+// The mascot and the name tag under its feet.
+constexpr Vec2 kMascotSize{300, 300};
+constexpr Vec2 kNameTagPos{0, -168};
+constexpr Vec2 kNameTagSize{280, 64};
+constexpr Vec2 kNameTagTextPos{0, 2};
+constexpr Vec2 kNameTagTextSize{270, 60};
+constexpr float kNameTagFont = 40;
+
 ImageView* Deco(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, Vec2 size) {
     ImageView* img = ui::Picture(parent, name, tex, pos, size);
     img->raycastTarget = false;
@@ -204,37 +232,39 @@ public:
 }  // namespace
 
 GameObject* MakeHighlight(GameObject* parent) {
-    GameObject* root = ui::Node(parent, "Highlight", {}, {150, 150});
+    GameObject* root = ui::Node(parent, "Highlight", {}, kSpotSize);
     // An invisible disc-sized target: the glow around it must not take taps.
     auto* hit = root->AddComponent<ImageView>();
     hit->color = Color{1, 1, 1, 0};
-    Deco(root, "Glow", "ui/highlight_glow", {0, 0}, {250, 250});
+    Deco(root, "Glow", "ui/highlight_glow", {0, 0}, kGlowSize);
     // An ink ring and a white one round the golden ring: whatever the
     // picture under a spot, light or dark, one of them stands out from it.
-    Deco(root, "EdgeDark", "ui/highlight_ring", {0, 0}, {196, 196})->color = ui::kInk;
-    Deco(root, "EdgeLight", "ui/highlight_ring", {0, 0}, {184, 184})->color = ui::kWhite;
+    Deco(root, "EdgeDark", "ui/highlight_ring", {0, 0}, kEdgeDarkSize)->color = ui::kInk;
+    Deco(root, "EdgeLight", "ui/highlight_ring", {0, 0}, kEdgeLightSize)->color = ui::kWhite;
     // While a clip plays the ring fills round a paler track.
-    Deco(root, "Track", "ui/highlight_ring", {0, 0}, {170, 170})->gameObject()->alpha = 0;
-    auto* ring = Deco(root, "Ring", "ui/highlight_ring", {0, 0}, {170, 170});
+    Deco(root, "Track", "ui/highlight_ring", {0, 0}, kRingSize)->gameObject()->alpha = 0;
+    auto* ring = Deco(root, "Ring", "ui/highlight_ring", {0, 0}, kRingSize);
     ring->fillMethod = FillMethod::Radial360;
     ring->color = Color::Hex(0xFFC93C);
-    Deco(root, "Core", "ui/highlight_core", {0, 0}, {112, 112});
+    Deco(root, "Core", "ui/highlight_core", {0, 0}, kCoreSize);
 
-    GameObject* burst = ui::Node(root, "Burst", {0, 0}, {300, 300});
+    GameObject* burst = ui::Node(root, "Burst", {0, 0}, kBurstSize);
     for (int i = 0; i < 8; ++i) {
         float a = float(i) * 3.14159265f / 4.f;
-        Deco(burst, "Star" + std::to_string(i), "ui/burst_star", {std::cos(a) * 95, std::sin(a) * 95}, {70, 70});
+        Deco(burst, "Star" + std::to_string(i), "ui/burst_star", {std::cos(a) * kStarRadius, std::sin(a) * kStarRadius},
+             kStarSize);
     }
     for (int i = 0; i < 6; ++i) {
         float a = (float(i) + 0.5f) * 3.14159265f / 3.f;
-        Deco(burst, "Sparkle" + std::to_string(i), "ui/sparkle", {std::cos(a) * 140, std::sin(a) * 140}, {48, 48});
+        Deco(burst, "Sparkle" + std::to_string(i), "ui/sparkle", {std::cos(a) * kSparkleRadius, std::sin(a) * kSparkleRadius},
+             kSparkleSize);
     }
     burst->SetActive(false);
 
-    auto* del = ui::PictureButton(root, "DeleteButton", "ui/btn_close", {62, 62}, {72, 72});
+    auto* del = ui::PictureButton(root, "DeleteButton", "ui/btn_close", kDeleteBadgePos, kBadgeSize);
     del->gameObject()->SetActive(false);
     // The recorder's: hold it to record the spot again.
-    GameObject* again = ui::Picture(root, "ReRecordButton", "ui/btn_rerecord", {-62, 62}, {72, 72})->gameObject();
+    GameObject* again = ui::Picture(root, "ReRecordButton", "ui/btn_rerecord", kReRecordBadgePos, kBadgeSize)->gameObject();
     again->SetActive(false);
 
     auto* button = root->AddComponent<Button>();
@@ -252,12 +282,12 @@ GameObject* MakeHighlight(GameObject* parent) {
 }
 
 GameObject* MakeHint(GameObject* parent) {
-    GameObject* root = ui::Node(parent, "Hint", {}, {220, 220});
-    auto* target = Deco(root, "Target", "ui/highlight_ring", {0, 0}, {200, 200});
+    GameObject* root = ui::Node(parent, "Hint", {}, kHintSize);
+    auto* target = Deco(root, "Target", "ui/highlight_ring", {0, 0}, kHintTargetSize);
     target->color = Color::Hex(0xFF7A59);
     for (int r = 1; r <= 4; ++r) {
         const HandPose& h = kHands[r - 1];
-        ImageView* hand = Deco(root, "Hand" + std::to_string(r), "ui/hint_hand", h.pos, {190, 190});
+        ImageView* hand = Deco(root, "Hand" + std::to_string(r), "ui/hint_hand", h.pos, kHintHandSize);
         hand->flipX = h.flipX;
         hand->gameObject()->rotation = h.rotation;
         hand->gameObject()->SetActive(false);
@@ -267,21 +297,22 @@ GameObject* MakeHint(GameObject* parent) {
 }
 
 GameObject* MakeMascot(GameObject* parent) {
-    GameObject* root = ui::Node(parent, "Nupi", {0, 0}, {300, 300});
-    GameObject* body = ui::Node(root, "Body", {0, 0}, {300, 300});
+    GameObject* root = ui::Node(parent, "Nupi", {0, 0}, kMascotSize);
+    GameObject* body = ui::Node(root, "Body", {0, 0}, kMascotSize);
     std::string pic = MascotPicture();
-    ui::Picture(body, "IdleFace", pic, {0, 0}, {300, 300});
+    ui::Picture(body, "IdleFace", pic, {0, 0}, kMascotSize);
     // Only the plain mascot has a talking face; the others bob with their own
     // picture while talking (the talk state hides the idle face).
-    auto* talk = ui::Picture(body, "TalkFace", pic == "ui/mascot" ? "ui/mascot_talk" : pic, {0, 0}, {300, 300});
+    auto* talk = ui::Picture(body, "TalkFace", pic == "ui/mascot" ? "ui/mascot_talk" : pic, {0, 0}, kMascotSize);
     talk->gameObject()->SetActive(false);
     // Under the mascot's feet, not over them.
-    GameObject* tag = ui::Node(root, names::kNameTag, {0, -168}, {280, 64});
+    GameObject* tag = ui::Node(root, names::kNameTag, kNameTagPos, kNameTagSize);
     auto* pill = tag->AddComponent<ImageView>();
-    pill->color = Color::Hex(0xFF9F1C);
-    pill->cornerRadius = 32;
+    pill->color = ui::kOrange;
+    pill->cornerRadius = kNameTagSize.y / 2;
     pill->raycastTarget = false;
-    auto* label = ui::Label(tag, names::kNameTagText, "", {0, 2}, {270, 60}, 40, ui::kWhite);
+    auto* label =
+        ui::Label(tag, names::kNameTagText, "", kNameTagTextPos, kNameTagTextSize, kNameTagFont, ui::kWhite);
     label->shadow = true;
     tag->SetActive(false);
     root->AddComponent<Button>();

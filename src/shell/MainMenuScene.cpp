@@ -19,7 +19,6 @@ using namespace vp;
 
 namespace {
 // Layout, in canvas units.
-constexpr Vec2 kFullScreen{1920, 1080};
 constexpr Vec2 kTitlePos{0, 410};
 constexpr Vec2 kTitleSize{1100, 150};
 constexpr float kTitleFont = 104;
@@ -49,7 +48,7 @@ void BuildMainMenuScene() {
     GameObject* canvas = ui::MakeCanvas("ui/bg_menu");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
 
-    GameObject* parent = ui::Node(canvas, "Parent", {0, 0}, kFullScreen);
+    GameObject* parent = ui::Node(canvas, "Parent", {0, 0}, ui::kCanvasSize);
     parent->SetActive(false);
     GameObject* menu = BuildAgePath(canvas);
 
