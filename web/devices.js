@@ -41,10 +41,13 @@ Module.vpAskPermission = function (kind) {
     vpPermissions[kind] = state;
     Module._vp_web_permission(kind === "camera" ? 1 : 0, state === "granted" ? 1 : 2);
   };
+  // A refusal the browser keeps is not asked again: only the site's
+  // settings change it.
+  if (vpPermissions[kind] === "denied") return Promise.resolve().then(() => answer("denied"));
   const media = navigator.mediaDevices;
   if (!media || !media.getUserMedia) {
     vpCameraCount = 0;
-    return answer("granted");
+    return Promise.resolve().then(() => answer("granted"));
   }
   media.getUserMedia(kind === "camera" ? { video: true } : { audio: true }).then((stream) => {
     stream.getTracks().forEach((t) => t.stop());

@@ -251,6 +251,29 @@ def case_camera_live(run):
     run_case(run, "camera_live", ["--set", "random_seed=7"], FAKE_MEDIA, after=after)
 
 
+def case_camera_app(run):
+    """No live camera in the browser: the camera source is the file input
+    with `capture` (a phone's camera app), answered here with a picture."""
+    answered, seen = [], {}
+
+    def before(page):
+        page.call("Browser.setPermission", permission={"name": "camera"}, setting="granted",
+                  origin=f"http://127.0.0.1:{run.port}")
+        intercept_choosers(page)
+
+    def during(page):
+        for m, p in list(page.events):
+            if m == "Page.fileChooserOpened" and "attrs" not in seen:
+                seen["attrs"] = page.call("DOM.describeNode", backendNodeId=p["backendNodeId"])["node"].get("attributes", [])
+        answer_choosers(page, [os.path.join(ROOT, "assets", "Photos", "Def_Cat_Pets.jpg")], answered)
+
+    def after(page):
+        attrs = seen.get("attrs", [])
+        print(f"test-web: camera_app: the file input's attributes {attrs}")
+        return None if "capture" in attrs else "the camera's file input has no capture"
+    run_case(run, "camera_app", ["--set", "random_seed=7"], before=before, during=during, after=after)
+
+
 def case_camera_refused(run):
     """The browser refuses the camera: the source choice says so."""
     def before(page):
@@ -362,6 +385,7 @@ def case_dpr(run):
 
 def run_page_cases(run, only, tmp):
     cases = {"camera_live": lambda: case_camera_live(run), "camera_refused": lambda: case_camera_refused(run),
+             "camera_app": lambda: case_camera_app(run),
              "mic_refused": lambda: case_mic_refused(run, tmp),
              "album_files": lambda: case_album_files(run, tmp), "dpr": lambda: case_dpr(run)}
     for name, case in cases.items():
