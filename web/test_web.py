@@ -353,7 +353,8 @@ def object_centre(objects, name):
 
 def case_dpr(run):
     """A screen of device pixel ratio 2: the canvas has the device's pixels,
-    and a real mouse tap (in CSS pixels) lands on the photo it aims at."""
+    the app draws its letterboxed box at that density, and a real mouse tap
+    (in CSS pixels) lands on the photo it aims at."""
     state = {}
 
     def during(page):
@@ -379,8 +380,16 @@ def case_dpr(run):
         size = state.get("size")
         if not size or size[0] != 2 * size[2] or size[1] != 2 * size[3]:
             return f"the canvas does not have the device's pixels: {size}"
+        # The app draws all of them in its letterboxed 16:9 box (a shot is
+        # the box's frame): its size.
+        shot = page.eval("Array.from(Module.FS.readFile('/run/out/dpr_01_category.png').subarray(16, 24))")
+        drawn = (int.from_bytes(bytes(shot[:4]), "big"), int.from_bytes(bytes(shot[4:]), "big"))
+        box = (min(size[0], size[1] * 16 // 9), min(size[1], size[0] * 9 // 16))
+        if drawn != box:
+            return f"the app draws {drawn[0]} x {drawn[1]} pixels, not the canvas's 16:9 box {box[0]} x {box[1]}"
         return None
-    run_case(run, "dpr", ["--set", "random_seed=7"], during=during, after=after, metrics=(960, 540, 2))
+    # A screen a little wider than 16:9: bars left and right, as in a window.
+    run_case(run, "dpr", ["--set", "random_seed=7"], during=during, after=after, metrics=(1000, 540, 2))
 
 
 def run_page_cases(run, only, tmp):

@@ -71,14 +71,14 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(int width, int height, const char
     return b;
 }
 
-bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title, unsigned windowFlags) {
+bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title, bool resizable) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("No display: ") + SDL_GetError());
         return false;
     }
     SdlDisplay* b = &self;
     b->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | windowFlags);
+                                  (resizable ? SDL_WINDOW_RESIZABLE : 0u) | SDL_WINDOW_SHOWN);
     if (!b->window_) {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
@@ -157,11 +157,6 @@ void SdlDisplay::PollEvents(bool& quit) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     renderer_->SetOutputSize(w, h);
-    // Mouse positions come in window units; on a high-density screen (a
-    // phone's page) the output has more pixels than the window has units.
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const float kx = ww > 0 ? float(w) / float(ww) : 1.f, ky = wh > 0 ? float(h) / float(wh) : 1.f;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -184,7 +179,7 @@ void SdlDisplay::PollEvents(bool& quit) {
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 float x, y;
-                bool in = renderer_->WindowToViewport(float(e.button.x) * kx, float(e.button.y) * ky, x, y);
+                bool in = renderer_->WindowToViewport(float(e.button.x), float(e.button.y), x, y);
                 if (e.type == SDL_MOUSEBUTTONDOWN && !in) break;
                 Input::Push({e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, 0, x, y, false});
                 break;
@@ -192,7 +187,7 @@ void SdlDisplay::PollEvents(bool& quit) {
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 float x, y;
-                renderer_->WindowToViewport(float(e.motion.x) * kx, float(e.motion.y) * ky, x, y);
+                renderer_->WindowToViewport(float(e.motion.x), float(e.motion.y), x, y);
                 Input::Push({PointerPhase::Move, 0, x, y, false});
                 break;
             }
@@ -267,6 +262,15 @@ double SdlDisplay::Seconds() { return double(SDL_GetPerformanceCounter()) / doub
 void SdlDisplay::OpenUrl(const std::string& url) {
     Log::Info("Open URL: " + url);
     if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("Cannot open the link: ") + SDL_GetError());
+}
+
+void SdlDisplay::SetWindowSize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
+void SdlDisplay::WindowSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GetWindowSize(window_, &width, &height);
 }
 
 void SdlDisplay::MinimumSize(int& w, int& h) const {
