@@ -21,6 +21,11 @@ public:
     bool enabled = true;
     bool isActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 
+    // Checks the fields its builder wires (vp::CheckWires). The engine asks
+    // once, when the component wakes, and skips Awake when a wire is missing;
+    // tests ask sleeping components too.
+    virtual bool CheckWiring() { return true; }
+    bool awoken() const { return awoken_; }
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
