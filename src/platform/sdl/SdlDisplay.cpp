@@ -77,8 +77,9 @@ bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title
         return false;
     }
     SdlDisplay* b = &self;
-    b->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  (resizable ? SDL_WINDOW_RESIZABLE : 0u) | SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+    b->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!b->window_) {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
