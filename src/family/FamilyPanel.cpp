@@ -34,9 +34,7 @@ constexpr vp::Vec2 kMessageSize{kTextWidth, 190};
 constexpr float kTitleFont = 60, kMessageFont = 42;
 constexpr vp::Vec2 kClosePos{500, 310};
 constexpr vp::Vec2 kCloseSize{110, 110};
-constexpr vp::Vec2 kOkSize{300, 138};
-constexpr vp::Vec2 kOkLabelSize{270, 120};
-constexpr float kOkFont = 56;
+constexpr ui::PillLabel kOkLabel{.size = {270, 120}, .fontSize = 56};
 // The menu's buttons, with their labels inset as on the other pills.
 constexpr vp::Vec2 kMenuButton{520, 120};
 constexpr float kSaveY = 80, kOpenY = -50;
@@ -405,13 +403,13 @@ GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
               kTitleFont, ui::kOrange)->shadow = true;
     Button* save = Pill(card, "SaveAlbumButton", "ui/btn_ok", Words("family_save", "Save an album"),
                         {kTextX, kSaveY}, kMenuButton);
-    save->onClick.AddListener([panel, save] {
+    save->onClick.Connect({panel, save}, [panel, save] {
         ui::Pop(save);
         panel->ExportAlbum();
     });
     Button* open = Pill(card, "OpenAlbumButton", "ui/btn_ok", Words("family_open", "Bring in an album"),
                         {kTextX, kOpenY}, kMenuButton);
-    open->onClick.AddListener([panel, open] {
+    open->onClick.Connect({panel, open}, [panel, open] {
         ui::Pop(open);
         panel->ImportAlbum();
     });
@@ -425,11 +423,11 @@ GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
     t->graphicOn = on->gameObject();
     t->graphicOff = off->gameObject();
     t->SetIsOnWithoutNotify(false);
-    t->onValueChanged.AddListener([panel](bool v) { panel->SetTidy(v); });
+    t->onValueChanged.Connect(panel, [panel](bool v) { panel->SetTidy(v); });
     panel->TidyToggle = t;
     auto* close = ui::PictureButton(card, "FamilyCloseButton", "ui/btn_close", kClosePos, kCloseSize);
     ui::ClickSoundOnEnter(close);
-    close->onClick.AddListener([panel] { panel->CloseMenu(); });
+    close->onClick.Connect(panel, [panel] { panel->CloseMenu(); });
     ui::MarkBack(close);
     menu->SetActive(false);
     return menu;
@@ -457,12 +455,8 @@ FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
     bar->raycastTarget = false;
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
-    auto* ok = ui::PictureButton(card, "FamilyOkButton", "ui/btn_ok", {kTextX, kOkY}, kOkSize);
-    ui::Label(ok->gameObject(), "Label", Words("ok", "OK"), kPillLabelPos, kOkLabelSize, kOkFont, ui::kWhite)->shadow =
-        true;
-    ok->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(ok);
-    ok->onClick.AddListener([panel, ok] {
+    auto* ok = ui::PillButton(card, "FamilyOkButton", "ui/btn_ok", Words("ok", "OK"), {kTextX, kOkY}, kOkLabel);
+    ok->onClick.Connect({panel, ok}, [panel, ok] {
         ui::Pop(ok);
         panel->Ok();
     });
