@@ -257,15 +257,16 @@ GameObject* MakeHighlight(GameObject* parent) {
     }
     for (int i = 0; i < 6; ++i) {
         float a = (float(i) + 0.5f) * 3.14159265f / 3.f;
-        Deco(burst, "Sparkle" + std::to_string(i), "ui/sparkle", {std::cos(a) * kSparkleRadius, std::sin(a) * kSparkleRadius},
-             kSparkleSize);
+        Deco(burst, "Sparkle" + std::to_string(i), "ui/sparkle",
+             {std::cos(a) * kSparkleRadius, std::sin(a) * kSparkleRadius}, kSparkleSize);
     }
     burst->SetActive(false);
 
     auto* del = ui::PictureButton(root, "DeleteButton", "ui/btn_close", kDeleteBadgePos, kBadgeSize);
     del->gameObject()->SetActive(false);
     // The recorder's: hold it to record the spot again.
-    GameObject* again = ui::Picture(root, "ReRecordButton", "ui/btn_rerecord", kReRecordBadgePos, kBadgeSize)->gameObject();
+    GameObject* again =
+        ui::Picture(root, "ReRecordButton", "ui/btn_rerecord", kReRecordBadgePos, kBadgeSize)->gameObject();
     again->SetActive(false);
 
     auto* button = root->AddComponent<Button>();
@@ -275,10 +276,10 @@ GameObject* MakeHighlight(GameObject* parent) {
     h->DeleteButton = del->gameObject();
     h->ReRecordButton = again;
     again->AddComponent<ReRecordPress>()->spot = h;
-    button->onClick.AddListener([h] { h->Listen(); });
-    button->onPointerDown.AddListener([h](const PointerData& p) { h->OnPointerDown(p); });
-    button->onPointerUp.AddListener([h](const PointerData& p) { h->OnPointerUp(p); });
-    del->onClick.AddListener([h] { h->DeleteThis(); });
+    button->onClick.Connect(h, [h] { h->Listen(); });
+    button->onPointerDown.Connect(h, [h](const PointerData& p) { h->OnPointerDown(p); });
+    button->onPointerUp.Connect(h, [h](const PointerData& p) { h->OnPointerUp(p); });
+    del->onClick.Connect(h, [h] { h->DeleteThis(); });
     return root;
 }
 
