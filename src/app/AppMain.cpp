@@ -205,9 +205,6 @@ bool StartServices(const Options& o, const std::string& exeDir, std::string* err
     else
         openPrefs();
 
-    // libcurl's global set-up is not safe beside other threads: once, here,
-    // before any worker (the analytics sender, loads) can start a transfer.
-    vp::EnsureCurlGlobalInit();
     auto& analytics = vp::AnalyticsClient::Instance();
     // The authorities first: the sender may start a batch at once.
     if (vp::Settings::Has("ca_file")) {

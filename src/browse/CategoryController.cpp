@@ -1,5 +1,6 @@
 // Places the leading tile of the category screen.
 #include "browse/CategoryController.h"
+#include "platform/engine/Wiring.h"
 #include "browse/CategoryNames.h"
 
 #include "core/PrefKeys.h"
@@ -27,6 +28,15 @@ const Prefab* CategoryController::MascotFor(PhotoCategory category) const {
     }
 }
 
+bool CategoryController::CheckWiring() {
+    return vp::CheckWires(*this, "CategoryController",
+                   {{"Animal", Animal}, {"Color", Color}, {"Food", Food}, {"Nature", Nature},
+                    {"Body", Body}, {"Clothes", Clothes}, {"Hygiene", Hygiene},
+                    {"Transport", Transport}, {"Toys", Toys}, {"Content", Content},
+                    {"Boy_Category_Template", Boy_Category_Template},
+                    {"Girl_Category_Template", Girl_Category_Template}});
+}
+
 void CategoryController::Start() {
     Static_Val::LastImage = -1;
     PhotoCategory category = Static_Val::SelectedCategory;
@@ -35,26 +45,25 @@ void CategoryController::Start() {
         return;
     }
     const Prefab* mascot = MascotFor(category);
-    if (!mascot || !*mascot || !Content) return;
+    if (!mascot) return;  // a category without a mascot
     GameObject* tile = Instantiate(*mascot, Content);
     if (!tile) return;
     leading_ = tile->ref();
     auto* animator = tile->GetComponent<Animator>();
     if (auto* b = tile->GetComponentInChildren<Button>(true))
-        b->onClick.AddListener([this, animator] { NupiClick(animator); });
+        b->onClick.Connect(this, [this, animator] { NupiClick(animator); });
 }
 
 void CategoryController::ShowNupi() {
     Static_Val::EnableRecodBackButton = true;
     const Prefab& tpl =
         Prefs::GetString(PrefKeys::Gender) == "Boy" ? Boy_Category_Template : Girl_Category_Template;
-    if (!tpl || !Content) return;
     GameObject* tile = Instantiate(tpl, Content);
     if (!tile) return;
     leading_ = tile->ref();
     if (GameObject* plus = tile->FindChild(browse::names::kPlus)) plus->SetActive(true);
     if (auto* b = tile->GetComponentInChildren<Button>(true)) {
-        b->onClick.AddListener([] {
+        b->onClick.Connect(b, [] {
             GameObject* gateObj = GameObject::Find(ui::kGateName);
             auto* gate = gateObj ? gateObj->GetComponent<ParentialControl>() : nullptr;
             if (!gate) {
@@ -63,7 +72,7 @@ void CategoryController::ShowNupi() {
             }
             gate->AskQuestion("Record");
         });
-        b->onClick.AddListener([] { Static_Val::LogEvent("add_photo_on_nupi"); });
+        b->onClick.Connect(b, [] { Static_Val::LogEvent("add_photo_on_nupi"); });
     }
     if (auto* t = tile->GetComponentInChildren<Text>(true)) t->text = Prefs::GetString(PrefKeys::Username);
 }

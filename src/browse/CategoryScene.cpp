@@ -38,16 +38,54 @@ constexpr Vec2 kEditSize{136, 136};
 constexpr Vec2 kBinPos{692, 462};
 constexpr Vec2 kLeadingPos{-655, -60};
 constexpr Vec2 kLeadingSize{440, 700};
-constexpr Vec2 kFullScreen{1920, 1080};
+// A slot's badges in edit mode: delete on the right, share on the left.
+constexpr Vec2 kDeleteBadgePos{178, 104};
+constexpr Vec2 kShareBadgePos{-178, 104};
+constexpr Vec2 kBadgeSize{104, 104};
+// The leading tile: a sample category's mascot with its name, or the own
+// tile with the child's name, the plus button and its caption.
 constexpr Vec2 kMascotPos{0, 40};
 constexpr Vec2 kMascotSize{420, 420};
 constexpr Vec2 kMascotNamePos{0, -270};
+constexpr Vec2 kMascotNameSize{460, 100};
+constexpr float kMascotNameFont = 70;
 constexpr Vec2 kOwnTileSize{380, 440};
+constexpr Vec2 kOwnNamePos{0, -156};  // on the tile's white plate
+constexpr Vec2 kOwnNameSize{300, 70};
+constexpr float kOwnNameFont = 46;
 constexpr Vec2 kPlusPos{150, 190};
 constexpr Vec2 kPlusSize{170, 170};
 constexpr Vec2 kCaptionPos{0, -290};
 constexpr Vec2 kCaptionSize{460, 80};
 constexpr float kCaptionFont = 54;
+// The first-visit hint, placed from the first thumbnail.
+constexpr Vec2 kHintHandPos{110, -80};
+constexpr Vec2 kHintHandSize{200, 200};
+constexpr Vec2 kBubblePos{450, 222};
+constexpr Vec2 kBubbleSize{500, 190};
+constexpr Vec2 kBubbleTextPos{0, 12};
+constexpr Vec2 kBubbleTextSize{460, 130};
+constexpr float kBubbleFont = 42;
+// The same notice as a failed save in the recorder, along the bottom.
+constexpr Vec2 kFailedPos{0, -440};
+constexpr Vec2 kFailedSize{1180, 100};
+constexpr Vec2 kFailedTextPos{0, 2};
+constexpr Vec2 kFailedTextSize{1150, 92};
+constexpr float kFailedFont = 44;
+// The deletion card: the photo in its frame with the trash can, the
+// question and the two answers.
+namespace deletion {
+constexpr Vec2 kCardSize{1000, 655};
+constexpr Vec2 kPhotoPos{0, 105};
+constexpr Vec2 kTrashPos{190, 200};
+constexpr Vec2 kTrashSize{110, 110};
+constexpr Vec2 kQuestionPos{0, -85};
+constexpr Vec2 kQuestionSize{860, 100};
+constexpr float kQuestionFont = 62;
+constexpr Vec2 kYesPos{180, -222};
+constexpr Vec2 kNoPos{-180, -222};
+constexpr ui::PillLabel kAnswerLabel{.size = {280, 120}, .fontSize = 56};
+}  // namespace deletion
 
 // A delete badge pops in with a wobble, then wiggles now and then so the
 // parent sees what can go; "Click" squashes it.
@@ -70,33 +108,26 @@ ControllerPtr BadgeController() {
 // The confirmation card of a deletion: a dimmer that takes stray taps, the
 // question with the trash can, and the two answers.
 GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
-    GameObject* panel = ui::Node(canvas, "DeletePanel", {0, 0}, kFullScreen);
-    ui::Panel(panel, "Dimmer", {0, 0}, kFullScreen, ui::kDim, 0);
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1000, 655})->gameObject();
+    GameObject* panel = ui::DimmedPanel(canvas, "DeletePanel");
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, deletion::kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    ui::Picture(card, "Frame", "ui/thumb_frame", {0, 105}, {400, 250})->raycastTarget = false;
-    ImageView* preview = ui::Picture(card, "Preview", "", {0, 105}, {364, 216});
+    ui::Picture(card, "Frame", "ui/thumb_frame", deletion::kPhotoPos, kSlotSize)->raycastTarget = false;
+    ImageView* preview = ui::Picture(card, "Preview", "", deletion::kPhotoPos, kPictureSize);
     preview->raycastTarget = false;
     preview->enabled = false;
-    ui::Picture(card, "Trash", "ui/btn_delete", {190, 200}, {110, 110})->raycastTarget = false;
-    ui::Label(card, "Question", StringExtensions::Localize("delete_question"), {0, -85}, {860, 100}, 62, ui::kInk);
-    Button* yes = ui::PictureButton(card, "DeleteYes", "ui/btn_cancel", {180, -222}, {300, 138});
-    ui::Label(yes->gameObject(), "Label", StringExtensions::Localize("delete_yes"), {0, 6}, {280, 120}, 56,
-              ui::kWhite)
-        ->shadow = true;
-    yes->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(yes);
-    yes->onClick.AddListener([view, yes] {
+    ui::Picture(card, "Trash", "ui/btn_delete", deletion::kTrashPos, deletion::kTrashSize)->raycastTarget = false;
+    ui::Label(card, "Question", StringExtensions::Localize("delete_question"), deletion::kQuestionPos,
+              deletion::kQuestionSize, deletion::kQuestionFont, ui::kInk);
+    Button* yes = ui::PillButton(card, "DeleteYes", "ui/btn_cancel", StringExtensions::Localize("delete_yes"),
+                                 deletion::kYesPos, deletion::kAnswerLabel);
+    yes->onClick.Connect({view, yes}, [view, yes] {
         ui::Pop(yes);
         view->DeleteButton();
     });
-    Button* no = ui::PictureButton(card, "DeleteNo", "ui/btn_ok", {-180, -222}, {300, 138});
-    ui::Label(no->gameObject(), "Label", StringExtensions::Localize("delete_no"), {0, 6}, {280, 120}, 56,
-              ui::kWhite)
-        ->shadow = true;
-    no->gameObject()->AddComponent<Animator>(ui::PopController());
+    Button* no = ui::PillButton(card, "DeleteNo", "ui/btn_ok", StringExtensions::Localize("delete_no"),
+                                deletion::kNoPos, deletion::kAnswerLabel);
     ButtonCode* noCode = ui::ClickSoundOnEnter(no);
-    no->onClick.AddListener([panel, noCode] {
+    no->onClick.Connect({panel, noCode}, [panel, noCode] {
         noCode->DeleteCancelButton();
         panel->SetActive(false);
     });
@@ -116,11 +147,11 @@ void MakeSlot(GameObject* row, RowController* rc, const std::string& name, float
     mask->gameObject()->AddComponent<RectMask>();
     ImageView* picture = ui::Picture(mask->gameObject(), "Photo", "", {0, 0}, kPictureSize);
     picture->gameObject()->SetActive(false);
-    GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_delete", {178, 104}, {104, 104})->gameObject();
+    GameObject* badge = ui::PictureButton(tile, "Delete", "ui/btn_delete", kDeleteBadgePos, kBadgeSize)->gameObject();
     badge->AddComponent<Animator>(BadgeController());
     badge->SetActive(false);
     // Edit mode's other badge: the photo as a web page for the family.
-    GameObject* share = ui::PictureButton(tile, "Share", "ui/btn_share", {-178, 104}, {104, 104})->gameObject();
+    GameObject* share = ui::PictureButton(tile, "Share", "ui/btn_share", kShareBadgePos, kBadgeSize)->gameObject();
     share->AddComponent<Animator>(BadgeController());
     share->SetActive(false);
     rc->AddSlot(tile, frame, mask, picture);
@@ -142,10 +173,10 @@ Prefab MascotTemplate(PhotoCategory category) {
         GameObject* root = ui::Node(parent, "Mascot", kMascotPos, kMascotSize);
         root->AddComponent<Animator>(ui::PopController());
         ui::ClickSoundOnEnter(ui::PictureButton(root, "MascotButton", "ui/mascot_" + key, {0, 0}, kMascotSize));
-        auto* name = ui::Label(root, "Name", StringExtensions::Localize("category_" + key), kMascotNamePos, {460, 100},
-                               70, ui::kInk);
+        auto* name = ui::Label(root, "Name", StringExtensions::Localize("category_" + key), kMascotNamePos,
+                               kMascotNameSize, kMascotNameFont, ui::kInk);
         name->shadow = true;
-        name->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+        name->shadowColor = ui::kGlow;
         return root;
     };
 }
@@ -156,7 +187,7 @@ Prefab OwnTemplate(const std::string& art) {
         GameObject* root = ui::Node(parent, "OwnTile", kMascotPos, kOwnTileSize);
         root->AddComponent<Animator>(ui::PopController());
         ui::Picture(root, "Tile", art, {0, 0}, kOwnTileSize);
-        ui::Label(root, "Name", "", {0, -156}, {300, 70}, 46, ui::kInk);
+        ui::Label(root, "Name", "", kOwnNamePos, kOwnNameSize, kOwnNameFont, ui::kInk);
         GameObject* plus = ui::Node(root, names::kPlus, kPlusPos, kPlusSize);
         plus->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
         ui::ClickSoundOnEnter(ui::PictureButton(plus, "PlusButton", "ui/btn_plus", {0, 0}, kPlusSize));
@@ -164,7 +195,7 @@ Prefab OwnTemplate(const std::string& art) {
         auto* caption = ui::Label(root, "Caption", StringExtensions::Localize("add_photo"), kCaptionPos,
                                   kCaptionSize, kCaptionFont, ui::kInk);
         caption->shadow = true;
-        caption->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+        caption->shadowColor = ui::kGlow;
         return root;
     };
 }
@@ -184,11 +215,12 @@ GameObject* MakeUserDirection(GameObject* canvas) {
     ctl->OnTrigger("*", "Category", "Show");
     ctl->AfterEnd("Show", "Point");
     hint->AddComponent<Animator>(ctl);
-    ui::Picture(hint, "Hand", "ui/hint_hand", {110, -80}, {200, 200})->raycastTarget = false;
+    ui::Picture(hint, "Hand", "ui/hint_hand", kHintHandPos, kHintHandSize)->raycastTarget = false;
     // Above the first row, its tail towards the first thumbnail.
-    GameObject* bubble = ui::Picture(hint, "Bubble", "ui/guide_bubble", {450, 222}, {500, 190})->gameObject();
+    GameObject* bubble = ui::Picture(hint, "Bubble", "ui/guide_bubble", kBubblePos, kBubbleSize)->gameObject();
     bubble->GetComponent<ImageView>()->raycastTarget = false;
-    ui::Label(bubble, "Text", StringExtensions::Localize("category_hint"), {0, 12}, {460, 130}, 42, ui::kInk);
+    ui::Label(bubble, "Text", StringExtensions::Localize("category_hint"), kBubbleTextPos, kBubbleTextSize,
+              kBubbleFont, ui::kInk);
     hint->SetActive(false);
     return hint;
 }
@@ -200,7 +232,7 @@ void BuildCategoryScene() {
 
     auto* back = ui::PictureButton(canvas, "BackButton", "ui/btn_back", kBackPos, kCornerButtonSize);
     back->gameObject()->AddComponent<Animator>(ui::PopController());
-    back->onClick.AddListener([] {
+    back->onClick.Connect(back, [] {
         // Leaving the grid ends edit mode, so the own category opens photos
         // again on the next visit.
         Static_Val::EditMode = false;
@@ -227,7 +259,7 @@ void BuildCategoryScene() {
 
     // The grid: the scroll is added before the grid component so it takes
     // its resting place before the grid moves the content down for the slide.
-    GameObject* grid = ui::Panel(canvas, "ImagesView", kGridPos, kGridSize, Color::Hex(0xFFFFFF, 0.f), 0)
+    GameObject* grid = ui::Panel(canvas, "ImagesView", kGridPos, kGridSize, ui::kClear, 0)
                            ->gameObject();
     auto* scroll = grid->AddComponent<ScrollRect>();
     scroll->horizontal = false;
@@ -247,7 +279,7 @@ void BuildCategoryScene() {
     Button* edit = ui::PictureButton(canvas, "EditButton", "ui/btn_create_new", kEditPos, kEditSize);
     edit->gameObject()->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
     ui::ClickSoundOnEnter(edit);
-    edit->onClick.AddListener([view, edit] {
+    edit->onClick.Connect({view, edit}, [view, edit] {
         ui::Pop(edit);
         view->EnableEdit(false);
     });
@@ -255,10 +287,11 @@ void BuildCategoryScene() {
     view->EditButton = edit->gameObject();
     view->DeletePanel = MakeDeletePanel(canvas, view);
     // The same notice as a save that fails in the recorder.
-    GameObject* failed = ui::Panel(canvas, "SaveFailedNotice", {0, -440}, {1180, 100}, Color::Hex(0xFF6B6B, 0.95f), 50)
-                             ->gameObject();
+    GameObject* failed =
+        ui::Panel(canvas, "SaveFailedNotice", kFailedPos, kFailedSize, ui::kNotice, kFailedSize.y / 2)->gameObject();
     failed->GetComponent<ImageView>()->raycastTarget = false;
-    ui::Label(failed, "Text", StringExtensions::Localize("save_failed"), {0, 2}, {1150, 92}, 44, ui::kWhite)->shadow = true;
+    ui::Label(failed, "Text", StringExtensions::Localize("save_failed"), kFailedTextPos, kFailedTextSize, kFailedFont,
+              ui::kWhite)->shadow = true;
     failed->SetActive(false);
     view->SaveFailedNotice = failed;
     // Also in edit mode: the photos deleted in the last 30 days.
@@ -272,7 +305,7 @@ void BuildCategoryScene() {
         Static_Val::EditMode = true;
         view->LoadAllImages();
     };
-    binButton->onClick.AddListener([bin, binButton] {
+    binButton->onClick.Connect({bin, binButton}, [bin, binButton] {
         ui::Pop(binButton);
         bin->Show();
     });
@@ -280,7 +313,7 @@ void BuildCategoryScene() {
     // is the child's again.
     if (GameObject* close = bin->gameObject()->FindChild("BinClose"))
         if (auto* b = close->GetComponent<Button>())
-            b->onClick.AddListener([binButton] {
+            b->onClick.Connect(binButton, [binButton] {
                 if (!Static_Val::EditMode) binButton->gameObject()->SetActive(false);
             });
     binButton->gameObject()->SetActive(false);

@@ -39,6 +39,9 @@ constexpr Vec2 kScrollSize{1920, 640};
 constexpr Vec2 kContentSize{1920, 480};
 constexpr float kTileSpacing = 56;
 constexpr float kRowPadding = 110;  // before the first tile and after the last
+// The first visit's hint: the hand on the own tile, the bubble above it.
+constexpr Vec2 kHintHandPos{-490, -270};
+constexpr Vec2 kHintBubblePos{-300, 245};
 
 // A tile: the root carries the "Click" pop, the picture is the button and
 // the name sits on the tile's lower band.
@@ -71,7 +74,7 @@ void BuildNupisScene() {
     auto* home = ui::PictureButton(canvas, "HomeButton", "ui/btn_home", kHomePos, kHomeSize);
     home->gameObject()->AddComponent<Animator>(ui::PopController());
     ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
-    home->onClick.AddListener([homeCode] {
+    home->onClick.Connect(homeCode, [homeCode] {
         homeCode->BacktoHomeButton();
         World::Get().LoadScene("MainMenu");
     });
@@ -84,7 +87,7 @@ void BuildNupisScene() {
 
     // The scroll starts without limits so the controller's start offset
     // holds until it switches the view to elastic.
-    GameObject* scrollObj = ui::Panel(canvas, "NupiScroll", kScrollPos, kScrollSize, Color::Hex(0xFFFFFF, 0.f), 0)
+    GameObject* scrollObj = ui::Panel(canvas, "NupiScroll", kScrollPos, kScrollSize, ui::kClear, 0)
                                 ->gameObject();
     auto* scroll = scrollObj->AddComponent<ScrollRect>();
     scroll->horizontal = true;
@@ -116,7 +119,7 @@ void BuildNupisScene() {
     hub->Content = content;
     hub->NupiScroll = scroll;
     hub->FirebasePatcher = content::Patcher();
-    ui::TutorialOverlay(canvas, "HubHint", {-490, -270}, {-300, 245}, StringExtensions::Localize("hub_hint"), own);
+    ui::TutorialOverlay(canvas, "HubHint", kHintHandPos, kHintBubblePos, StringExtensions::Localize("hub_hint"), own);
 }
 
 }  // namespace browse

@@ -1,4 +1,5 @@
 #include "family/FamilyPanel.h"
+#include "platform/engine/Wiring.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/engine/Display.h"
 #include "platform/engine/Engine.h"
 #include "platform/files/Paths.h"
+#include "platform/host/Host.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -24,9 +26,28 @@ namespace {
 // The card of the other parents' panels: art on the left, words on the right.
 constexpr vp::Vec2 kCardSize{1100, 720};
 constexpr vp::Vec2 kArtPos{-300, 10}, kArtSize{380, 380};
+constexpr float kArtFloat = 12;
 constexpr vp::Vec2 kBarSize{620, 84};
 constexpr float kTextX = 170, kTitleY = 200, kMessageY = 50, kBarY = -70, kOkY = -200;
+constexpr float kTextWidth = 620;
+constexpr vp::Vec2 kMessageSize{kTextWidth, 190};
+constexpr float kTitleFont = 60, kMessageFont = 42;
+constexpr vp::Vec2 kClosePos{500, 310};
+constexpr vp::Vec2 kCloseSize{110, 110};
+constexpr ui::PillLabel kOkLabel{.size = {270, 120}, .fontSize = 56};
+// The menu's buttons, with their labels inset as on the other pills.
 constexpr vp::Vec2 kMenuButton{520, 120};
+constexpr float kSaveY = 80, kOpenY = -50;
+constexpr vp::Vec2 kPillLabelPos{0, 6};
+constexpr vp::Vec2 kPillLabelInset{40, 20};
+constexpr float kPillFont = 46;
+// The tidy-recordings row: its label and its switch.
+constexpr float kTidyY = -175;
+constexpr vp::Vec2 kTidyLabelPos{kTextX - 90, kTidyY};
+constexpr vp::Vec2 kTidyLabelSize{420, 80};
+constexpr float kTidyFont = 42;
+constexpr vp::Vec2 kTidySwitchPos{kTextX + 200, kTidyY};
+constexpr vp::Vec2 kSwitchSize{180, 99};
 
 std::string Words(const std::string& key, const std::string& fallback) {
     std::string s = StringExtensions::Localize(key);
@@ -40,7 +61,39 @@ bool UseChooser() {
     return display && !display->fixedStep() && vp::Settings::Get("family_chooser", "on") != "off";
 }
 
+// A page keeps what it makes in memory only: an album or page that the
+// settings do not place (its own setting `key`, or "family_dir") goes to the
+// browser's downloads, through a scratch file.
+bool ToDownloads(const char* key) {
+    return vp::Host::InBrowser() && vp::Settings::Get(key).empty() && vp::Settings::Get("family_dir").empty();
+}
+
+std::string DownloadScratch(const std::string& stem, const std::string& ext) {
+    const std::string dir = vp::Paths::CacheDir() + "/downloads";
+    vp::EnsureDir(dir);
+    return FamilyPanel::FreeName(dir, stem, ext);
+}
+
+// The page's file choice copies the chosen album into the cache folder
+// (chosen-N/NAME); once read, the copy only takes memory.
+void DropChosenCopy(const std::string& file) {
+    if (!vp::Host::InBrowser()) return;
+    const std::string prefix = vp::Paths::CacheDir() + "/chosen-";
+    if (file.compare(0, prefix.size(), prefix) != 0) return;
+    std::error_code ec;
+    const std::filesystem::path path(file);
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(path.parent_path(), ec);
+}
+
 }  // namespace
+
+bool FamilyPanel::CheckWiring() {
+    return vp::CheckWires(*this, "FamilyPanel",
+                          {{"Panel", Panel}, {"Title", Title}, {"Message", Message}, {"Bar", Bar},
+                           {"BarTrack", BarTrack}, {"OkButton", OkButton}, {"Menu", Menu},
+                           {"TidyToggle", TidyToggle}, {"Browser", Browser}});
+}
 
 void FamilyPanel::Awake() { instance_ = vp::MakeRef(this); }
 
@@ -59,12 +112,12 @@ std::string FamilyPanel::FreeName(const std::string& dir, const std::string& ste
 }
 
 void FamilyPanel::Show(const std::string& title) {
-    if (Panel) Panel->SetActive(true);
-    if (Title) Title->text = title;
-    if (Message) Message->text = Words("family_wait", "One moment...");
-    if (BarTrack) BarTrack->SetActive(true);
-    if (Bar) Bar->fillAmount = 0;
-    if (OkButton) OkButton->SetActive(false);
+    Panel->SetActive(true);
+    Title->text = title;
+    Message->text = Words("family_wait", "One moment...");
+    BarTrack->SetActive(true);
+    Bar->fillAmount = 0;
+    OkButton->SetActive(false);
 }
 
 std::string FamilyPanel::ChooseAlbum(vp::ChooseRequest::Mode mode, bool useChooser) {
@@ -77,7 +130,9 @@ std::string FamilyPanel::ChooseAlbum(vp::ChooseRequest::Mode mode, bool useChoos
             r.mode = mode;
             r.title = forSaving ? "Save the family album" : "Open a family album";
             r.filterName = "Family albums";
-            r.patterns = {"*.vpalbum"};
+            // An album is a zip archive; one renamed to .zip still comes in.
+            r.patterns = forSaving ? std::vector<std::string>{"*.vpalbum"}
+                                   : std::vector<std::string>{"*.vpalbum", "*.zip"};
             r.suggestedName = "family-album.vpalbum";
             vp::PickAnswer a = chooser->ChooseFile(r);
             if (a.kind == vp::PickAnswer::Picked) return a.text;
@@ -98,9 +153,12 @@ void FamilyPanel::ExportAlbum() {
     auto progress = progress_;
     // Whether a chooser may ask is read here: the worker touches no engine object.
     const bool chooser = UseChooser();
-    job_ = vp::BackgroundJob<family::JobResult>::Start([db, progress, chooser](const std::atomic<bool>&) {
+    const bool download = ToDownloads("album_export");
+    job_ = vp::BackgroundJob<family::JobResult>::Start([db, progress, chooser, download](const std::atomic<bool>&) {
         family::JobResult out;
-        const std::string file = ChooseAlbum(vp::ChooseRequest::Save, chooser);
+        out.download = download;
+        const std::string file =
+            download ? DownloadScratch("family-album", ".vpalbum") : ChooseAlbum(vp::ChooseRequest::Save, chooser);
         if (file.empty()) {
             out.cancelled = true;
             return out;
@@ -112,6 +170,10 @@ void FamilyPanel::ExportAlbum() {
         out.file = file;
         out.line = r.ok ? r.Line() + " to " + file : r.Line();
         if (r.ok) vp::Log::Info("Album written to " + file);
+        if (!r.ok && download) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+        }
         return out;
     });
     Static_Val::LogEvent("album_export");
@@ -120,7 +182,7 @@ void FamilyPanel::ExportAlbum() {
 void FamilyPanel::ImportAlbum() {
     if (Busy() || !Static_Val::DB) return;
     const bool named = !vp::Settings::Get("album_import").empty();
-    if (!named && Browser && !(UseChooser() && vp::PickerPlugin::FindChooser())) {
+    if (!named && !(UseChooser() && vp::PickerPlugin::FindChooser())) {
         // Which album is the parent's choice: the newest save is not always
         // the one to bring back.
         CloseMenu();
@@ -144,6 +206,10 @@ std::string FamilyPanel::ResultText(const family::JobResult& r) {
             for (size_t at; (at = s.find(tag)) != std::string::npos;) s.replace(at, std::string(tag).size(), value);
         return s;
     };
+    if (r.ok && r.download) {
+        if (r.work == Work::Share) return fill("family_page_downloaded");
+        if (r.work == Work::Export) return fill(r.photos == 1 ? "family_downloaded_one" : "family_downloaded");
+    }
     if (r.ok) {
         if (r.work == Work::Share) return fill("family_page_saved");
         if (r.work == Work::Export) return fill(r.photos == 1 ? "family_saved_one" : "family_saved");
@@ -186,6 +252,7 @@ void FamilyPanel::StartImport(const std::string& given) {
             return out;
         }
         family::AlbumResult r = family::ImportAlbum(*db, file, [progress](float f) { progress->store(f); });
+        if (given.empty()) DropChosenCopy(file);
         out.ok = r.ok;
         out.photos = r.photos;
         out.skipped = r.skipped;
@@ -210,17 +277,21 @@ void FamilyPanel::SharePhoto(const PhotoInfoPtr& photo) {
     if (Busy() || !photo) return;
     backToMenu_ = false;
     std::string file = vp::Settings::Get("share_file");
-    if (file.empty()) {
+    const bool download = ToDownloads("share_file");
+    if (download) {
+        file = DownloadScratch(photo->PhotoID, ".html");
+    } else if (file.empty()) {
         vp::EnsureDir(FamilyDir());
         file = FreeName(FamilyDir(), photo->PhotoID, ".html");
     }
     Show(Words("family_share_title", "Making a web page"));
     auto copy = std::make_shared<PhotoInfo>(*photo);
     progress_ = std::make_shared<std::atomic<float>>(0.f);
-    job_ = vp::BackgroundJob<family::JobResult>::Start([copy, file](const std::atomic<bool>&) {
+    job_ = vp::BackgroundJob<family::JobResult>::Start([copy, file, download](const std::atomic<bool>&) {
         family::PageResult r = family::WritePhotoPage(*copy, file);
         family::JobResult out;
         out.work = family::JobResult::Work::Share;
+        out.download = download;
         out.ok = r.ok;
         out.file = file;
         out.trouble = r.ok ? family::AlbumResult::Trouble::None : family::AlbumResult::Trouble::WriteFailed;
@@ -233,7 +304,7 @@ void FamilyPanel::SharePhoto(const PhotoInfoPtr& photo) {
 
 void FamilyPanel::Update() {
     if (!job_) return;
-    if (Bar && progress_) Bar->fillAmount = progress_->load();
+    if (progress_) Bar->fillAmount = progress_->load();
     if (!job_->IsDone()) return;
     family::JobResult r = job_->Result();
     job_.reset();
@@ -242,8 +313,8 @@ void FamilyPanel::Update() {
 
 void FamilyPanel::Finish(const family::JobResult& r) {
     if (r.cancelled) {
-        if (Panel) Panel->SetActive(false);
-        if (backToMenu_ && Menu) Menu->SetActive(true);
+        Panel->SetActive(false);
+        if (backToMenu_) Menu->SetActive(true);
         backToMenu_ = false;
         return;
     }
@@ -258,24 +329,31 @@ void FamilyPanel::Finish(const family::JobResult& r) {
         vp::Log::Info(r.line);
     else
         vp::Log::Warning(r.line);
-    if (Bar) Bar->fillAmount = 1;
-    if (BarTrack) BarTrack->SetActive(false);
-    if (Title) Title->text = r.ok ? Words("family_done", "All done!") : Words("family_oops", "Oh dear");
-    if (Message) Message->text = ResultText(r);
-    if (OkButton) OkButton->SetActive(true);
+    if (r.ok && r.download) {
+        // The browser takes a copy of the bytes; the scratch file goes.
+        const std::string name = std::filesystem::path(r.file).filename().string();
+        if (vp::Host::OfferDownload(r.file, name)) vp::Log::Info("Offered as a download: " + name);
+        std::error_code ec;
+        std::filesystem::remove(r.file, ec);
+    }
+    Bar->fillAmount = 1;
+    BarTrack->SetActive(false);
+    Title->text = r.ok ? Words("family_done", "All done!") : Words("family_oops", "Oh dear");
+    Message->text = ResultText(r);
+    OkButton->SetActive(true);
 }
 
 void FamilyPanel::ShowMenu() {
     if (Busy()) return;
-    if (TidyToggle) TidyToggle->SetIsOnWithoutNotify(vp::Prefs::GetInt(PrefKeys::TidyRecordings) == 1);
-    if (Menu) Menu->SetActive(true);
+    TidyToggle->SetIsOnWithoutNotify(vp::Prefs::GetInt(PrefKeys::TidyRecordings) == 1);
+    Menu->SetActive(true);
     Static_Val::LogEvent("family_album_button");
 }
 
 void FamilyPanel::CloseMenu() {
     // Work started from the menu comes back to it when the parent reads OK
     // (also after the album browser, which the menu opened).
-    if (!Menu || !Menu->activeSelf()) return;
+    if (!Menu->activeSelf()) return;
     backToMenu_ = true;
     Menu->SetActive(false);
 }
@@ -287,8 +365,8 @@ void FamilyPanel::SetTidy(bool on) {
 
 void FamilyPanel::Ok() {
     if (Busy()) return;
-    if (Panel) Panel->SetActive(false);
-    if (backToMenu_ && Menu) Menu->SetActive(true);
+    Panel->SetActive(false);
+    if (backToMenu_) Menu->SetActive(true);
     backToMenu_ = false;
 }
 
@@ -300,51 +378,56 @@ namespace {
 Button* Pill(GameObject* parent, const std::string& name, const char* art, const std::string& label, Vec2 pos,
              Vec2 size) {
     auto* b = ui::PictureButton(parent, name, art, pos, size);
-    ui::Label(b->gameObject(), "Label", label, {0, 6}, {size.x - 40, size.y - 20}, 46, ui::kWhite)->shadow = true;
+    ui::Label(b->gameObject(), "Label", label, kPillLabelPos, size - kPillLabelInset, kPillFont, ui::kWhite)->shadow =
+        true;
     b->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(b);
     return b;
 }
 
-// Save an album, bring one in, and the tidy-recordings switch.
-GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
-    GameObject* menu = ui::Node(root, "FamilyMenu", {0, 0}, {1920, 1080});
-    ui::Panel(menu, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    GameObject* card = ui::Picture(menu, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
+// The card popping in, with the floating mascot on its left.
+GameObject* Card(GameObject* parent) {
+    GameObject* card = ui::Picture(parent, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
     GameObject* holder = ui::Node(card, "FamilyArt", kArtPos, kArtSize);
-    holder->AddComponent<Animator>(ui::FloatController(12, 2.4f));
+    holder->AddComponent<Animator>(ui::FloatController(kArtFloat, 2.4f));
     ui::Picture(holder, "Picture", "ui/mascot_happy", {0, 0}, kArtSize)->raycastTarget = false;
-    ui::Label(card, "FamilyMenuTitle", Words("family_title", "Family album"), {kTextX, kTitleY}, {620, 110}, 60,
-              ui::kOrange)->shadow = true;
+    return card;
+}
+
+// Save an album, bring one in, and the tidy-recordings switch.
+GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
+    GameObject* menu = ui::DimmedPanel(root, "FamilyMenu");
+    GameObject* card = Card(menu);
+    ui::Label(card, "FamilyMenuTitle", Words("family_title", "Family album"), {kTextX, kTitleY}, {kTextWidth, 110},
+              kTitleFont, ui::kOrange)->shadow = true;
     Button* save = Pill(card, "SaveAlbumButton", "ui/btn_ok", Words("family_save", "Save an album"),
-                        {kTextX, 80}, kMenuButton);
-    save->onClick.AddListener([panel, save] {
+                        {kTextX, kSaveY}, kMenuButton);
+    save->onClick.Connect({panel, save}, [panel, save] {
         ui::Pop(save);
         panel->ExportAlbum();
     });
     Button* open = Pill(card, "OpenAlbumButton", "ui/btn_ok", Words("family_open", "Bring in an album"),
-                        {kTextX, -50}, kMenuButton);
-    open->onClick.AddListener([panel, open] {
+                        {kTextX, kOpenY}, kMenuButton);
+    open->onClick.Connect({panel, open}, [panel, open] {
         ui::Pop(open);
         panel->ImportAlbum();
     });
-    ui::Label(card, "TidyLabel", Words("family_tidy", "Tidy recordings"), {kTextX - 90, -175}, {420, 80}, 42,
+    ui::Label(card, "TidyLabel", Words("family_tidy", "Tidy recordings"), kTidyLabelPos, kTidyLabelSize, kTidyFont,
               ui::kInk, true, TextAlign::Left);
-    GameObject* sw = ui::Panel(card, "TidyToggle", {kTextX + 200, -175}, {180, 99}, Color::Hex(0xFFFFFF, 0.f), 0)
-                         ->gameObject();
+    GameObject* sw = ui::Panel(card, "TidyToggle", kTidySwitchPos, kSwitchSize, ui::kClear, 0)->gameObject();
     auto* t = sw->AddComponent<Toggle>();
-    auto* on = ui::Picture(sw, "On", "ui/switch_on", {0, 0}, {180, 99});
-    auto* off = ui::Picture(sw, "Off", "ui/switch_off", {0, 0}, {180, 99});
+    auto* on = ui::Picture(sw, "On", "ui/switch_on", {0, 0}, kSwitchSize);
+    auto* off = ui::Picture(sw, "Off", "ui/switch_off", {0, 0}, kSwitchSize);
     on->raycastTarget = off->raycastTarget = false;
     t->graphicOn = on->gameObject();
     t->graphicOff = off->gameObject();
     t->SetIsOnWithoutNotify(false);
-    t->onValueChanged.AddListener([panel](bool v) { panel->SetTidy(v); });
+    t->onValueChanged.Connect(panel, [panel](bool v) { panel->SetTidy(v); });
     panel->TidyToggle = t;
-    auto* close = ui::PictureButton(card, "FamilyCloseButton", "ui/btn_close", {500, 310}, {110, 110});
+    auto* close = ui::PictureButton(card, "FamilyCloseButton", "ui/btn_close", kClosePos, kCloseSize);
     ui::ClickSoundOnEnter(close);
-    close->onClick.AddListener([panel] { panel->CloseMenu(); });
+    close->onClick.Connect(panel, [panel] { panel->CloseMenu(); });
     ui::MarkBack(close);
     menu->SetActive(false);
     return menu;
@@ -353,32 +436,27 @@ GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
 }  // namespace
 
 FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
-    GameObject* root = ui::Node(canvas, "FamilyPanel", {0, 0}, {1920, 1080});
+    GameObject* root = ui::Node(canvas, "FamilyPanel", {0, 0}, ui::kCanvasSize);
     auto* panel = root->AddComponent<FamilyPanel>();
-    GameObject* modal = ui::Node(root, "FamilyModal", {0, 0}, {1920, 1080});
     // The dimmer catches stray taps, and the back key, while the work runs.
-    auto* dimmer = ui::Panel(modal, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0)->gameObject()->AddComponent<Button>();
+    GameObject* modal = ui::DimmedPanel(root, "FamilyModal");
+    auto* dimmer = modal->FindChild(ui::kDimmerName)->AddComponent<Button>();
     dimmer->pressFeedback = false;
     ui::MarkBack(dimmer);
-    GameObject* card = ui::Picture(modal, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
-    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    GameObject* holder = ui::Node(card, "FamilyArt", kArtPos, kArtSize);
-    holder->AddComponent<Animator>(ui::FloatController(12, 2.4f));
-    ui::Picture(holder, "Picture", "ui/mascot_happy", {0, 0}, kArtSize)->raycastTarget = false;
+    GameObject* card = Card(modal);
     // The house's card title: orange with a soft shadow, as on the other cards.
-    panel->Title = ui::Label(card, "FamilyTitle", "", {kTextX, kTitleY}, {620, 130}, 60, ui::kOrange);
+    panel->Title =
+        ui::Label(card, "FamilyTitle", "", {kTextX, kTitleY}, {kTextWidth, 130}, kTitleFont, ui::kOrange);
     panel->Title->shadow = true;
-    panel->Message = ui::Label(card, "FamilyMessage", "", {kTextX, kMessageY}, {620, 190}, 42, ui::kInk, false);
+    panel->Message =
+        ui::Label(card, "FamilyMessage", "", {kTextX, kMessageY}, kMessageSize, kMessageFont, ui::kInk, false);
     GameObject* track = ui::Picture(card, "FamilyBarTrack", "ui/bar_track", {kTextX, kBarY}, kBarSize)->gameObject();
     ImageView* bar = ui::Picture(track, "FamilyBar", "ui/bar_fill", {0, 0}, kBarSize);
     bar->raycastTarget = false;
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
-    auto* ok = ui::PictureButton(card, "FamilyOkButton", "ui/btn_ok", {kTextX, kOkY}, {300, 138});
-    ui::Label(ok->gameObject(), "Label", Words("ok", "OK"), {0, 6}, {270, 120}, 56, ui::kWhite)->shadow = true;
-    ok->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(ok);
-    ok->onClick.AddListener([panel, ok] {
+    auto* ok = ui::PillButton(card, "FamilyOkButton", "ui/btn_ok", Words("ok", "OK"), {kTextX, kOkY}, kOkLabel);
+    ok->onClick.Connect({panel, ok}, [panel, ok] {
         ui::Pop(ok);
         panel->Ok();
     });

@@ -1,4 +1,5 @@
 #include "kit/BinPanel.h"
+#include "platform/engine/Wiring.h"
 
 #include "core/MediaFiles.h"
 #include "core/Static_Val.h"
@@ -16,7 +17,32 @@ constexpr float kColumns[3] = {-470, 0, 470};
 constexpr float kRows[2] = {150, -255};
 constexpr Vec2 kThumbFrame{360, 225};
 constexpr Vec2 kThumb{328, 196};
-constexpr Color kSoftInk = Color::Hex(0x6A5C8F);
+constexpr Vec2 kTitlePos{0, 420};
+constexpr Vec2 kTitleSize{1000, 100};
+constexpr float kTitleFont = 68;
+constexpr Vec2 kIconPos{-370, 420};  // left of the title
+constexpr Vec2 kIconSize{96, 96};
+constexpr Vec2 kClosePos{680, 420};
+constexpr Vec2 kCloseSize{110, 110};
+// An entry, from its centre: the photo, how long it is kept, and restore
+// and remove side by side with their words under them.
+constexpr Vec2 kThumbPos{0, 80};
+constexpr Vec2 kDaysPos{0, -60};
+constexpr Vec2 kDaysSize{400, 50};
+constexpr float kDaysFont = 36;
+constexpr float kRestoreX = -90, kRemoveX = 90;
+constexpr float kActionY = -135, kActionLabelY = -200;
+constexpr Vec2 kActionSize{96, 96};
+constexpr Vec2 kActionLabelSize{200, 40};
+constexpr float kActionFont = 30;
+// What an empty list shows.
+constexpr Vec2 kEmptyPos{0, -20};
+constexpr Vec2 kEmptySize{1200, 600};
+constexpr Vec2 kEmptyMascotPos{0, 80};
+constexpr Vec2 kEmptyMascotSize{330, 330};
+constexpr Vec2 kEmptyTextPos{0, -170};
+constexpr Vec2 kEmptyTextSize{1200, 80};
+constexpr float kEmptyFont = 46;
 
 std::string DaysText(const DeletedPhoto& e) {
     const int days = DeletedPhotos::DaysLeft(e);
@@ -25,24 +51,28 @@ std::string DaysText(const DeletedPhoto& e) {
 }
 }  // namespace
 
+bool BinPanel::CheckWiring() {
+    return vp::CheckWires(*this, "BinPanel", {{"Panel", Panel}, {"Empty", Empty}, {"Entries", Entries}});
+}
+
 void BinPanel::Awake() { instance_ = MakeRef(this); }
 
 void BinPanel::Show() {
     if (Static_Val::DB) DeletedPhotos::Expire(*Static_Val::DB);
     Static_Val::LogEvent("recently_deleted_open");
-    if (Panel) Panel->SetActive(true);
+    Panel->SetActive(true);
     Fill();
 }
 
 void BinPanel::Close() {
     StopAllCoroutines();
-    if (Panel) Panel->SetActive(false);
+    Panel->SetActive(false);
 }
 
 void BinPanel::Fill() {
     StopAllCoroutines();
     listed_ = DeletedPhotos::Load(Static_Val::DB.get());
-    if (Empty) Empty->SetActive(listed_.empty());
+    Empty->SetActive(listed_.empty());
     for (size_t i = 0; i < Entries.size(); ++i) {
         GameObject* slot = Entries[i];
         const bool used = i < listed_.size();
@@ -63,7 +93,7 @@ void BinPanel::Fill() {
             if (!b) continue;
             b->onClick.RemoveAllListeners();
             const bool restore = std::string(name) == "Restore";
-            b->onClick.AddListener([this, b, id, restore] {
+            b->onClick.Connect({this, b}, [this, b, id, restore] {
                 ui::Pop(b);
                 if (restore)
                     Restore(id);
@@ -116,48 +146,48 @@ BinPanel* BuildBinPanel(GameObject* canvas) {
     // The component sits on an always active holder, so it is there before
     // its panel first shows.
     auto* bin = ui::Node(canvas, "Bin", {0, 0}, {0, 0})->AddComponent<BinPanel>();
-    GameObject* root = ui::Node(bin->gameObject(), "BinPanel", {0, 0}, {1920, 1080});
     // The dimmer takes every tap, so nothing behind the panel reacts.
-    ui::Panel(root, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
+    GameObject* root = ui::DimmedPanel(bin->gameObject(), "BinPanel");
     GameObject* card = ui::Picture(root, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    ui::Picture(card, "Icon", "ui/btn_bin", {-370, 420}, {96, 96})->raycastTarget = false;
-    auto* title = ui::Label(card, "Title", Localize("bin_title"), {0, 420}, {1000, 100}, 68, ui::kOrange);
+    ui::Picture(card, "Icon", "ui/btn_bin", kIconPos, kIconSize)->raycastTarget = false;
+    auto* title = ui::Label(card, "Title", Localize("bin_title"), kTitlePos, kTitleSize, kTitleFont, ui::kOrange);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
+    title->shadowColor = ui::kTitleShadow;
 
     for (int i = 0; i < BinPanel::kShown; ++i) {
         Vec2 pos{kColumns[i % 3], kRows[i / 3]};
         GameObject* slot = ui::Node(card, "BinEntry" + std::to_string(i), pos, kEntrySize);
-        ui::Picture(slot, "Frame", "ui/thumb_frame", {0, 80}, kThumbFrame)->raycastTarget = false;
-        ImageView* empty = ui::Picture(slot, "Placeholder", "ui/thumb_empty", {0, 80}, kThumb);
+        ui::Picture(slot, "Frame", "ui/thumb_frame", kThumbPos, kThumbFrame)->raycastTarget = false;
+        ImageView* empty = ui::Picture(slot, "Placeholder", "ui/thumb_empty", kThumbPos, kThumb);
         empty->raycastTarget = false;
-        ImageView* pic = ui::Picture(slot, "Thumb", "", {0, 80}, kThumb);
+        ImageView* pic = ui::Picture(slot, "Thumb", "", kThumbPos, kThumb);
         pic->raycastTarget = false;
         pic->preserveAspect = true;
         pic->enabled = false;
-        ui::Label(slot, "Days", "", {0, -60}, {400, 50}, 36, kSoftInk, false);
+        ui::Label(slot, "Days", "", kDaysPos, kDaysSize, kDaysFont, ui::kMutedInk, false);
         auto button = [&](const char* name, const char* art, const char* key, float x) {
-            Button* b = ui::PictureButton(slot, name, art, {x, -135}, {96, 96});
+            Button* b = ui::PictureButton(slot, name, art, {x, kActionY}, kActionSize);
             b->gameObject()->AddComponent<Animator>(ui::PopController());
             ui::ClickSoundOnEnter(b);
-            ui::Label(slot, std::string(name) + "Label", Localize(key), {x, -200}, {200, 40}, 30, ui::kInk);
+            ui::Label(slot, std::string(name) + "Label", Localize(key), {x, kActionLabelY}, kActionLabelSize,
+                      kActionFont, ui::kInk);
         };
-        button("Restore", "ui/btn_restore", "bin_restore", -90);
-        button("Remove", "ui/btn_delete", "bin_remove", 90);
+        button("Restore", "ui/btn_restore", "bin_restore", kRestoreX);
+        button("Remove", "ui/btn_delete", "bin_remove", kRemoveX);
         slot->SetActive(false);
         bin->Entries.push_back(slot);
     }
-    GameObject* empty = ui::Node(card, "BinEmpty", {0, -20}, {1200, 600});
-    ui::Picture(empty, "Mascot", "ui/mascot_happy", {0, 80}, {330, 330})->raycastTarget = false;
-    ui::Label(empty, "Text", Localize("bin_empty"), {0, -170}, {1200, 80}, 46, ui::kInk);
+    GameObject* empty = ui::Node(card, "BinEmpty", kEmptyPos, kEmptySize);
+    ui::Picture(empty, "Mascot", "ui/mascot_happy", kEmptyMascotPos, kEmptyMascotSize)->raycastTarget = false;
+    ui::Label(empty, "Text", Localize("bin_empty"), kEmptyTextPos, kEmptyTextSize, kEmptyFont, ui::kInk);
     empty->SetActive(false);
     bin->Empty = empty;
 
-    Button* close = ui::PictureButton(card, "BinClose", "ui/btn_close", {680, 420}, {110, 110});
+    Button* close = ui::PictureButton(card, "BinClose", "ui/btn_close", kClosePos, kCloseSize);
     close->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(close);
-    close->onClick.AddListener([bin] { bin->Close(); });
+    close->onClick.Connect(bin, [bin] { bin->Close(); });
     ui::MarkBack(close);
     bin->Panel = root;
     root->SetActive(false);

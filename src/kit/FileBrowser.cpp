@@ -1,4 +1,5 @@
 #include "kit/FileBrowser.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,10 +32,43 @@ constexpr Vec2 kTileSize{370, 320};
 constexpr Vec2 kThumbBox{330, 220};
 constexpr size_t kNameChars = 22;
 constexpr Color kPlaceOn = ui::kOrange;
-constexpr Color kPlaceOff = Color::Hex(0x4DA3FF);
+constexpr Color kPlaceOff = ui::kSky;
 constexpr Color kTile = Color::Hex(0xEAF4FF);
 constexpr Color kFolderBack = Color::Hex(0xFFC24B);
 constexpr Color kFolderFront = Color::Hex(0xFFD66B);
+// The card over the screen: the title between up and close, the places in
+// a row under it, then the scrolled grid of folders and files.
+constexpr Vec2 kCardPos{0, -10};
+constexpr Vec2 kCardSize{1800, 1040};
+constexpr float kTopRowY = 420;
+constexpr Vec2 kTitlePos{0, kTopRowY};
+constexpr Vec2 kTitleSize{1100, 100};
+constexpr float kTitleFont = 64;
+constexpr Vec2 kUpPos{-770, kTopRowY};
+constexpr Vec2 kClosePos{780, kTopRowY};
+constexpr Vec2 kCornerButtonSize{120, 120};
+constexpr float kPlacesY = 300, kPlaceStep = 420;
+constexpr Vec2 kPlaceSize{380, 100};
+constexpr Vec2 kPlaceLabelPos{0, 2};
+constexpr Vec2 kPlaceLabelSize{360, 92};
+constexpr float kPlaceFont = 46;
+constexpr Vec2 kEmptySize{1200, 200};
+constexpr float kEmptyFont = 54;
+// A tile: its art above its name.
+constexpr float kTileRadius = 34;
+constexpr Vec2 kArtPos{0, 30};
+constexpr Vec2 kAlbumArtSize{220, 220};
+constexpr Vec2 kNamePos{0, -125};
+constexpr Vec2 kNameSize{350, 60};
+constexpr float kNameFont = 32;
+// The folder's art: a tab on the top left of its back, its front over both.
+constexpr Vec2 kFolderTabPos{-70, 80};
+constexpr Vec2 kFolderTabSize{130, 60};
+constexpr float kFolderTabRadius = 18;
+constexpr Vec2 kFolderBackSize{270, 180};
+constexpr Vec2 kFolderFrontPos{0, -18};
+constexpr Vec2 kFolderFrontSize{270, 150};
+constexpr float kFolderRadius = 26;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -76,9 +110,10 @@ std::string UserDir(const std::string& home, const std::string& key, const std::
 }
 
 Button* PlaceButton(GameObject* parent, const std::string& name, const std::string& key, Vec2 pos) {
-    ImageView* pill = ui::Panel(parent, name, pos, {380, 100}, kPlaceOff, 50);
+    ImageView* pill = ui::Panel(parent, name, pos, kPlaceSize, kPlaceOff, kPlaceSize.y / 2);
     auto* b = pill->gameObject()->AddComponent<Button>();
-    ui::Label(pill->gameObject(), "Label", StringExtensions::Localize(key), {0, 2}, {360, 92}, 46, ui::kWhite);
+    ui::Label(pill->gameObject(), "Label", StringExtensions::Localize(key), kPlaceLabelPos, kPlaceLabelSize, kPlaceFont,
+              ui::kWhite);
     pill->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(b);
     return b;
@@ -86,9 +121,9 @@ Button* PlaceButton(GameObject* parent, const std::string& name, const std::stri
 
 // A folder drawn from two rounded plates: its tab and its body.
 void FolderArt(GameObject* parent) {
-    ui::Panel(parent, "Tab", {-70, 80}, {130, 60}, kFolderBack, 18)->raycastTarget = false;
-    ui::Panel(parent, "Back", {0, 0}, {270, 180}, kFolderBack, 26)->raycastTarget = false;
-    ui::Panel(parent, "Front", {0, -18}, {270, 150}, kFolderFront, 26)->raycastTarget = false;
+    ui::Panel(parent, "Tab", kFolderTabPos, kFolderTabSize, kFolderBack, kFolderTabRadius)->raycastTarget = false;
+    ui::Panel(parent, "Back", {0, 0}, kFolderBackSize, kFolderBack, kFolderRadius)->raycastTarget = false;
+    ui::Panel(parent, "Front", kFolderFrontPos, kFolderFrontSize, kFolderFront, kFolderRadius)->raycastTarget = false;
 }
 
 }  // namespace
@@ -132,6 +167,12 @@ std::vector<FileBrowser::Place> FileBrowser::DefaultPlaces() {
     };
 }
 
+bool FileBrowser::CheckWiring() {
+    // PlaceButtons may be fewer than the places (at most three are shown).
+    return vp::CheckWires(*this, "FileBrowser",
+                          {{"Content", Content}, {"Title", Title}, {"Empty", Empty}, {"UpButton", UpButton}});
+}
+
 void FileBrowser::Open() {
     gameObject()->SetActive(true);
     for (size_t i = 0; i < places.size(); ++i) {
@@ -168,9 +209,8 @@ void FileBrowser::ShowFolder(const std::string& dir) {
     folder_ = dir;
     // A place's own folder goes by the place's name ("Pictures", not "Bilder").
     const std::string leaf = fs::path(dir).filename().string();
-    if (Title) Title->text = dir == root_ ? rootLabel_ : ShortName(leaf.empty() ? dir : leaf);
-    if (UpButton) UpButton->gameObject()->SetActive(folder_ != root_);
-    if (!Content) return;
+    Title->text = dir == root_ ? rootLabel_ : ShortName(leaf.empty() ? dir : leaf);
+    UpButton->gameObject()->SetActive(folder_ != root_);
     for (auto& child : Content->children()) GameObject::Destroy(child.get());
     const std::vector<Entry> entries = List(dir, kind);
     const int rows = int((entries.size() + kColumns - 1) / kColumns);
@@ -178,7 +218,7 @@ void FileBrowser::ShowFolder(const std::string& dir) {
     Content->size = {kViewSize.x, height};
     Content->localPosition = {0, kViewSize.y / 2 - height / 2};
     for (size_t i = 0; i < entries.size(); ++i) AddTile(entries[i], int(i), height);
-    if (Empty) Empty->SetActive(entries.empty());
+    Empty->SetActive(entries.empty());
 }
 
 void FileBrowser::AddTile(const Entry& e, int index, float contentHeight) {
@@ -186,16 +226,16 @@ void FileBrowser::AddTile(const Entry& e, int index, float contentHeight) {
     const Vec2 pos{(float(col) - (kColumns - 1) / 2.f) * kCellWidth,
                    contentHeight / 2 - kRowHeight / 2 - float(row) * kRowHeight};
     const std::string name = e.folder ? "BrowserFolder" : kind == Kind::Albums ? "BrowserAlbum" : "BrowserPicture";
-    ImageView* card = ui::Panel(Content, name, pos, kTileSize, kTile, 34);
+    ImageView* card = ui::Panel(Content, name, pos, kTileSize, kTile, kTileRadius);
     GameObject* tile = card->gameObject();
     auto* b = tile->AddComponent<Button>();
     tile->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(b);
-    GameObject* art = ui::Node(tile, "Art", {0, 30}, kThumbBox);
+    GameObject* art = ui::Node(tile, "Art", kArtPos, kThumbBox);
     if (e.folder) {
         FolderArt(art);
     } else if (kind == Kind::Albums) {
-        ui::Picture(art, "Album", "ui/mascot_happy", {0, 0}, {220, 220})->raycastTarget = false;
+        ui::Picture(art, "Album", "ui/mascot_happy", {0, 0}, kAlbumArtSize)->raycastTarget = false;
     } else {
         ImageView* empty = ui::Picture(art, "Placeholder", "ui/thumb_empty", {0, 0}, kThumbBox);
         empty->raycastTarget = false;
@@ -206,9 +246,9 @@ void FileBrowser::AddTile(const Entry& e, int index, float contentHeight) {
         zoneObj->SetActive(false);
         StartCoroutine(LoadThumb(MakeRef(zone), e.path, kThumbBox));
     }
-    ui::Label(tile, "Name", ShortName(e.name), {0, -125}, {350, 60}, 32, ui::kInk, true);
+    ui::Label(tile, "Name", ShortName(e.name), kNamePos, kNameSize, kNameFont, ui::kInk, true);
     const Entry entry = e;
-    b->onClick.AddListener([this, b, entry] {
+    b->onClick.Connect({this, b}, [this, b, entry] {
         ui::Pop(b);
         if (entry.folder) {
             ShowFolder(entry.path);
@@ -245,28 +285,27 @@ Routine FileBrowser::LoadThumb(Ref<ImageView> zone, std::string path, Vec2 box) 
 }
 
 FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind, std::vector<FileBrowser::Place> places) {
-    GameObject* panel = ui::Node(canvas, "FileBrowser", {0, 0}, {1920, 1080});
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    ui::Picture(panel, "Card", "ui/panel", {0, -10}, {1800, 1040})->raycastTarget = true;
+    GameObject* panel = ui::DimmedPanel(canvas, "FileBrowser");
+    ui::Picture(panel, "Card", "ui/panel", kCardPos, kCardSize)->raycastTarget = true;
     auto* fb = panel->AddComponent<FileBrowser>();
     fb->kind = kind;
     fb->places = std::move(places);
-    fb->Title = ui::Label(panel, "BrowserTitle", "", {0, 420}, {1100, 100}, 64, ui::kOrange);
+    fb->Title = ui::Label(panel, "BrowserTitle", "", kTitlePos, kTitleSize, kTitleFont, ui::kOrange);
     fb->Title->shadow = true;
-    fb->Title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    fb->Title->shadowColor = ui::kGlow;
 
-    Button* up = ui::PictureButton(panel, "BrowserUp", "ui/btn_back", {-770, 420}, {120, 120});
+    Button* up = ui::PictureButton(panel, "BrowserUp", "ui/btn_back", kUpPos, kCornerButtonSize);
     up->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(up);
-    up->onClick.AddListener([fb, up] {
+    up->onClick.Connect({fb, up}, [fb, up] {
         ui::Pop(up);
         fb->Up();
     });
     fb->UpButton = up;
-    Button* close = ui::PictureButton(panel, "BrowserClose", "ui/btn_close", {780, 420}, {120, 120});
+    Button* close = ui::PictureButton(panel, "BrowserClose", "ui/btn_close", kClosePos, kCornerButtonSize);
     close->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(close);
-    close->onClick.AddListener([fb, close] {
+    close->onClick.Connect({fb, close}, [fb, close] {
         ui::Pop(close);
         fb->Close();
     });
@@ -275,23 +314,23 @@ FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind, std::v
 
     const char* names[] = {"BrowserPlace_Pictures", "BrowserPlace_Downloads", "BrowserPlace_Home"};
     for (size_t i = 0; i < fb->places.size() && i < 3; ++i) {
-        Button* b = PlaceButton(panel, names[i], fb->places[i].key, {(float(i) - 1.f) * 420.f, 300});
-        b->onClick.AddListener([fb, b, i] {
+        Button* b = PlaceButton(panel, names[i], fb->places[i].key, {(float(i) - 1.f) * kPlaceStep, kPlacesY});
+        b->onClick.Connect({fb, b}, [fb, b, i] {
             ui::Pop(b);
             fb->ShowPlace(i);
         });
         fb->PlaceButtons.push_back(b);
     }
 
-    GameObject* view = ui::Panel(panel, "BrowserView", kViewPos, kViewSize, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject();
+    GameObject* view = ui::Panel(panel, "BrowserView", kViewPos, kViewSize, ui::kClear, 0)->gameObject();
     auto* scroll = view->AddComponent<ScrollRect>();
     scroll->horizontal = false;
     view->AddComponent<RectMask>();
     fb->Content = ui::Node(view, "Content", {0, 0}, kViewSize);
     scroll->content = fb->Content;
     const std::string emptyKey = kind == FileBrowser::Kind::Albums ? "browse_no_albums" : "browse_no_pictures";
-    GameObject* empty = ui::Node(panel, "BrowserEmpty", kViewPos, {1200, 200});
-    ui::Label(empty, "Text", StringExtensions::Localize(emptyKey), {0, 0}, {1200, 200}, 54, ui::kInk);
+    GameObject* empty = ui::Node(panel, "BrowserEmpty", kViewPos, kEmptySize);
+    ui::Label(empty, "Text", StringExtensions::Localize(emptyKey), {0, 0}, kEmptySize, kEmptyFont, ui::kInk);
     empty->SetActive(false);
     fb->Empty = empty;
     panel->SetActive(false);

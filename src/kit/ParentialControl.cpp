@@ -1,4 +1,5 @@
 #include "kit/ParentialControl.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <set>
@@ -26,6 +27,10 @@ std::vector<int> ParentialControl::AllAnswers() {
     std::set<int> s;
     for (auto& q : kTable) s.insert(q.answer);
     return {s.begin(), s.end()};
+}
+
+bool ParentialControl::CheckWiring() {
+    return vp::CheckWires(*this, "ParentialControl", {{"QuestionText", QuestionText}, {"QuestionPanel", QuestionPanel}});
 }
 
 void ParentialControl::Awake() {
@@ -65,7 +70,7 @@ void ParentialControl::AskQuestion() {
 
 void ParentialControl::Pass() {
     visit_ = true;
-    if (QuestionPanel) QuestionPanel->SetActive(false);
+    QuestionPanel->SetActive(false);
     if (onPass_) {
         auto pass = std::move(onPass_);
         onPass_ = nullptr;
@@ -93,11 +98,9 @@ void ParentialControl::AskQuestion(int Age) {
 void ParentialControl::ShowQuestion() {
     Question q = QuestionRow(vp::Random::Range(1, 10));
     Ansver = q.answer;
-    if (QuestionText) {
-        QuestionText->richText = true;
-        QuestionText->text = StringExtensions::Localize("Question") + " \n  <color=#008000ff>" + q.text + "</color>\n";
-    }
-    if (QuestionPanel) QuestionPanel->SetActive(true);
+    QuestionText->richText = true;
+    QuestionText->text = StringExtensions::Localize("Question") + " \n  <color=#008000ff>" + q.text + "</color>\n";
+    QuestionPanel->SetActive(true);
 }
 
 void ParentialControl::AnsverQuestion(int _result) {
@@ -107,42 +110,54 @@ void ParentialControl::AnsverQuestion(int _result) {
     }
     // A wrong answer opens nothing.
     onPass_ = nullptr;
-    if (QuestionPanel) QuestionPanel->SetActive(false);
+    QuestionPanel->SetActive(false);
 }
 
 namespace ui {
 using namespace vp;
 
+namespace {
+// The gate's card: the question on top, the pad under it.
+constexpr Vec2 kCardSize{1100, 760};
+constexpr Vec2 kQuestionPos{0, 195};
+constexpr Vec2 kQuestionSize{960, 240};
+constexpr float kQuestionFont = 60;
+// The digits 1 to 9 and 0 in two rows of five, like a phone's pad.
+constexpr float kPadSpacing = 190;
+constexpr float kPadRowY[2] = {-20, -210};
+constexpr Vec2 kDigitSize{160, 160};
+constexpr Vec2 kDigitLabelPos{0, 4};
+constexpr float kDigitFont = 80;
+constexpr Vec2 kClosePos{500, 330};
+constexpr Vec2 kCloseSize{110, 110};
+}  // namespace
+
 ParentialControl* BuildParentalGate(GameObject* canvas) {
-    GameObject* root = ui::Node(canvas, kGateName, {0, 0}, {1920, 1080});
+    GameObject* root = ui::Node(canvas, kGateName, {0, 0}, ui::kCanvasSize);
     auto* gate = root->AddComponent<ParentialControl>();
 
-    GameObject* panel = ui::Node(root, "QuestionPanel", {0, 0}, {1920, 1080});
     // The dimmer catches stray taps so nothing behind the gate reacts.
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1100, 760})->gameObject();
+    GameObject* panel = ui::DimmedPanel(root, "QuestionPanel");
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    auto* text = ui::Label(card, "QuestionText", "", {0, 195}, {960, 240}, 60, ui::kInk);
+    auto* text = ui::Label(card, "QuestionText", "", kQuestionPos, kQuestionSize, kQuestionFont, ui::kInk);
     gate->QuestionText = text;
     gate->QuestionPanel = panel;
 
-    // The digits 1 to 9 and 0 in two rows of five, like a phone's pad.
-    constexpr float kSpacing = 190;
-    constexpr float kRowY[2] = {-20, -210};
     for (int i = 0; i < ParentialControl::kPadDigits; ++i) {
         int n = (i + 1) % ParentialControl::kPadDigits;
         auto* b = ui::PictureButton(card, "Answer_" + std::to_string(n), "ui/btn_answer",
-                                    {kSpacing * float(i % 5 - 2), kRowY[i / 5]}, {160, 160});
-        ui::Label(b->gameObject(), "Number", std::to_string(n), {0, 4}, {160, 160}, 80, ui::kWhite);
+                                    {kPadSpacing * float(i % 5 - 2), kPadRowY[i / 5]}, kDigitSize);
+        ui::Label(b->gameObject(), "Number", std::to_string(n), kDigitLabelPos, kDigitSize, kDigitFont, ui::kWhite);
         b->gameObject()->AddComponent<Animator>(ui::PopController());
-        b->onClick.AddListener([gate, n, b] {
+        b->onClick.Connect({gate, b}, [gate, n, b] {
             ui::Pop(b);
             gate->AnsverQuestion(n);
         });
         ui::ClickSoundOnEnter(b);
     }
-    auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", {500, 330}, {110, 110});
-    close->onClick.AddListener([panel, gate] {
+    auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", kClosePos, kCloseSize);
+    close->onClick.Connect({panel, gate}, [panel, gate] {
         gate->Forget();
         panel->SetActive(false);
     });

@@ -56,16 +56,24 @@ ControllerPtr TutorialOverlayController() {
     return c;
 }
 
+namespace {
+constexpr Vec2 kBubbleSize{500, 200};
+constexpr Vec2 kBubbleTextPos{0, -12};
+constexpr Vec2 kBubbleTextSize{420, 110};
+constexpr float kBubbleFont = 36;
+constexpr Vec2 kHandSize{260, 260};
+}  // namespace
+
 GameObject* TutorialOverlay(GameObject* parent, const std::string& name, Vec2 handPos, Vec2 bubblePos,
                             const std::string& text, GameObject* follow) {
-    GameObject* root = Node(parent, name, {0, 0}, {1920, 1080});
+    GameObject* root = Node(parent, name, {0, 0}, kCanvasSize);
     root->AddComponent<Animator>(TutorialOverlayController());
     auto* code = root->AddComponent<TutorialCode>();
-    auto* bubble = PictureButton(root, "Bubble", "ui/overlay_bubble", bubblePos, {500, 200});
-    Label(bubble->gameObject(), "Text", text, {0, -12}, {420, 110}, 36, kInk);
+    auto* bubble = PictureButton(root, "Bubble", "ui/overlay_bubble", bubblePos, kBubbleSize);
+    Label(bubble->gameObject(), "Text", text, kBubbleTextPos, kBubbleTextSize, kBubbleFont, kInk);
     ClickSoundOnEnter(bubble);
-    bubble->onClick.AddListener([code] { code->SkipTutorial(); });
-    Picture(root, "Hand", "ui/tap_hand", handPos, {260, 260})->raycastTarget = false;
+    bubble->onClick.Connect(code, [code] { code->SkipTutorial(); });
+    Picture(root, "Hand", "ui/tap_hand", handPos, kHandSize)->raycastTarget = false;
     if (follow) root->AddComponent<FollowTarget>()->target = follow->ref();
     return root;
 }

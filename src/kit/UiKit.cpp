@@ -35,11 +35,33 @@ using namespace vp;
 
 GameObject* MakeCanvas(const std::string& background) {
     GameObject* canvas = GameObject::Create("Canvas");
-    canvas->size = {1920, 1080};
+    canvas->size = kCanvasSize;
     canvas->AddComponent<CanvasCode>();
     canvas->AddComponent<BackKey>();
-    Picture(canvas, "Background", background, {0, 0}, {1920, 1080})->raycastTarget = false;
+    Picture(canvas, "Background", background, {0, 0}, kCanvasSize)->raycastTarget = false;
     return canvas;
+}
+
+GameObject* DimmedPanel(GameObject* parent, const std::string& name) {
+    GameObject* panel = Node(parent, name, {0, 0}, kCanvasSize);
+    Panel(panel, kDimmerName, {0, 0}, kCanvasSize, kDim, 0);
+    return panel;
+}
+
+Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
+    Button* b = PictureButton(parent, name, tex, pos, {size, size});
+    b->gameObject()->AddComponent<Animator>(PopController());
+    ClickSoundOnEnter(b);
+    return b;
+}
+
+Button* PillButton(GameObject* parent, const std::string& name, const std::string& tex, const std::string& label,
+                   Vec2 pos, PillLabel look) {
+    Button* b = PictureButton(parent, name, tex, pos, kPillSize);
+    Label(b->gameObject(), "Label", label, kPillLabelPos, look.size, look.fontSize, kWhite)->shadow = true;
+    b->gameObject()->AddComponent<Animator>(PopController());
+    ClickSoundOnEnter(b);
+    return b;
 }
 
 GameObject* Node(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
@@ -58,7 +80,7 @@ ImageView* Picture(GameObject* parent, const std::string& name, const std::strin
         if (img->texture)
             img->SetNativeSize();
         else
-            o->size = {100, 100};
+            o->size = kDefaultSize;
     }
     return img;
 }

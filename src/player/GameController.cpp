@@ -1,4 +1,5 @@
 #include "player/GameController.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,12 +13,13 @@
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/TexturePreloader.h"
 #include "platform/ui/Text.h"
-#include "player/HighlightCode.h"
 #include "player/PlayerNames.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
 #include "kit/ParentialControl.h"
+#include "spot/HighlightCode.h"
 
 namespace {
 constexpr float kIdle = 5000.f;
@@ -37,19 +39,33 @@ void SetMascotLabel(vp::GameObject* nupi, const std::string& text) {
     if (auto* tag = nupi->FindChild(player::names::kNameTag)) tag->SetActive(!text.empty());
 }
 
-void SetActive(vp::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void SetActive(vp::Component* c, bool on) {
-    if (c && c->gameObject()) c->gameObject()->SetActive(on);
-}
+void SetActive(vp::GameObject* o, bool on) { o->SetActive(on); }
+void SetActive(vp::Component* c, bool on) { c->gameObject()->SetActive(on); }
 }  // namespace
 
-void GameController::Awake() { instance_ = vp::MakeRef(this); }
+bool GameController::CheckWiring() {
+    return vp::CheckWires(
+        *this, "GameController",
+        {{"Highlight_Template", Highlight_Template}, {"Hint_Template", Hint_Template},
+         {"Boy_Category_Template", Boy_Category_Template}, {"NupiZone", NupiZone}, {"Nupi_Parent", Nupi_Parent},
+         {"CompletedPanel", CompletedPanel}, {"PrewButton_Button", PrewButton_Button},
+         {"NextButton_Button", NextButton_Button}, {"CreateNewButton_Button", CreateNewButton_Button},
+         {"UserDirection", UserDirection}, {"SlideAnimator", SlideAnimator}, {"PrewPhotoZone", PrewPhotoZone},
+         {"PrewCanvas", PrewCanvas}, {"PrewCanvasMask", PrewCanvasMask}, {"PhotoZone", PhotoZone},
+         {"Canvas", Canvas}, {"CanvasMask", CanvasMask}, {"NextPhotoZone", NextPhotoZone},
+         {"NextCanvas", NextCanvas}, {"NextCanvasMask", NextCanvasMask}, {"PrewSlot", PrewSlot},
+         {"CurrentSlot", CurrentSlot}, {"NextSlot", NextSlot}});
+}
+
+void GameController::Awake() {
+    instance_ = vp::MakeRef(this);
+    SetCurrent(this, weak_from_this());
+}
 
 void GameController::OnDestroy() {
     ReleaseClips();
     if (instance_.get() == this) instance_.reset();
+    ClearCurrent(this);
 }
 
 // ---------------------------------------------------------------- start
@@ -62,19 +78,18 @@ void GameController::Start() {
     if (Static_Val::LastImage != -1) PhotoIndex = Static_Val::LastImage;
 
     instance_ = vp::MakeRef(this);
+    SetCurrent(this, weak_from_this());
     if (auto* s = SoundController::Instance()) s->Pause();
 
-    if (PhotoZone) {
-        ImageRectWidth = PhotoZone->gameObject()->size.x;
-        ImageRectHeight = PhotoZone->gameObject()->size.y;
-    }
+    ImageRectWidth = PhotoZone->gameObject()->size.x;
+    ImageRectHeight = PhotoZone->gameObject()->size.y;
     slots_[kPrew] = {vp::MakeRef(PrewCanvas), vp::MakeRef(PrewCanvasMask), vp::MakeRef(PrewPhotoZone), {}};
     slots_[kCurrent] = {vp::MakeRef(Canvas), vp::MakeRef(CanvasMask), vp::MakeRef(PhotoZone), {}};
     slots_[kNext] = {vp::MakeRef(NextCanvas), vp::MakeRef(NextCanvasMask), vp::MakeRef(NextPhotoZone), {}};
     pictures_.clear();
     Highlights.clear();
 
-    if (Boy_Category_Template && NupiZone) {
+    {
         vp::GameObject* nupi = vp::Instantiate(Boy_Category_Template, NupiZone);
         if (nupi) {
             Selected_Cat_Nupi = nupi->ref();
@@ -83,7 +98,7 @@ void GameController::Start() {
             if (auto* b = nupi->GetComponent<vp::Button>()) {
                 auto self = SelfRef(this);
                 auto animRef = Selected_Cat_Animator;
-                b->onClick.AddListener([self, animRef] {
+                b->onClick.Connect(this, [self, animRef] {
                     if (auto* gc = self.get()) gc->ButtonClicked(animRef.get());
                 });
             }
@@ -96,10 +111,8 @@ void GameController::Start() {
     if (Static_Val::SelectedDefPhoto && Static_Val::SelectedDefPhoto->PhotoID == "Def_Cat_Family" &&
         !vp::Prefs::HasKey(PrefKeys::UserDirectioninGame)) {
         vp::Prefs::SetInt(PrefKeys::UserDirectioninGame, 1);
-        if (UserDirection) {
-            UserDirection->gameObject()->SetActive(true);
-            UserDirection->SetTrigger("inGame_1");
-        }
+        UserDirection->gameObject()->SetActive(true);
+        UserDirection->SetTrigger("inGame_1");
         SetMascotLabel(Selected_Cat_Nupi.get(), "");
         ShowHintTimer = 0;
     }
@@ -124,7 +137,7 @@ void GameController::Start() {
         PhotoIndex = 0;
         if (first->IsBuiltin()) {
             LoadSlot(kCurrent, first);
-            if (IsCaptionedBuiltin(first->PhotoID) && PhotoZone)
+            if (IsCaptionedBuiltin(first->PhotoID))
                 if (auto* caption = PhotoZone->gameObject()->FindChild(player::names::kCaption))
                     if (auto* t = caption->GetComponent<vp::Text>())
                         t->text = StringExtensions::Localize(first->PhotoID);
@@ -148,6 +161,7 @@ void GameController::Start() {
     LoadSlot(kPrew, (*PhotoIDs)[size_t(PhotoIndex == 0 ? n - 1 : PhotoIndex - 1)]);
     LoadSlot(kNext, (*PhotoIDs)[size_t(PhotoIndex == n - 1 ? 0 : PhotoIndex + 1)]);
     AddWatched((*PhotoIDs)[size_t(PhotoIndex)]);
+    DecodeAhead();
     LoadHighlights();
     SetActive(PrewSlot, true);
     SetActive(CurrentSlot, true);
@@ -179,7 +193,12 @@ void GameController::LoadSlot(int slot, const PhotoInfoPtr& photo) {
 
 vp::TexturePtr GameController::LoadImageFromResources(const std::string& path) {
     std::string why;
-    vp::TexturePtr tex = vp::TryLoadBuiltinTexture("Photos/" + path, &why);
+    const std::string resource = "Photos/" + path;
+    // One decoded ahead may still be on its way: the box needs its size, so
+    // it is waited for rather than shown as an empty placeholder.
+    auto& preloader = vp::TexturePreloader::Get();
+    vp::TexturePtr tex = preloader.InFlight(resource) ? preloader.Await(resource) : nullptr;
+    if (!tex) tex = vp::TryLoadBuiltinTexture(resource, &why);
     if (!tex) vp::Log::Error("Failed to load texture url:/Photos/" + path + " (" + why + ")");
     return tex;
 }
@@ -297,6 +316,20 @@ void GameController::FillCanvasses() {
             LoadSlot(kPrew, PhotoIDs->back());
     }
     ForgetUnshownPictures();
+    DecodeAhead();
+}
+
+void GameController::DecodeAhead() {
+    // The photos two steps away become neighbours after the next slide;
+    // built-in ones are decoded on a worker now, so that slide's end finds
+    // them decoded (own photos load on the URL loader's workers anyway).
+    if (!PhotoIDs || PhotoIDs->size() < 4) return;
+    const int n = int(PhotoIDs->size());
+    std::vector<std::string> paths;
+    for (int step : {2, -2})
+        if (const auto& p = (*PhotoIDs)[size_t(((PhotoIndex + step) % n + n) % n)]; p && p->IsBuiltin())
+            paths.push_back("Photos/" + p->PhotoID);
+    vp::TexturePreloader::Get().Request(paths);
 }
 
 // ---------------------------------------------------------------- clips
@@ -349,7 +382,6 @@ void GameController::InstantiateHighlight(const AudioInfoPtr& audioInfo) {
     } else {
         StartCoroutine(LoadAudio(audioInfo), "LoadAudio");
     }
-    if (!Highlight_Template || !PhotoZone) return;
     vp::GameObject* obj = vp::Instantiate(Highlight_Template, gameObject());
     if (!obj) return;
     obj->SetParent(PhotoZone->gameObject());
@@ -377,7 +409,7 @@ HighlightCode* GameController::FirstUnheard() const {
 }
 
 bool GameController::Sliding() const {
-    return SlideAnimator && (SlideAnimator->IsInState("Prew") || SlideAnimator->IsInState("Next"));
+    return SlideAnimator->IsInState("Prew") || SlideAnimator->IsInState("Next");
 }
 
 bool GameController::isDone() {
@@ -389,6 +421,35 @@ bool GameController::isDone() {
     }
     AutoScrollTimer = AutoScrollTime;
     return true;
+}
+
+// ---------------------------------------------------------------- spots
+
+void GameController::SpotListened(HighlightCode& spot) {
+    ShowHintTimer = ShowHintAfter;
+    if (UserDirection && UserDirection->gameObject()->activeSelf()) {
+        int step = vp::Prefs::GetInt(PrefKeys::UserDirectioninGame);
+        if (step == 2) {
+            // The spot's own call: it ends with the spot.
+            spot.Invoke("ShowButtonAfter", 1.5f, [&spot] { spot.ShowButtonAfter(); });
+        } else if (step == 1) {
+            UserDirection->SetTrigger("inGame_2");
+            vp::Prefs::SetInt(PrefKeys::UserDirectioninGame, 2);
+            ShowHintTimer = 0;
+            if (auto* nupi = Selected_Cat_Nupi.get()) nupi->SetActive(false);
+        }
+    }
+    ActivateButton();
+}
+
+void GameController::SpotPlaying() { ShowHintTimer = ShowHintAfter; }
+
+void GameController::SpotBurst() {
+    if (isDoneExtra() && !isDefault) AutoScrollTimer = AutoScrollTime;
+}
+
+void GameController::SpotGuideLastStep() {
+    if (UserDirection) UserDirection->SetTrigger("inGame_3");
 }
 
 bool GameController::isDoneExtra() {
@@ -406,7 +467,6 @@ int GameController::RegionOf(vp::Vec2 p) {
 }
 
 void GameController::ShowHint(HighlightCode& highlight, bool asNinthChild) {
-    if (!Hint_Template || !Nupi_Parent) return;
     vp::GameObject* hint = vp::Instantiate(Hint_Template, Nupi_Parent);
     if (!hint) return;
     vp::Vec2 at = highlight.gameObject()->WorldPosition();
@@ -422,7 +482,7 @@ void GameController::ShowHint(HighlightCode& highlight, bool asNinthChild) {
 }
 
 void GameController::ActivateButton() {
-    if (isDefault && CreateNewButton_Button && !CreateNewButton_Button->gameObject()->activeSelf())
+    if (isDefault && !CreateNewButton_Button->gameObject()->activeSelf())
         CreateNewButton_Button->gameObject()->SetActive(true);
     if (auto* hint = ActiveHint.get()) {
         if (auto* a = hint->GetComponent<vp::Animator>()) a->SetTrigger("Exit");
@@ -507,7 +567,7 @@ void GameController::AddWatched(const PhotoInfoPtr& photo) {
 }
 
 void GameController::ShowCompleted() {
-    if (!CompletedPanel || CompletedPanel->activeSelf()) return;
+    if (CompletedPanel->activeSelf()) return;
     Static_Val::LogEvent("congrats");
     CompletedPanel->SetActive(true);
     if (auto* s = SoundController::Instance()) s->PlayCheer();
@@ -527,7 +587,7 @@ void GameController::LoadNextPhoto() {
     } else {
         PhotoIndex = 0;
     }
-    if (!Sliding() && SlideAnimator) SlideAnimator->SetTrigger("Next");
+    if (!Sliding()) SlideAnimator->SetTrigger("Next");
     wasNext = true;
     LoadAttributies();
     AddWatched((*PhotoIDs)[size_t(PhotoIndex)]);
@@ -542,7 +602,7 @@ void GameController::LoadPrewPhoto() {
     }
     const bool wasFirst = PhotoIndex == 0;
     if (PhotoIndex > 0) --PhotoIndex;
-    if (!Sliding() && SlideAnimator) SlideAnimator->SetTrigger("Prew");
+    if (!Sliding()) SlideAnimator->SetTrigger("Prew");
     wasNext = false;
     LoadAttributies();
     if (wasFirst) PhotoIndex = n - 1;
@@ -560,7 +620,7 @@ void GameController::activateAutoScroll() {
 
 void GameController::CreateNewButton() {
     Static_Val::EnableRecodBackButton = true;
-    if (UserDirection && UserDirection->gameObject()->activeSelf() &&
+    if (UserDirection->gameObject()->activeSelf() &&
         vp::Prefs::GetInt(PrefKeys::UserDirectioninGame) == 3)
         UserDirection->SetTrigger("Exit");
 }

@@ -16,10 +16,11 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "spot/SpotHost.h"
 
 class HighlightCode;
 
-class GameController : public vp::Component {
+class GameController : public vp::Component, public SpotHost {
 public:
     static GameController* Instance() { return instance_.get(); }
 
@@ -57,6 +58,7 @@ public:
     float AutoScrollTime = 5.f;
     float ImageRectWidth = 0, ImageRectHeight = 0;
 
+    bool CheckWiring() override;
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -73,6 +75,14 @@ public:
     vp::Routine LoadAudio(AudioInfoPtr _audioInfo);
     void FillCanvasses();
     void LoadAttributies();
+
+    // What the spots tell the player.
+    void SpotListened(HighlightCode& spot) override;
+    void SpotPlaying() override;
+    void SpotBurst() override;
+    void SpotGuideLastStep() override;
+    const std::vector<vp::Ref<HighlightCode>>& Spots() const override { return Highlights; }
+    PhotoInfoPtr SpotsPhoto() const override { return CurrentPhoto; }
 
     // Highlights, hints and the mascot.
     void LoadHighlights();
@@ -121,6 +131,7 @@ private:
     void ShowSlot(int slot);
     bool Wanted(const std::string& key) const;
     void ForgetUnshownPictures();
+    void DecodeAhead();
     PictureSlot slots_[kSlotCount];
     std::map<std::string, Picture> pictures_;
 

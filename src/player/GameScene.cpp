@@ -6,6 +6,7 @@
 #include "platform/engine/Graphic.h"
 #include "player/GameController.h"
 #include "player/PlayerTemplates.h"
+#include "spot/SpotTemplate.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerScenes.h"
 #include "services/StringExtensions.h"
@@ -17,12 +18,13 @@ using namespace vp;
 namespace {
 
 // Layout, in canvas units (the photo box's size is the player art's).
-constexpr Vec2 kFullScreen{1920, 1080};
-constexpr Vec2 kBoxSize{kBoxWidth, kBoxHeight};
+constexpr Vec2 kBoxSize{spot::kBoxWidth, spot::kBoxHeight};
 constexpr Vec2 kFrameSize{1660, 960};  // the frame overlaps the box's edges
 constexpr Vec2 kCaptionPos{0, -372};   // on the photo's lower edge
 constexpr Vec2 kCaptionSize{720, 118};
 constexpr float kCaptionFont = 72;
+constexpr Color kCaptionColor = Color::Hex(0xFF9F1C, 0.92f);
+constexpr Color kCaptionShadow = Color::Hex(0x7A3E00, 0.45f);
 constexpr Vec2 kNupiZonePos{-770, -318};
 constexpr Vec2 kNupiZoneSize{300, 300};
 constexpr Vec2 kBackPos{-860, 445};
@@ -32,11 +34,27 @@ constexpr Vec2 kNextPos{858, 0};
 constexpr float kArrowSize = 170;
 constexpr Vec2 kCreateNewPos{795, -385};
 constexpr Vec2 kCreateNewSize{210, 210};
+// The first-play guide: three bubbles, the last one on the right, mirrored.
 constexpr Vec2 kGuideStepSize{560, 240};
+constexpr Vec2 kGuideLeftPos{-420, -215};
+constexpr Vec2 kGuideRightPos{420, -215};
+constexpr Vec2 kGuideTextPos{0, 14};
+constexpr Vec2 kGuideTextSize{480, 170};
+constexpr float kGuideFont = 50;
+// The completed panel: confetti falling over the screen, the card with its
+// title, OK and home.
+constexpr int kConfettiCount = 14;
+constexpr float kConfettiFirstX = -880, kConfettiStep = 136;
+constexpr float kConfettiTop = 560, kConfettiTopStep = 40;  // five heights, so they do not fall in a line
+constexpr Vec2 kConfettiSize{110, 110};
+constexpr float kConfettiFall = 1250, kConfettiSway = 60;
 constexpr Vec2 kCardPos{0, 20};
 constexpr Vec2 kCardSize{1100, 720};
+constexpr Vec2 kTitlePos{0, -188};
+constexpr Vec2 kTitleSize{900, 110};
+constexpr float kTitleFont = 84;
+constexpr ui::PillLabel kOkLabel{.size = {280, 120}, .fontSize = 64};
 constexpr Vec2 kOkPos{130, -345};
-constexpr Vec2 kOkSize{300, 138};
 constexpr Vec2 kPanelHomePos{-150, -345};
 constexpr Vec2 kPanelHomeSize{150, 150};
 
@@ -64,7 +82,7 @@ struct Slot {
 Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slotName, float x) {
     GameObject* root = ui::Node(row, slotName, {x, 0}, kBoxSize);
     ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, 0}, kBoxSize,
-                                  Color::Hex(0x3B2F5C, 0.25f), 0);
+                                  spot::kBoxShade, 0);
     shadow->raycastTarget = false;
     shadow->enabled = false;
     ImageView* mat = ui::Panel(root, prefix + "CanvasMask", {0, 0}, kBoxSize, ui::kCream, 0);
@@ -80,40 +98,33 @@ Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slo
 void MakeCaption(ImageView* zone) {
     GameObject* text = ui::Node(zone->gameObject(), names::kCaption, kCaptionPos, kCaptionSize);
     auto* pill = text->AddComponent<ImageView>();
-    pill->color = Color::Hex(0xFF9F1C, 0.92f);
-    pill->cornerRadius = 59;
+    pill->color = kCaptionColor;
+    pill->cornerRadius = kCaptionSize.y / 2;
     pill->raycastTarget = false;
     auto* t = text->AddComponent<Text>("", kCaptionFont, ui::kWhite);
     t->bold = true;
     t->shadow = true;
-    t->shadowColor = Color::Hex(0x7A3E00, 0.45f);
+    t->shadowColor = kCaptionShadow;
     // White alone on the pill is too faint; the pill's own darker shade edges it.
     ui::Outline(t, ui::Darker(pill->color, 0.55f));
     text->AddComponent<CaptionPill>();
 }
 
-Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
-    Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
-}
-
 GameObject* MakeGuide(GameObject* canvas) {
-    GameObject* guide = ui::Node(canvas, "UserDirection", {0, 0}, kFullScreen);
+    GameObject* guide = ui::Node(canvas, "UserDirection", {0, 0}, ui::kCanvasSize);
     struct StepPlace {
         Vec2 pos;
         bool flip;
     };
-    const StepPlace places[3] = {{{-420, -215}, false}, {{-420, -215}, false}, {{420, -215}, true}};
+    const StepPlace places[3] = {{kGuideLeftPos, false}, {kGuideLeftPos, false}, {kGuideRightPos, true}};
     for (int i = 1; i <= 3; ++i) {
         const StepPlace& p = places[i - 1];
         GameObject* step = ui::Node(guide, "Step" + std::to_string(i), p.pos, kGuideStepSize);
         ImageView* bubble = ui::Picture(step, "Bubble", "ui/guide_bubble", {0, 0}, kGuideStepSize);
         bubble->flipX = p.flip;
         bubble->raycastTarget = false;
-        ui::Label(step, "Text", StringExtensions::Localize("inGame_" + std::to_string(i)), {0, 14}, {480, 170},
-                  50, ui::kInk);
+        ui::Label(step, "Text", StringExtensions::Localize("inGame_" + std::to_string(i)), kGuideTextPos,
+                  kGuideTextSize, kGuideFont, ui::kInk);
         step->SetActive(false);
     }
     guide->AddComponent<Animator>(GuideController());
@@ -133,41 +144,37 @@ ControllerPtr ConfettiController(float delay, float fall, float sway) {
 }
 
 GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
-    GameObject* panel = ui::Node(canvas, "CompletedPanel", {0, 0}, kFullScreen);
     // The dimmer takes every stray tap so nothing behind the panel reacts.
-    ui::Panel(panel, "Dimmer", {0, 0}, kFullScreen, ui::kDim, 0);
-    for (int i = 0; i < 14; ++i) {
-        float x = -880.f + float(i) * 136.f;
-        float y = 560.f + float((i * 37) % 5) * 40.f;
-        ImageView* bit = ui::Picture(panel, "Confetti" + std::to_string(i), "ui/confetti", {x, y}, {110, 110});
+    GameObject* panel = ui::DimmedPanel(canvas, "CompletedPanel");
+    for (int i = 0; i < kConfettiCount; ++i) {
+        float x = kConfettiFirstX + float(i) * kConfettiStep;
+        float y = kConfettiTop + float((i * 37) % 5) * kConfettiTopStep;
+        ImageView* bit = ui::Picture(panel, "Confetti" + std::to_string(i), "ui/confetti", {x, y}, kConfettiSize);
         bit->raycastTarget = false;
         bit->gameObject()->AddComponent<Animator>(
-            ConfettiController(float((i * 53) % 7) * 0.3f, 1250.f, (i % 2 ? 60.f : -60.f)));
+            ConfettiController(float((i * 53) % 7) * 0.3f, kConfettiFall, (i % 2 ? kConfettiSway : -kConfettiSway)));
     }
     GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", kCardPos, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
-    auto* title = ui::Label(card, "Title", StringExtensions::Localize("congrats_title"), {0, -188}, {900, 110}, 84,
-                            Color::Hex(0xFF7A1A));
+    auto* title = ui::Label(card, "Title", StringExtensions::Localize("congrats_title"), kTitlePos, kTitleSize,
+                            kTitleFont, ui::kTangerine);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    title->shadowColor = ui::kGlow;
     ui::Outline(title, ui::Darker(title->color, 0.6f));
 
-    Button* ok = ui::PictureButton(card, "OkButton", "ui/btn_ok", kOkPos, kOkSize);
-    ui::Label(ok->gameObject(), "Label", StringExtensions::Localize("ok"), {0, 6}, {280, 120}, 64, ui::kWhite)->shadow =
-        true;
-    ok->gameObject()->AddComponent<Animator>(ui::PopController());
-    ok->onClick.AddListener([loader, ok] {
+    Button* ok =
+        ui::PillButton(card, "OkButton", "ui/btn_ok", StringExtensions::Localize("ok"), kOkPos, kOkLabel);
+    ok->onClick.Connect({loader, ok}, [loader, ok] {
         ui::Pop(ok);
         loader->ComplatedPanelOK();
         loader->LoadScene("Category");
     });
     Button* home = ui::PictureButton(card, "HomeButton", "ui/btn_home", kPanelHomePos, kPanelHomeSize);
     home->gameObject()->AddComponent<Animator>(ui::PopController());
-    home->onClick.AddListener([loader, home] {
+    home->onClick.Connect({loader, home}, [loader, home] {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
-    ui::ClickSoundOnEnter(ok);
     ui::ClickSoundOnEnter(home);
     ui::MarkBack(home);
     panel->SetActive(false);
@@ -179,7 +186,7 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
 void BuildGameScene() {
     GameObject* canvas = ui::MakeCanvas("ui/bg_game");
     auto* loader = ui::Node(canvas, "SceneLoader")->AddComponent<SceneLoader>();
-    auto* gc = ui::Node(canvas, "GameController", {0, 0}, kFullScreen)->AddComponent<GameController>();
+    auto* gc = ui::Node(canvas, "GameController", {0, 0}, ui::kCanvasSize)->AddComponent<GameController>();
 
     // The photo box: a mask that shows only the middle slot of the sliding
     // row, under a frame that rounds off the photo's edges.
@@ -206,29 +213,29 @@ void BuildGameScene() {
     gc->NextCanvasMask = next.mask;
     gc->NextPhotoZone = next.zone;
 
-    gc->Nupi_Parent = ui::Node(canvas, "Nupi_Parent", {0, 0}, kFullScreen);
+    gc->Nupi_Parent = ui::Node(canvas, "Nupi_Parent", {0, 0}, ui::kCanvasSize);
     gc->NupiZone = ui::Node(canvas, "NupiZone", kNupiZonePos, kNupiZoneSize);
-    gc->Highlight_Template = MakeHighlight;
+    gc->Highlight_Template = spot::MakeHighlight;
     gc->Hint_Template = MakeHint;
     gc->Boy_Category_Template = MakeMascot;
 
-    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", kBackPos, kBackSize);
-    back->onClick.AddListener([loader, back] {
+    Button* back = ui::RoundButton(canvas, "BackButton", "ui/btn_back", kBackPos, kBackSize);
+    back->onClick.Connect({loader, back}, [loader, back] {
         ui::Pop(back);
         loader->LoadScene("Category");
     });
     ui::MarkBack(back);
 
-    Button* prev = RoundButton(canvas, "PrewButton", "ui/btn_prev", kPrevPos, kArrowSize);
-    prev->onClick.AddListener([gc, prev] {
+    Button* prev = ui::RoundButton(canvas, "PrewButton", "ui/btn_prev", kPrevPos, kArrowSize);
+    prev->onClick.Connect({gc, prev}, [gc, prev] {
         ui::Pop(prev);
         gc->PrewButton();
     });
     prev->gameObject()->SetActive(false);
     gc->PrewButton_Button = prev;
 
-    Button* nextB = RoundButton(canvas, "NextButton", "ui/btn_next", kNextPos, kArrowSize);
-    nextB->onClick.AddListener([gc, nextB] {
+    Button* nextB = ui::RoundButton(canvas, "NextButton", "ui/btn_next", kNextPos, kArrowSize);
+    nextB->onClick.Connect({gc, nextB}, [gc, nextB] {
         ui::Pop(nextB);
         gc->NextButton();
     });
@@ -248,7 +255,7 @@ void BuildGameScene() {
     gate->OnRequest = [player = MakeRef(gc)] {
         if (auto* g = player.get()) g->ActivateButton();
     };
-    create->onClick.AddListener([gc, gate, create] {
+    create->onClick.Connect({gc, gate, create}, [gc, gate, create] {
         ui::Pop(create);
         gc->CreateNewButton();
         gate->AskQuestion("Record");

@@ -7,12 +7,8 @@
 #include "kit/UiKit.h"
 #include "player/PlayerNames.h"
 #include "core/Static_Val.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "kit/DestroyBehavior.h"
-#include "player/HighlightCode.h"
-#include "kit/HighlightDeleter.h"
-#include "platform/engine/Pointer.h"
 #include "player/SwapBehaviour.h"
 
 namespace player {
@@ -20,65 +16,22 @@ using namespace vp;
 
 namespace {
 
+// The hint: a ring on the spot and the hands that point at it.
+constexpr Vec2 kHintSize{220, 220};
+constexpr Vec2 kHintTargetSize{200, 200};
+constexpr Vec2 kHintHandSize{190, 190};
+// The mascot and the name tag under its feet.
+constexpr Vec2 kMascotSize{300, 300};
+constexpr Vec2 kNameTagPos{0, -168};
+constexpr Vec2 kNameTagSize{280, 64};
+constexpr Vec2 kNameTagTextPos{0, 2};
+constexpr Vec2 kNameTagTextSize{270, 60};
+constexpr float kNameTagFont = 40;
+
 ImageView* Deco(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, Vec2 size) {
     ImageView* img = ui::Picture(parent, name, tex, pos, size);
     img->raycastTarget = false;
     return img;
-}
-
-// ---------------------------------------------------------------- highlight
-
-ControllerPtr HighlightController() {
-    static ControllerPtr c = [] {
-        auto ctl = std::make_shared<AnimatorController>();
-        ctl->Param("Time", ParamType::Float);
-        ctl->AddState("Idle", 1.6f, true)
-            .Track(AnimProp::Scale, {{0, 0.9f}, {0.8f, 1.12f}, {1.6f, 0.9f}}, "Glow")
-            .Track(AnimProp::Alpha, {{0, 0.7f}, {0.8f, 1}, {1.6f, 0.7f}}, "Glow")
-            .Track(AnimProp::Scale, {{0, 1}, {0.8f, 1.1f}, {1.6f, 1}}, "Core")
-            .Track(AnimProp::Rotation, {{0, -8}, {0.8f, 8}, {1.6f, -8}}, "Core")
-            .Track(AnimProp::Fill, {{0, 1}}, "Ring")
-            .Track(AnimProp::Alpha, {{0, 0.45f}, {0.8f, 0.8f}, {1.6f, 0.45f}}, "Ring")
-            .Track(AnimProp::Scale, {{0, 1}}, "Ring")
-            .Track(AnimProp::Alpha, {{0, 0}}, "Track");
-        ctl->AddState("Play", 0.5f, true)
-            .ParamTrack(AnimProp::Fill, "Time", {{0, 0}, {1, 1}}, "Ring")
-            .Track(AnimProp::Alpha, {{0, 1}}, "Ring")
-            .Track(AnimProp::Scale, {{0, 1.15f}}, "Ring")
-            .Track(AnimProp::Alpha, {{0, 0.55f}}, "Track")
-            .Track(AnimProp::Scale, {{0, 1.15f}}, "Track")
-            .Track(AnimProp::Scale, {{0, 1.25f}, {0.25f, 1.45f}, {0.5f, 1.25f}}, "Glow")
-            .Track(AnimProp::Alpha, {{0, 1}}, "Glow")
-            .Track(AnimProp::Scale, {{0, 1.2f}, {0.25f, 1.34f}, {0.5f, 1.2f}}, "Core")
-            .Track(AnimProp::Rotation, {{0, 0}, {0.5f, 0}}, "Core");
-        ctl->AddState("Pause")
-            .Track(AnimProp::Alpha, {{0, 0}}, "Track")
-            .Track(AnimProp::Fill, {{0, 1}}, "Ring")
-            .Track(AnimProp::Alpha, {{0, 0.9f}}, "Ring")
-            .Track(AnimProp::Scale, {{0, 1}}, "Ring")
-            .Track(AnimProp::Scale, {{0, 1}}, "Glow")
-            .Track(AnimProp::Alpha, {{0, 0.6f}}, "Glow")
-            .Track(AnimProp::Scale, {{0, 1}}, "Core")
-            .Track(AnimProp::Rotation, {{0, 0}}, "Core");
-        ctl->AddState("Explode", 0.6f)
-            .Track(AnimProp::Alpha, {{0, 0}}, "Track")
-            .Track(AnimProp::Active, {{0, 1}}, "Burst")
-            .Track(AnimProp::Scale, {{0, 0.3f}, {0.6f, 1.8f}}, "Burst", Ease::Out)
-            .Track(AnimProp::Alpha, {{0, 1}, {0.35f, 1}, {0.6f, 0}}, "Burst")
-            .Track(AnimProp::Scale, {{0, 1.3f}, {0.2f, 1.9f}, {0.45f, 0}}, "Glow")
-            .Track(AnimProp::Scale, {{0, 1.3f}, {0.15f, 1.6f}, {0.35f, 0}}, "Core")
-            .Track(AnimProp::Scale, {{0, 1.15f}, {0.3f, 1.7f}}, "Ring", Ease::Out)
-            .Track(AnimProp::Alpha, {{0, 1}, {0.3f, 0}}, "Ring")
-            .Behaviour<DestroyBehavior>();
-        ctl->AddState("Gone").Track(AnimProp::Alpha, {{0, 0}});
-        ctl->OnTrigger("Idle", "Play", "Play");
-        ctl->OnTrigger("Pause", "Play", "Play");
-        ctl->OnTrigger("Play", "Pause", "Pause");
-        for (const char* from : {"Idle", "Play", "Pause"}) ctl->OnTrigger(from, "Explode", "Explode");
-        ctl->AfterEnd("Explode", "Gone");
-        return ctl;
-    }();
-    return c;
 }
 
 // ---------------------------------------------------------------- hint
@@ -188,76 +141,15 @@ std::string MascotPicture() {
     return TryLoadBuiltinTexture(path) ? path : "ui/mascot";
 }
 
-// The re-record badge: a press and its release go to the screen that owns
-// the spot, which records while the finger stays down.
-class ReRecordPress : public Component, public PointerHandler {
-public:
-    HighlightCode* spot = nullptr;
-    void OnPointerDown(const PointerData& p) override {
-        if (spot && spot->photoController) spot->photoController->ReRecordDown(*spot, p.pointerId);
-    }
-    void OnPointerUp(const PointerData& p) override {
-        if (spot && spot->photoController) spot->photoController->ReRecordUp(p.pointerId);
-    }
-};
-
 }  // namespace
 
-GameObject* MakeHighlight(GameObject* parent) {
-    GameObject* root = ui::Node(parent, "Highlight", {}, {150, 150});
-    // An invisible disc-sized target: the glow around it must not take taps.
-    auto* hit = root->AddComponent<ImageView>();
-    hit->color = Color{1, 1, 1, 0};
-    Deco(root, "Glow", "ui/highlight_glow", {0, 0}, {250, 250});
-    // An ink ring and a white one round the golden ring: whatever the
-    // picture under a spot, light or dark, one of them stands out from it.
-    Deco(root, "EdgeDark", "ui/highlight_ring", {0, 0}, {196, 196})->color = ui::kInk;
-    Deco(root, "EdgeLight", "ui/highlight_ring", {0, 0}, {184, 184})->color = ui::kWhite;
-    // While a clip plays the ring fills round a paler track.
-    Deco(root, "Track", "ui/highlight_ring", {0, 0}, {170, 170})->gameObject()->alpha = 0;
-    auto* ring = Deco(root, "Ring", "ui/highlight_ring", {0, 0}, {170, 170});
-    ring->fillMethod = FillMethod::Radial360;
-    ring->color = Color::Hex(0xFFC93C);
-    Deco(root, "Core", "ui/highlight_core", {0, 0}, {112, 112});
-
-    GameObject* burst = ui::Node(root, "Burst", {0, 0}, {300, 300});
-    for (int i = 0; i < 8; ++i) {
-        float a = float(i) * 3.14159265f / 4.f;
-        Deco(burst, "Star" + std::to_string(i), "ui/burst_star", {std::cos(a) * 95, std::sin(a) * 95}, {70, 70});
-    }
-    for (int i = 0; i < 6; ++i) {
-        float a = (float(i) + 0.5f) * 3.14159265f / 3.f;
-        Deco(burst, "Sparkle" + std::to_string(i), "ui/sparkle", {std::cos(a) * 140, std::sin(a) * 140}, {48, 48});
-    }
-    burst->SetActive(false);
-
-    auto* del = ui::PictureButton(root, "DeleteButton", "ui/btn_close", {62, 62}, {72, 72});
-    del->gameObject()->SetActive(false);
-    // The recorder's: hold it to record the spot again.
-    GameObject* again = ui::Picture(root, "ReRecordButton", "ui/btn_rerecord", {-62, 62}, {72, 72})->gameObject();
-    again->SetActive(false);
-
-    auto* button = root->AddComponent<Button>();
-    auto* anim = root->AddComponent<Animator>(HighlightController());
-    auto* h = root->AddComponent<HighlightCode>();
-    h->animator = anim;
-    h->DeleteButton = del->gameObject();
-    h->ReRecordButton = again;
-    again->AddComponent<ReRecordPress>()->spot = h;
-    button->onClick.AddListener([h] { h->Listen(); });
-    button->onPointerDown.AddListener([h](const PointerData& p) { h->OnPointerDown(p); });
-    button->onPointerUp.AddListener([h](const PointerData& p) { h->OnPointerUp(p); });
-    del->onClick.AddListener([h] { h->DeleteThis(); });
-    return root;
-}
-
 GameObject* MakeHint(GameObject* parent) {
-    GameObject* root = ui::Node(parent, "Hint", {}, {220, 220});
-    auto* target = Deco(root, "Target", "ui/highlight_ring", {0, 0}, {200, 200});
+    GameObject* root = ui::Node(parent, "Hint", {}, kHintSize);
+    auto* target = Deco(root, "Target", "ui/highlight_ring", {0, 0}, kHintTargetSize);
     target->color = Color::Hex(0xFF7A59);
     for (int r = 1; r <= 4; ++r) {
         const HandPose& h = kHands[r - 1];
-        ImageView* hand = Deco(root, "Hand" + std::to_string(r), "ui/hint_hand", h.pos, {190, 190});
+        ImageView* hand = Deco(root, "Hand" + std::to_string(r), "ui/hint_hand", h.pos, kHintHandSize);
         hand->flipX = h.flipX;
         hand->gameObject()->rotation = h.rotation;
         hand->gameObject()->SetActive(false);
@@ -267,21 +159,22 @@ GameObject* MakeHint(GameObject* parent) {
 }
 
 GameObject* MakeMascot(GameObject* parent) {
-    GameObject* root = ui::Node(parent, "Nupi", {0, 0}, {300, 300});
-    GameObject* body = ui::Node(root, "Body", {0, 0}, {300, 300});
+    GameObject* root = ui::Node(parent, "Nupi", {0, 0}, kMascotSize);
+    GameObject* body = ui::Node(root, "Body", {0, 0}, kMascotSize);
     std::string pic = MascotPicture();
-    ui::Picture(body, "IdleFace", pic, {0, 0}, {300, 300});
+    ui::Picture(body, "IdleFace", pic, {0, 0}, kMascotSize);
     // Only the plain mascot has a talking face; the others bob with their own
     // picture while talking (the talk state hides the idle face).
-    auto* talk = ui::Picture(body, "TalkFace", pic == "ui/mascot" ? "ui/mascot_talk" : pic, {0, 0}, {300, 300});
+    auto* talk = ui::Picture(body, "TalkFace", pic == "ui/mascot" ? "ui/mascot_talk" : pic, {0, 0}, kMascotSize);
     talk->gameObject()->SetActive(false);
     // Under the mascot's feet, not over them.
-    GameObject* tag = ui::Node(root, names::kNameTag, {0, -168}, {280, 64});
+    GameObject* tag = ui::Node(root, names::kNameTag, kNameTagPos, kNameTagSize);
     auto* pill = tag->AddComponent<ImageView>();
-    pill->color = Color::Hex(0xFF9F1C);
-    pill->cornerRadius = 32;
+    pill->color = ui::kOrange;
+    pill->cornerRadius = kNameTagSize.y / 2;
     pill->raycastTarget = false;
-    auto* label = ui::Label(tag, names::kNameTagText, "", {0, 2}, {270, 60}, 40, ui::kWhite);
+    auto* label =
+        ui::Label(tag, names::kNameTagText, "", kNameTagTextPos, kNameTagTextSize, kNameTagFont, ui::kWhite);
     label->shadow = true;
     tag->SetActive(false);
     root->AddComponent<Button>();

@@ -7,25 +7,23 @@
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "platform/engine/Graphic.h"
-#include "player/PlayerTemplates.h"
 #include "recorder/AudioController.h"
 #include "recorder/PhotoController.h"
+#include "recorder/RecordLayout.h"
 #include "recorder/RecordTemplates.h"
 #include "recorder/RecorderScenes.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
 #include "sources/DeviceCameraController.h"
 #include "sources/MediaPicker.h"
+#include "spot/SpotTemplate.h"
 
 namespace recorder {
 using namespace vp;
 
 namespace {
 
-constexpr Vec2 kBrowsePos{0, -455};
-constexpr Vec2 kBrowseSize{700, 110};
-constexpr Vec2 kNoticePos{0, 292};
-constexpr Vec2 kNoticeSize{1400, 84};
+using namespace layout;
 
 // Press and release on the photo: the recording's begin and end.
 class PressArea : public Component, public PointerHandler {
@@ -39,13 +37,6 @@ public:
     }
 };
 
-Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
-    Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
-}
-
 Text* ShadowLabel(GameObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
                   float fontSize, Color color = ui::kWhite) {
     Text* t = ui::Label(parent, name, StringExtensions::Localize(key), pos, size, fontSize, color);
@@ -53,22 +44,27 @@ Text* ShadowLabel(GameObject* parent, const std::string& name, const std::string
     return t;
 }
 
-GameObject* Dimmed(GameObject* canvas, const std::string& name) {
-    GameObject* panel = ui::Node(canvas, name, {0, 0}, {1920, 1080});
-    // The dimmer takes every tap, so nothing behind the panel reacts.
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    return panel;
+// A notice, hidden; its line is the child "Text".
+Text* Notice(GameObject* parent, const std::string& name, const std::string& key, const NoticeLayout& at) {
+    GameObject* notice = ui::Panel(parent, name, at.pos, at.size, at.color, at.radius)->gameObject();
+    notice->GetComponent<ImageView>()->raycastTarget = false;
+    Text* text = ShadowLabel(notice, "Text", key, kPlateLabelPos, at.labelSize, at.fontSize);
+    notice->SetActive(false);
+    return text;
 }
+
 
 // One source: the mascot with its thing, its label on a pill, the whole a button.
 GameObject* SourceMascot(GameObject* parent, const std::string& name, const std::string& art, const std::string& key,
                          Vec2 pos, float phase) {
-    GameObject* root = ui::Node(parent, name, pos, {520, 560});
-    GameObject* body = ui::Node(root, "Body", {0, 40}, {480, 480});
-    ui::Picture(body, "Mascot", art, {0, 0}, {480, 480})->raycastTarget = false;
-    GameObject* pill = ui::Panel(root, "Pill", {0, -250}, {360, 100}, ui::kOrange, 50)->gameObject();
+    GameObject* root = ui::Node(parent, name, pos, choice::kMascotSize);
+    GameObject* body = ui::Node(root, "Body", choice::kBodyPos, choice::kBodySize);
+    ui::Picture(body, "Mascot", art, {0, 0}, choice::kBodySize)->raycastTarget = false;
+    GameObject* pill =
+        ui::Panel(root, "Pill", choice::kPillPos, choice::kPillSize, ui::kOrange, choice::kPillSize.y / 2)
+            ->gameObject();
     pill->GetComponent<ImageView>()->raycastTarget = false;
-    ShadowLabel(pill, "Label", key, {0, 2}, {340, 96}, 58);
+    ShadowLabel(pill, "Label", key, kPlateLabelPos, choice::kPillLabelSize, choice::kPillFont);
     auto* hit = root->AddComponent<ImageView>();
     hit->color = Color{1, 1, 1, 0};
     root->AddComponent<Button>();
@@ -77,70 +73,72 @@ GameObject* SourceMascot(GameObject* parent, const std::string& name, const std:
 }
 
 GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
-    GameObject* close = ui::Node(canvas, "Close", {0, 0}, {1920, 1080});
-    Text* title = ui::Label(close, "Title", StringExtensions::Localize("record_title"), {0, 400}, {1400, 130}, 92,
-                            ui::kInk);
+    GameObject* close = ui::Node(canvas, "Close", {0, 0}, ui::kCanvasSize);
+    Text* title = ui::Label(close, "Title", StringExtensions::Localize("record_title"), choice::kTitlePos,
+                            choice::kTitleSize, choice::kTitleFont, ui::kInk);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
-    GameObject* gallery = SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", {-380, -40}, 1);
-    GameObject* camera = SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", {380, -40}, -1);
+    title->shadowColor = ui::kGlow;
+    GameObject* gallery =
+        SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", choice::kGalleryPos, 1);
+    GameObject* camera =
+        SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", choice::kCameraPos, -1);
     // SourceMascot gives each its button.
     if (auto* b = gallery->GetComponent<Button>()) {
-        b->onClick.AddListener([mp] { mp->OnPressShowPicker(); });
+        b->onClick.Connect(mp, [mp] { mp->OnPressShowPicker(); });
         ui::ClickSoundOnEnter(b);
     }
     if (auto* b = camera->GetComponent<Button>()) {
-        b->onClick.AddListener([mp] { mp->OnPressShowCapture(); });
+        b->onClick.Connect(mp, [mp] { mp->OnPressShowCapture(); });
         ui::ClickSoundOnEnter(b);
     }
     mp->Gallery_Nupi = gallery;
     mp->Camera_Nupi = camera;
 
     // Beside the desktop's chooser, the app's own browser of the family's folders.
-    ImageView* pill = ui::Panel(close, "BrowseButton", kBrowsePos, kBrowseSize, Color::Hex(0x4DA3FF), 55);
+    ImageView* pill =
+        ui::Panel(close, "BrowseButton", choice::kBrowsePos, choice::kBrowseSize, ui::kSky, choice::kBrowseSize.y / 2);
     auto* browse = pill->gameObject()->AddComponent<Button>();
     pill->gameObject()->AddComponent<Animator>(ui::PopController());
-    ShadowLabel(pill->gameObject(), "Label", "source_browse", {0, 2}, {kBrowseSize.x - 40, kBrowseSize.y - 10}, 50);
+    ShadowLabel(pill->gameObject(), "Label", "source_browse", kPlateLabelPos, choice::kBrowseLabelSize,
+                choice::kBrowseFont);
     ui::ClickSoundOnEnter(browse);
-    browse->onClick.AddListener([mp, browse] {
+    browse->onClick.Connect({mp, browse}, [mp, browse] {
         ui::Pop(browse);
         mp->OnPressBrowse();
     });
     mp->BrowseButton = pill->gameObject();
 
-    GameObject* notice = ui::Panel(close, "SourceNotice", kNoticePos, kNoticeSize, Color::Hex(0xFF6B6B, 0.95f), 45)
-                             ->gameObject();
-    notice->GetComponent<ImageView>()->raycastTarget = false;
-    mp->NoticeText = ShadowLabel(notice, "Text", "notice_no_camera", {0, 2}, {kNoticeSize.x - 40, kNoticeSize.y - 8}, 42);
-    notice->SetActive(false);
-    mp->Notice = notice;
+    mp->NoticeText = Notice(close, "SourceNotice", "notice_no_camera", choice::kNotice);
+    mp->Notice = mp->NoticeText->gameObject()->parent();
     return close;
 }
 
 GameObject* MakeLoadingPanel(GameObject* canvas, const std::string& name, const std::string& key) {
-    GameObject* panel = Dimmed(canvas, name);
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {760, 500})->gameObject();
+    GameObject* panel = ui::DimmedPanel(canvas, name);
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, loading::kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.3f));
-    auto* spin = ui::Picture(card, "Spinner", "ui/highlight_ring", {0, 60}, {190, 190});
+    auto* spin = ui::Picture(card, "Spinner", "ui/highlight_ring", loading::kSpinnerPos, loading::kSpinnerSize);
     spin->fillMethod = FillMethod::Radial360;
     spin->fillAmount = 0.7f;
-    spin->color = Color::Hex(0x4DA3FF);
+    spin->color = ui::kSky;
     spin->gameObject()->AddComponent<Animator>(SpinController());
-    ui::Label(card, "Text", StringExtensions::Localize(key), {0, -130}, {680, 110}, 54, ui::kInk);
+    ui::Label(card, "Text", StringExtensions::Localize(key), loading::kTextPos, loading::kTextSize, loading::kTextFont,
+              ui::kInk);
     panel->SetActive(false);
     return panel;
 }
 
 GameObject* MakeSavingPanel(GameObject* canvas, PhotoController* pc) {
-    GameObject* panel = Dimmed(canvas, "SavingPanel");
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {900, 590})->gameObject();
+    GameObject* panel = ui::DimmedPanel(canvas, "SavingPanel");
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, saving::kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    GameObject* mascot = ui::Node(card, "MascotRoot", {0, 95}, {300, 300});
-    mascot->AddComponent<Animator>(ui::FloatController(12, 1.2f));
-    ui::Picture(mascot, "Mascot", "ui/mascot_happy", {0, 0}, {300, 300})->raycastTarget = false;
-    pc->SaveMessage = ui::Label(card, "Text", StringExtensions::Localize("saving"), {0, -105}, {800, 90}, 56, ui::kInk);
-    ui::Panel(card, "Track", {0, -200}, {620, 44}, Color::Hex(0xDDEBF8), 22);
-    GameObject* barRoot = ui::Node(card, "Bar", {0, -200}, {620, 44});
+    GameObject* mascot = ui::Node(card, "MascotRoot", saving::kMascotPos, saving::kMascotSize);
+    mascot->AddComponent<Animator>(ui::FloatController(saving::kMascotFloat, 1.2f));
+    ui::Picture(mascot, "Mascot", "ui/mascot_happy", {0, 0}, saving::kMascotSize)->raycastTarget = false;
+    pc->SaveMessage = ui::Label(card, "Text", StringExtensions::Localize("saving"), saving::kTextPos, saving::kTextSize,
+                                saving::kTextFont, ui::kInk);
+    ui::Panel(card, "Track", saving::kBarPos, saving::kBarSize, Color::Hex(0xDDEBF8), saving::kBarSize.y / 2);
+    GameObject* barRoot = ui::Node(card, "Bar", saving::kBarPos, saving::kBarSize);
     auto* bar = barRoot->AddComponent<ImageView>(LoadBuiltinTexture("ui/progress_fill"));
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
@@ -150,44 +148,46 @@ GameObject* MakeSavingPanel(GameObject* canvas, PhotoController* pc) {
 }
 
 GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
-    GameObject* panel = Dimmed(canvas, "DonePanel");
-    for (int i = 0; i < 12; ++i) {
-        float x = -860.f + float(i) * 156.f;
-        ImageView* bit = ui::Picture(panel, "Confetti" + std::to_string(i), "ui/confetti", {x, 600.f}, {110, 110});
+    GameObject* panel = ui::DimmedPanel(canvas, "DonePanel");
+    for (int i = 0; i < done::kConfettiCount; ++i) {
+        float x = done::kConfettiFirstX + float(i) * done::kConfettiStep;
+        ImageView* bit = ui::Picture(panel, "Confetti" + std::to_string(i), "ui/confetti", {x, done::kConfettiTop},
+                                     done::kConfettiSize);
         bit->raycastTarget = false;
         auto ctl = std::make_shared<AnimatorController>();
         float delay = float((i * 53) % 7) * 0.25f;
         ctl->AddState("Fall", 3.2f, true)
-            .Track(AnimProp::PosY, {{0, 0}, {delay, 0}, {3.2f, -1250}}, {}, Ease::Linear)
+            .Track(AnimProp::PosY, {{0, 0}, {delay, 0}, {3.2f, done::kConfettiFall}}, {}, Ease::Linear)
             .Track(AnimProp::Rotation, {{0, 0}, {3.2f, i % 2 ? 360.f : -360.f}}, {}, Ease::Linear)
             .Track(AnimProp::Alpha, {{0, 0}, {delay + 0.2f, 1}, {2.8f, 1}, {3.2f, 0}});
         bit->gameObject()->AddComponent<Animator>(ctl);
     }
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", {0, 20}, {1100, 720})->gameObject();
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", done::kCardPos, done::kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
     // The card's art scatters confetti right up to the title: a plate of
     // the card's white keeps every letter clear of it.
-    ui::Panel(card, "TitlePlate", {0, -182}, {860, 116}, Color::Hex(0xFFFFFF), 58)->raycastTarget = false;
-    Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), {0, -182}, {700, 100}, 66,
-                            Color::Hex(0xFF7A1A));
+    ui::Panel(card, "TitlePlate", done::kTitlePos, done::kTitlePlateSize, ui::kWhite, done::kTitlePlateSize.y / 2)
+        ->raycastTarget = false;
+    Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), done::kTitlePos, done::kTitleSize,
+                            done::kTitleFont, ui::kTangerine);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    title->shadowColor = ui::kGlow;
 
-    Button* play = RoundButton(card, "DonePlayButton", "ui/btn_play", {170, -340}, 190);
+    Button* play = ui::RoundButton(card, "DonePlayButton", "ui/btn_play", done::kPlayPos, done::kPlaySize);
     ButtonCode* playCode = ui::PlaySoundOnEnter(play);
-    play->onClick.AddListener([play, playCode] {
+    play->onClick.Connect({play, playCode}, [play, playCode] {
         ui::Pop(play);
         playCode->DonePanelPlayButton();
     });
-    Button* again = RoundButton(card, "DoneNewButton", "ui/btn_create_new", {-170, -340}, 170);
+    Button* again = ui::RoundButton(card, "DoneNewButton", "ui/btn_create_new", done::kNewPos, done::kNewSize);
     ButtonCode* againCode = ui::ClickSoundOnEnter(again);
-    again->onClick.AddListener([again, againCode] {
+    again->onClick.Connect({again, againCode}, [again, againCode] {
         ui::Pop(again);
         againCode->DonePanelAddNewButton();
         World::Get().LoadScene("Record");
     });
-    Button* home = RoundButton(card, "DoneHomeButton", "ui/btn_home", {-430, -340}, 130);
-    home->onClick.AddListener([loader, home] {
+    Button* home = ui::RoundButton(card, "DoneHomeButton", "ui/btn_home", done::kHomePos, done::kHomeSize);
+    home->onClick.Connect({loader, home}, [loader, home] {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
@@ -198,65 +198,62 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
 
 // "Discard this photo?" before a way off the screen throws unsaved clips away.
 GameObject* MakeDiscardPanel(GameObject* canvas, PhotoController* pc) {
-    GameObject* panel = Dimmed(canvas, "DiscardPanel");
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1000, 655})->gameObject();
+    GameObject* panel = ui::DimmedPanel(canvas, "DiscardPanel");
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, discard::kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    GameObject* mascot = ui::Node(card, "MascotRoot", {0, 130}, {250, 250});
-    mascot->AddComponent<Animator>(ui::FloatController(10, 1.6f));
-    ui::Picture(mascot, "Mascot", "ui/mascot_talk", {0, 0}, {250, 250})->raycastTarget = false;
-    ui::Picture(card, "Trash", "ui/btn_delete", {170, 200}, {100, 100})->raycastTarget = false;
-    ui::Label(card, "Question", StringExtensions::Localize("discard_question"), {0, -40}, {880, 90}, 62, ui::kInk);
-    ui::Label(card, "Text", StringExtensions::Localize("discard_text"), {0, -110}, {880, 60}, 40,
-              Color::Hex(0x6A5C8F), false);
-    Button* yes = ui::PictureButton(card, "DiscardYes", "ui/btn_cancel", {180, -222}, {300, 138});
-    ui::Label(yes->gameObject(), "Label", StringExtensions::Localize("discard_yes"), {0, 6}, {280, 120}, 52,
-              ui::kWhite)
-        ->shadow = true;
-    yes->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(yes);
-    yes->onClick.AddListener([pc, yes] {
+    GameObject* mascot = ui::Node(card, "MascotRoot", discard::kMascotPos, discard::kMascotSize);
+    mascot->AddComponent<Animator>(ui::FloatController(discard::kMascotFloat, 1.6f));
+    ui::Picture(mascot, "Mascot", "ui/mascot_talk", {0, 0}, discard::kMascotSize)->raycastTarget = false;
+    ui::Picture(card, "Trash", "ui/btn_delete", discard::kTrashPos, discard::kTrashSize)->raycastTarget = false;
+    ui::Label(card, "Question", StringExtensions::Localize("discard_question"), discard::kQuestionPos,
+              discard::kQuestionSize, discard::kQuestionFont, ui::kInk);
+    ui::Label(card, "Text", StringExtensions::Localize("discard_text"), discard::kTextPos, discard::kTextSize,
+              discard::kTextFont, ui::kMutedInk, false);
+    Button* yes = ui::PillButton(card, "DiscardYes", "ui/btn_cancel", StringExtensions::Localize("discard_yes"),
+                                 discard::kYesPos, discard::kAnswerLabel);
+    yes->onClick.Connect({pc, yes}, [pc, yes] {
         ui::Pop(yes);
         pc->ConfirmDiscard();
     });
-    Button* no = ui::PictureButton(card, "DiscardNo", "ui/btn_ok", {-180, -222}, {300, 138});
-    ui::Label(no->gameObject(), "Label", StringExtensions::Localize("discard_no"), {0, 6}, {280, 120}, 52,
-              ui::kWhite)
-        ->shadow = true;
-    no->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(no);
-    no->onClick.AddListener([pc] { pc->KeepEditing(); });
+    Button* no = ui::PillButton(card, "DiscardNo", "ui/btn_ok", StringExtensions::Localize("discard_no"),
+                                discard::kNoPos, discard::kAnswerLabel);
+    no->onClick.Connect(pc, [pc] { pc->KeepEditing(); });
     ui::MarkBack(no);
     panel->SetActive(false);
     return panel;
 }
 
 GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
-    GameObject* panel = ui::Node(canvas, "CameraPanel", {0, 0}, {1920, 1080});
-    ui::Panel(panel, "Backdrop", {0, 0}, {1920, 1080}, Color::Hex(0x231B3A), 0);
-    ImageView* frame = ui::Panel(panel, "PreviewBox", {-90, 0}, {1420, 800}, Color::Hex(0x000000), 36);
+    GameObject* panel = ui::Node(canvas, "CameraPanel", {0, 0}, ui::kCanvasSize);
+    ui::Panel(panel, "Backdrop", {0, 0}, ui::kCanvasSize, Color::Hex(0x231B3A), 0);
+    ImageView* frame = ui::Panel(panel, "PreviewBox", camera::kPreviewPos, camera::kPreviewBoxSize,
+                                 Color::Hex(0x000000), camera::kPreviewRadius);
     frame->gameObject()->AddComponent<RectMask>();
-    GameObject* previewObj = ui::Node(frame->gameObject(), "CameraPreview", {0, 0}, {1420, 799});
+    GameObject* previewObj = ui::Node(frame->gameObject(), "CameraPreview", {0, 0}, camera::kPreviewSize);
     auto* preview = previewObj->AddComponent<ImageView>();
     preview->raycastTarget = false;
-    ui::Picture(panel, "PreviewFrame", "ui/photo_frame", {-90, 0}, {1474, 852})->raycastTarget = false;
+    ui::Picture(panel, "PreviewFrame", "ui/photo_frame", camera::kPreviewPos, camera::kFrameSize)->raycastTarget =
+        false;
 
     auto* cam = panel->AddComponent<DeviceCameraController>();
     cam->PhotoZone = preview;
-    cam->PreviewBox = {1420, 799};
-    Button* shoot = RoundButton(panel, "Capture_Button", "ui/btn_capture", {790, -40}, 230);
-    shoot->onClick.AddListener([cam, shoot] {
+    cam->PreviewBox = camera::kPreviewSize;
+    Button* shoot =
+        ui::RoundButton(panel, "Capture_Button", "ui/btn_capture", camera::kCapturePos, camera::kCaptureSize);
+    shoot->onClick.Connect({cam, shoot}, [cam, shoot] {
         ui::Pop(shoot);
         if (auto* s = SoundController::Instance()) s->CameraClick();
         cam->CaptureButton();
     });
-    Button* flip = RoundButton(panel, "ChangeCamera_Button", "ui/btn_switch_camera", {790, -330}, 160);
-    flip->onClick.AddListener([cam, flip] {
+    Button* flip =
+        ui::RoundButton(panel, "ChangeCamera_Button", "ui/btn_switch_camera", camera::kSwitchPos, camera::kSwitchSize);
+    flip->onClick.Connect({cam, flip}, [cam, flip] {
         ui::Pop(flip);
         cam->ChangeCameraButton();
     });
-    Button* close = RoundButton(panel, "CameraClose", "ui/btn_close", {800, 420}, 120);
+    Button* close = ui::RoundButton(panel, "CameraClose", "ui/btn_close", camera::kClosePos, camera::kCloseSize);
     ui::MarkBack(close);
-    close->onClick.AddListener([cam, panel] {
+    close->onClick.Connect({cam, panel}, [cam, panel] {
         if (cam->WebCam) cam->WebCam->Stop();
         cam->WebCam.reset();
         cam->CameraAvailable = false;
@@ -294,55 +291,43 @@ void BuildRecordScene() {
 
     // The recording view: the photo box has the player's size and centre,
     // so a spot recorded here plays at the same place of the picture.
-    GameObject* open = ui::Node(canvas, "Open", {0, 0}, {1920, 1080});
-    GameObject* pcObj = ui::Node(open, "PhotoController", {0, 0}, {1920, 1080});
+    GameObject* open = ui::Node(canvas, "Open", {0, 0}, ui::kCanvasSize);
+    GameObject* pcObj = ui::Node(open, "PhotoController", {0, 0}, ui::kCanvasSize);
     auto* pc = pcObj->AddComponent<PhotoController>();
-    ImageView* box = ui::Panel(pcObj, "PhotoBox", {0, 0}, {player::kBoxWidth, player::kBoxHeight}, ui::kCream, 0);
+    ImageView* box = ui::Panel(pcObj, "PhotoBox", {0, 0}, kBoxSize, ui::kCream, 0);
     box->raycastTarget = false;
     box->gameObject()->AddComponent<RectMask>();
-    ImageView* shadow = ui::Panel(box->gameObject(), "Canvas", {0, 0}, {player::kBoxWidth, player::kBoxHeight},
-                                  Color::Hex(0x3B2F5C, 0.25f), 0);
+    ImageView* shadow = ui::Panel(box->gameObject(), "Canvas", {0, 0}, kBoxSize, spot::kBoxShade, 0);
     shadow->raycastTarget = false;
     shadow->enabled = false;
-    ImageView* mat = ui::Panel(box->gameObject(), "CanvasMask", {0, 0}, {player::kBoxWidth, player::kBoxHeight},
-                               ui::kCream, 0);
+    ImageView* mat = ui::Panel(box->gameObject(), "CanvasMask", {0, 0}, kBoxSize, ui::kCream, 0);
     mat->raycastTarget = false;
-    GameObject* zoneObj = ui::Node(box->gameObject(), "PhotoZone", {0, 0}, {player::kBoxWidth, player::kBoxHeight});
+    GameObject* zoneObj = ui::Node(box->gameObject(), "PhotoZone", {0, 0}, kBoxSize);
     auto* zone = zoneObj->AddComponent<ImageView>();
     zoneObj->AddComponent<PressArea>()->controller = pc;
-    ui::Picture(pcObj, "PhotoFrame", "ui/photo_frame", {0, 0}, {1660, 960})->raycastTarget = false;
+    ui::Picture(pcObj, "PhotoFrame", "ui/photo_frame", {0, 0}, view::kFrameSize)->raycastTarget = false;
     pc->HintHand = MakeHintHand(pcObj);
-    GameObject* micNotice = ui::Panel(pcObj, "MicNotice", {0, 395}, {820, 96}, Color::Hex(0xFF6B6B, 0.95f), 48)
-                                ->gameObject();
-    micNotice->GetComponent<ImageView>()->raycastTarget = false;
-    ShadowLabel(micNotice, "Text", "no_mic", {0, 2}, {800, 90}, 46);
-    micNotice->SetActive(false);
-    pc->MicNotice = micNotice;
-    GameObject* editHint = ui::Panel(pcObj, "EditHint", {0, -395}, {1240, 80}, Color::Hex(0x9B7BEA, 0.95f), 40)
-                               ->gameObject();
-    editHint->GetComponent<ImageView>()->raycastTarget = false;
-    ShadowLabel(editHint, "Text", "edit_hint", {0, 2}, {1220, 76}, 36);
-    editHint->SetActive(false);
-    pc->EditHint = editHint;
+    pc->MicNotice = Notice(pcObj, "MicNotice", "no_mic", view::kMicNotice)->gameObject()->parent();
+    pc->EditHint = Notice(pcObj, "EditHint", "edit_hint", view::kEditHint)->gameObject()->parent();
     pc->PhotoZone = zone;
     pc->Circle_Template = MakeCircle;
-    pc->Highlight_Template = player::MakeHighlight;
+    pc->Highlight_Template = spot::MakeHighlight;
 
-    Button* turn = RoundButton(open, "TurnButton", "ui/btn_turn", {862, 130}, 160);
-    turn->onClick.AddListener([mp, turn] {
+    Button* turn = ui::RoundButton(open, "TurnButton", "ui/btn_turn", view::kTurnPos, view::kTurnSize);
+    turn->onClick.Connect({mp, turn}, [mp, turn] {
         ui::Pop(turn);
         mp->TurnPhoto();
     });
-    Button* save = ui::PictureButton(open, "SaveButton", "ui/btn_save", {855, -330}, {200, 200});
+    Button* save = ui::PictureButton(open, "SaveButton", "ui/btn_save", view::kSavePos, view::kSaveSize);
     save->gameObject()->AddComponent<Animator>(ui::PulseController(0.06f, 1.3f));
     ui::ClickSoundOnEnter(save);
-    save->onClick.AddListener([pc, save] {
+    save->onClick.Connect({pc, save}, [pc, save] {
         ui::Pop(save);
         pc->SaveImage();
     });
-    Button* cancel = RoundButton(open, "CancelButton", "ui/btn_close", {862, 405}, 120);
+    Button* cancel = ui::RoundButton(open, "CancelButton", "ui/btn_close", view::kCancelPos, view::kCancelSize);
     ButtonCode* cancelCode = ui::ClickSoundOnEnter(cancel);
-    cancel->onClick.AddListener([mp, pc, cancel, cancelCode] {
+    cancel->onClick.Connect({mp, pc, cancel, cancelCode}, [mp, pc, cancel, cancelCode] {
         ui::Pop(cancel);
         pc->LeaveOrAsk([mp, pc, cancelCode] {
             cancelCode->CancelRecordButton();
@@ -360,12 +345,7 @@ void BuildRecordScene() {
     ui::MarkBack(cancel);
     pc->TurnButton = turn;
     pc->SaveButton = save;
-    GameObject* failed = ui::Panel(open, "SaveFailedNotice", {0, -395}, {1180, 100}, Color::Hex(0xFF6B6B, 0.95f), 50)
-                             ->gameObject();
-    failed->GetComponent<ImageView>()->raycastTarget = false;
-    ShadowLabel(failed, "Text", "save_failed", {0, 2}, {1150, 92}, 44);
-    failed->SetActive(false);
-    pc->SaveFailedNotice = failed;
+    pc->SaveFailedNotice = Notice(open, "SaveFailedNotice", "save_failed", view::kSaveFailed)->gameObject()->parent();
     open->SetActive(false);
 
     mp->PhotoZone = zone;
@@ -376,9 +356,9 @@ void BuildRecordScene() {
 
     // Home (to the main menu) and back (to the own category, when the
     // recorder was reached from there), top left over both views.
-    Button* home = RoundButton(canvas, "HomeButton", "ui/btn_home", {-862, 440}, 130);
+    Button* home = ui::RoundButton(canvas, "HomeButton", "ui/btn_home", view::kHomePos, view::kNavSize);
     ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
-    home->onClick.AddListener([loader, pc, home, homeCode] {
+    home->onClick.Connect({loader, pc, home, homeCode}, [loader, pc, home, homeCode] {
         ui::Pop(home);
         pc->LeaveOrAsk([loader, homeCode] {
             homeCode->HomeRecordButton();
@@ -387,11 +367,11 @@ void BuildRecordScene() {
         });
     });
     ui::MarkBack(home);
-    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", {-862, 290}, 130);
+    Button* back = ui::RoundButton(canvas, "BackButton", "ui/btn_back", view::kBackPos, view::kNavSize);
     ui::MarkBack(back);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();
-    back->onClick.AddListener([hide, pc, back] {
+    back->onClick.Connect({hide, pc, back}, [hide, pc, back] {
         ui::Pop(back);
         pc->LeaveOrAsk([hide, pc] {
             // Back to "My photos" from an edit; from elsewhere, the own category.

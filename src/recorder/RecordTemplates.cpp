@@ -84,28 +84,52 @@ ControllerPtr TrashController() {
     return c;
 }
 
+namespace {
+// The recording circle: a voice halo just outside the glow, the progress
+// ring on its track inside it, and the microphone that turns into the
+// trash can at the centre.
+constexpr Vec2 kCircleSize{300, 300};
+constexpr Vec2 kVoiceSize{310, 310};
+constexpr Vec2 kProgressSize{250, 250};
+constexpr Vec2 kTrashSize{150, 150};
+constexpr Vec2 kMicSize{120, 120};
+constexpr Vec2 kLidPos{0, 50};
+constexpr Vec2 kLidSize{150, 60};
+// The first photo's hint: a ring, the hand pointing at it, the bubble above.
+constexpr Vec2 kHintPos{0, -40};
+constexpr Vec2 kHintSize{420, 420};
+constexpr Vec2 kHintRingSize{200, 200};
+constexpr Vec2 kHintHandPos{-72, -76};
+constexpr Vec2 kHintHandSize{220, 220};
+constexpr Vec2 kBubblePos{0, 190};
+constexpr Vec2 kBubbleSize{520, 200};
+constexpr Vec2 kBubbleTextPos{0, 14};
+constexpr Vec2 kBubbleTextSize{470, 130};
+constexpr float kBubbleFont = 46;
+}  // namespace
+
 GameObject* MakeCircle(GameObject* parent) {
-    GameObject* root = ui::Node(parent, "Circle", {}, {300, 300});
-    GameObject* ring = ui::Node(root, "Ring", {0, 0}, {300, 300});
-    auto* voice = ui::Picture(ring, "Voice", "ui/highlight_ring", {0, 0}, {310, 310});
+    GameObject* root = ui::Node(parent, "Circle", {}, kCircleSize);
+    GameObject* ring = ui::Node(root, "Ring", {0, 0}, kCircleSize);
+    auto* voice = ui::Picture(ring, "Voice", "ui/highlight_ring", {0, 0}, kVoiceSize);
     voice->raycastTarget = false;
     voice->color = Color::Hex(0xFF8FB1);
     voice->gameObject()->alpha = 0;
-    ui::Picture(ring, "Glow", "ui/rec_circle", {0, 0}, {300, 300})->raycastTarget = false;
-    auto* track = ui::Picture(ring, "Track", "ui/highlight_ring", {0, 0}, {250, 250});
+    ui::Picture(ring, "Glow", "ui/rec_circle", {0, 0}, kCircleSize)->raycastTarget = false;
+    auto* track = ui::Picture(ring, "Track", "ui/highlight_ring", {0, 0}, kProgressSize);
     track->raycastTarget = false;
     track->color = Color::Hex(0xFFFFFF, 0.35f);
-    auto* progress = ui::Picture(ring, "Progress", "ui/highlight_ring", {0, 0}, {250, 250});
+    auto* progress = ui::Picture(ring, "Progress", "ui/highlight_ring", {0, 0}, kProgressSize);
     progress->raycastTarget = false;
     progress->fillMethod = FillMethod::Radial360;
     progress->color = Color::Hex(0xFFD23F);
     // Second child of the circle: the trash can, with the microphone that
     // it covers as it opens.
-    GameObject* trash = ui::Node(root, "Trash", {0, 0}, {150, 150});
-    ui::Picture(trash, "Mic", "ui/rec_mic", {0, 0}, {120, 120})->raycastTarget = false;
-    GameObject* bin = ui::Node(trash, "Bin", {0, 0}, {150, 150});
-    ui::Picture(bin, "Can", "ui/trash_can", {0, 0}, {150, 150})->raycastTarget = false;
-    ui::Picture(bin, "Lid", "ui/trash_lid", {0, 50}, {150, 60})->raycastTarget = false;
+    GameObject* trash = ui::Node(root, "Trash", {0, 0}, kTrashSize);
+    ui::Picture(trash, "Mic", "ui/rec_mic", {0, 0}, kMicSize)->raycastTarget = false;
+    GameObject* bin = ui::Node(trash, "Bin", {0, 0}, kTrashSize);
+    ui::Picture(bin, "Can", "ui/trash_can", {0, 0}, kTrashSize)->raycastTarget = false;
+    ui::Picture(bin, "Lid", "ui/trash_lid", kLidPos, kLidSize)->raycastTarget = false;
     trash->AddComponent<Animator>(TrashController());
     root->AddComponent<Animator>(CircleController());
     MakeVoiceMeter(root);
@@ -134,17 +158,18 @@ ControllerPtr HintHandController() {
 }
 
 GameObject* MakeHintHand(GameObject* parent) {
-    GameObject* root = ui::Node(parent, "HintHand", {0, -40}, {420, 420});
-    auto* ring = ui::Picture(root, "Ring", "ui/highlight_ring", {0, 0}, {200, 200});
+    GameObject* root = ui::Node(parent, "HintHand", kHintPos, kHintSize);
+    auto* ring = ui::Picture(root, "Ring", "ui/highlight_ring", {0, 0}, kHintRingSize);
     ring->raycastTarget = false;
     ring->color = Color::Hex(0xFF6F91);
     // Flipped, the fingertip sits at the top right: it rests on the ring.
-    auto* hand = ui::Picture(root, "Hand", "ui/hint_hand", {-72, -76}, {220, 220});
+    auto* hand = ui::Picture(root, "Hand", "ui/hint_hand", kHintHandPos, kHintHandSize);
     hand->raycastTarget = false;
     hand->flipX = true;
-    GameObject* bubble = ui::Picture(root, "Bubble", "ui/guide_bubble", {0, 190}, {520, 200})->gameObject();
+    GameObject* bubble = ui::Picture(root, "Bubble", "ui/guide_bubble", kBubblePos, kBubbleSize)->gameObject();
     bubble->GetComponent<ImageView>()->raycastTarget = false;
-    ui::Label(bubble, "Text", StringExtensions::Localize("record_hint"), {0, 14}, {470, 130}, 46, ui::kInk);
+    ui::Label(bubble, "Text", StringExtensions::Localize("record_hint"), kBubbleTextPos, kBubbleTextSize,
+              kBubbleFont, ui::kInk);
     root->AddComponent<Animator>(HintHandController());
     return root;
 }

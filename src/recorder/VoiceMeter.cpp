@@ -14,6 +14,14 @@ constexpr Color kOn[VoiceMeter::kBars] = {Color::Hex(0x4CD964), Color::Hex(0x4CD
                                           Color::Hex(0xFFD23F), Color::Hex(0xFF9F1C)};
 // A whisper lights the first bar; the level is on a loudness-like curve.
 constexpr float kFirstBar = 0.12f;
+// Above the circle: a dark plate with the bars standing on a common line,
+// each a step taller than the last.
+constexpr Vec2 kPlatePos{0, 200};
+constexpr Vec2 kPlateSize{230, 100};
+constexpr Color kPlateColor = Color::Hex(0x3B2F5C, 0.55f);
+constexpr float kPlateRadius = 30;
+constexpr float kBarWidth = 26, kBarFirstX = -80, kBarStep = 40, kBarBaseY = -36;
+constexpr float kBarFirstHeight = 26, kBarHeightStep = 13;
 }  // namespace
 
 void VoiceMeter::Update() {
@@ -30,13 +38,13 @@ void VoiceMeter::Update() {
 namespace recorder {
 
 VoiceMeter* MakeVoiceMeter(GameObject* circle) {
-    GameObject* root = ui::Node(circle, "VoiceMeter", {0, 200}, {230, 100});
-    ui::Panel(root, "Plate", {0, 0}, {230, 100}, Color::Hex(0x3B2F5C, 0.55f), 30)->raycastTarget = false;
+    GameObject* root = ui::Node(circle, "VoiceMeter", kPlatePos, kPlateSize);
+    ui::Panel(root, "Plate", {0, 0}, kPlateSize, kPlateColor, kPlateRadius)->raycastTarget = false;
     auto* meter = root->AddComponent<VoiceMeter>();
     for (int i = 0; i < VoiceMeter::kBars; ++i) {
-        const float h = 26.f + 13.f * float(i);
-        auto* bar = ui::Panel(root, "Bar" + std::to_string(i), {-80.f + 40.f * float(i), -36.f + h / 2},
-                              {26, h}, kOff, 13);
+        const float h = kBarFirstHeight + kBarHeightStep * float(i);
+        auto* bar = ui::Panel(root, "Bar" + std::to_string(i), {kBarFirstX + kBarStep * float(i), kBarBaseY + h / 2},
+                              {kBarWidth, h}, kOff, kBarWidth / 2);
         bar->raycastTarget = false;
         meter->Bars.push_back(bar);
     }

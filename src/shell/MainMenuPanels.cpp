@@ -1,5 +1,5 @@
-// The main menu's shell screens. Layout in reference-canvas units (1920 x
-// 1080, origin at the centre, y up).
+// The main menu's shell screens; where each puts things is in
+// shell/MainMenuLayout.h.
 #include "shell/MainMenuPanels.h"
 
 #include "kit/ButtonCode.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/Toggle.h"
 #include "services/StringExtensions.h"
 #include "shell/Confirm.h"
+#include "shell/MainMenuLayout.h"
 #include "shell/MenuController.h"
 #include "kit/ParentialControl.h"
 #include "shell/Settings.h"
@@ -22,14 +23,7 @@ using namespace vp;
 using StringExtensions::Localize;
 
 namespace {
-
-constexpr Color kSoftInk = Color::Hex(0x5A4E7C);
-constexpr Color kLink = Color::Hex(0x2F7FD8);
-constexpr Color kWarn = Color::Hex(0xE5484D);
-// The settings card's left column, top to bottom.
-constexpr float kMusicRowY = 185, kSoundRowY = 65, kLanguageRowY = -50;
-constexpr float kLanguageX = -170, kLanguageStep = 175;
-constexpr Vec2 kLanguageSize{165, 72};
+using namespace layout;
 
 // "Idle", "Click" (a pop), "Wiggle" (a nudge that says "press me") and
 // "Enter" (pops in).
@@ -69,24 +63,43 @@ Text* Body(GameObject* parent, const std::string& name, const std::string& text,
     return ui::Label(parent, name, text, pos, size, font, kSoftInk, false, align);
 }
 
+// A card's orange title.
+Text* CardTitle(GameObject* card, const std::string& text, Vec2 pos, Vec2 size, float font) {
+    Text* title = ui::Label(card, "Title", text, pos, size, font, ui::kOrange);
+    title->shadow = true;
+    title->shadowColor = ui::kTitleShadow;
+    return title;
+}
+
+// A modal card over a dimmer, popping in; its panel is the card's parent.
+GameObject* DimmedCard(GameObject* canvas, const std::string& name, Vec2 size) {
+    GameObject* panel = ui::DimmedPanel(canvas, name);
+    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, size)->gameObject();
+    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
+    return card;
+}
+
+// A line of link text that is a button, with a chevron after it.
+Button* LinkButton(GameObject* card, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
+                   float font, TextAlign align) {
+    Button* b = ui::Panel(card, name, pos, size, ui::kClear, 0)->gameObject()->AddComponent<Button>();
+    ui::Label(b->gameObject(), "Text", Localize(key) + "  \u203A", {0, 0}, size, font, kLink, true, align);
+    ui::ClickSoundOnEnter(b);
+    return b;
+}
+
 Button* WideButton(GameObject* parent, const std::string& name, const std::string& label, Vec2 pos,
-                   Vec2 size = {420, 130}) {
+                   Vec2 size = kWideButtonSize) {
     Button* b = ui::PictureButton(parent, name, "ui/btn_wide", pos, size);
-    ui::Label(b->gameObject(), "Label", label, {0, 6}, {size.x - 40, size.y - 20}, 56, ui::kWhite)->shadow = true;
+    ui::Label(b->gameObject(), "Label", label, kWideLabelPos, size - kWideLabelInset, kWideFont, ui::kWhite)->shadow =
+        true;
     b->gameObject()->AddComponent<Animator>(LivelyButtonController());
     ui::ClickSoundOnEnter(b);
     return b;
 }
 
-Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
-    Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
-}
-
-Toggle* Switch(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size = {180, 99}) {
-    GameObject* o = ui::Panel(parent, name, pos, size, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject();
+Toggle* Switch(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size = kSwitchSize) {
+    GameObject* o = ui::Panel(parent, name, pos, size, ui::kClear, 0)->gameObject();
     auto* t = o->AddComponent<Toggle>();
     auto* on = ui::Picture(o, "On", "ui/switch_on", {0, 0}, size);
     auto* off = ui::Picture(o, "Off", "ui/switch_off", {0, 0}, size);
@@ -99,31 +112,46 @@ Toggle* Switch(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size 
 // One illustrated page of the carousel: the picture on the left, the words
 // on the right, on a soft white card.
 GameObject* Page(GameObject* pages, int index, const std::string& key) {
-    GameObject* page = ui::Node(pages, "Page" + std::to_string(index + 1), {1920.f * float(index), 0}, {1920, 1080});
-    ui::Panel(page, "Card", {0, 30}, {1700, 780}, Color::Hex(0xFBFAFF), 64)->raycastTarget = false;
-    auto* title = ui::Label(page, "Title", Localize(key + "_title"), {470, 200}, {760, 120}, 74, ui::kOrange);
-    title->shadow = true;
-    title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
-    Body(page, "Text", Localize(key + "_text"), {470, -10}, {740, 300}, 44);
+    GameObject* page =
+        ui::Node(pages, "Page" + std::to_string(index + 1), {ui::kCanvasSize.x * float(index), 0}, ui::kCanvasSize);
+    ui::Panel(page, "Card", tutorial::kCardPos, tutorial::kCardSize, tutorial::kCardColor, tutorial::kCardRadius)
+        ->raycastTarget = false;
+    CardTitle(page, Localize(key + "_title"), tutorial::kTitlePos, tutorial::kTitleSize, tutorial::kTitleFont);
+    Body(page, "Text", Localize(key + "_text"), tutorial::kTextPos, tutorial::kTextSize, tutorial::kTextFont);
     return page;
 }
 
 // A photo in the tablet, with room for voice spots on it.
 GameObject* TabletWithPhoto(GameObject* page, const std::string& photo) {
-    GameObject* art = ui::Node(page, "Art", {-400, 30}, {760, 480});
-    art->AddComponent<Animator>(ui::FloatController(8, 3.2f));
-    ui::Picture(art, "Photo", "Photos/" + photo, {0, 2}, {648, 366})->raycastTarget = false;
-    ui::Picture(art, "Tablet", "ui/tut_tablet", {0, 0}, {760, 480})->raycastTarget = false;
+    GameObject* art = ui::Node(page, "Art", tutorial::kTabletPos, tutorial::kTabletSize);
+    art->AddComponent<Animator>(ui::FloatController(tutorial::kTabletFloat, 3.2f));
+    ui::Picture(art, "Photo", "Photos/" + photo, tutorial::kTabletPhotoPos, tutorial::kTabletPhotoSize)
+        ->raycastTarget = false;
+    ui::Picture(art, "Tablet", "ui/tut_tablet", {0, 0}, tutorial::kTabletSize)->raycastTarget = false;
     return art;
+}
+
+// The pointing hand, bobbing.
+void Hand(GameObject* parent, Vec2 pos) {
+    auto* hand = ui::Picture(parent, "Hand", "ui/hint_hand", pos, tutorial::kHandSize);
+    hand->raycastTarget = false;
+    hand->gameObject()->AddComponent<Animator>(ui::FloatController(tutorial::kHandFloat, 1.4f));
+}
+
+// A picture that only decorates (it takes no taps).
+GameObject* Decor(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, Vec2 size) {
+    auto* art = ui::Picture(parent, name, tex, pos, size);
+    art->raycastTarget = false;
+    return art->gameObject();
 }
 
 // A golden spot that plays one of the tutorial voices when tapped.
 Button* VoiceSpot(GameObject* parent, const std::string& name, Vec2 pos, void (ButtonCode::*say)()) {
-    Button* b = ui::PictureButton(parent, name, "ui/tut_voice", pos, {120, 120});
+    Button* b = ui::PictureButton(parent, name, "ui/tut_voice", pos, {kVoiceSpotSize, kVoiceSpotSize});
     b->gameObject()->AddComponent<Animator>(ui::PulseController(0.1f, 1.2f));
     ButtonCode* code = ui::ClickSoundOnEnter(b);
     code->ActiveSound = false;  // the voice is the sound
-    b->onClick.AddListener([code, say, b] {
+    b->onClick.Connect({code, b}, [code, say, b] {
         ui::Pop(b);
         (code->*say)();
     });
@@ -133,85 +161,80 @@ Button* VoiceSpot(GameObject* parent, const std::string& name, Vec2 pos, void (B
 }  // namespace
 
 GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
-    GameObject* panel = ui::Picture(canvas, "IntroPanel", "ui/bg_hub", {0, 0}, {1920, 1080})->gameObject();
+    GameObject* panel = ui::Picture(canvas, "IntroPanel", "ui/bg_hub", {0, 0}, ui::kCanvasSize)->gameObject();
     panel->AddComponent<RectMask>();
     panel->AddComponent<SwipeArea>();
     auto* anim = panel->AddComponent<Animator>(TutorialController());
     user->TutorialAnim = anim;
 
-    GameObject* pages = ui::Node(panel, "Pages", {0, 0}, {1920, 1080});
+    GameObject* pages = ui::Node(panel, "Pages", {0, 0}, ui::kCanvasSize);
 
     // Page 1: recording voices on a photo.
     GameObject* p1 = Page(pages, 0, "tut1");
     GameObject* art1 = TabletWithPhoto(p1, "Def_Cat_Family");
-    VoiceSpot(art1, "SayMother", {140, 28}, &ButtonCode::SayMother);
-    VoiceSpot(art1, "SayBrother", {51, -62}, &ButtonCode::SayBrother);
-    GameObject* mic = ui::Picture(art1, "Mic", "ui/tut_mic", {330, 200}, {150, 150})->gameObject();
-    mic->GetComponent<ImageView>()->raycastTarget = false;
-    mic->AddComponent<Animator>(ui::PulseController(0.08f, 1.6f));
-    auto* hand1 = ui::Picture(art1, "Hand", "ui/hint_hand", {150, -120}, {170, 170});
-    hand1->raycastTarget = false;
-    hand1->gameObject()->AddComponent<Animator>(ui::FloatController(-14, 1.4f));
+    VoiceSpot(art1, "SayMother", tutorial::kMotherSpotPos, &ButtonCode::SayMother);
+    VoiceSpot(art1, "SayBrother", tutorial::kBrotherSpotPos, &ButtonCode::SayBrother);
+    Decor(art1, "Mic", "ui/tut_mic", tutorial::kMicPos, tutorial::kMicSize)
+        ->AddComponent<Animator>(ui::PulseController(0.08f, 1.6f));
+    Hand(art1, tutorial::kHand1Pos);
 
     // Page 2: the child listens.
     GameObject* p2 = Page(pages, 1, "tut2");
     GameObject* art2 = TabletWithPhoto(p2, "Def_Cat_Food");
-    VoiceSpot(art2, "SayStrawberry", {30, -72}, &ButtonCode::SayStrawberry);
-    auto* hand2 = ui::Picture(art2, "Hand", "ui/hint_hand", {130, -150}, {170, 170});
-    hand2->raycastTarget = false;
-    hand2->gameObject()->AddComponent<Animator>(ui::FloatController(-14, 1.4f));
-    GameObject* kid = ui::Picture(p2, "Kid", "ui/mascot_girl", {-790, -250}, {330, 330})->gameObject();
-    kid->GetComponent<ImageView>()->raycastTarget = false;
-    auto* star = ui::Picture(p2, "Star", "ui/star", {-50, 250}, {110, 110});
-    star->raycastTarget = false;
-    star->gameObject()->AddComponent<Animator>(ui::PulseController(0.12f, 1.1f));
+    VoiceSpot(art2, "SayStrawberry", tutorial::kStrawberrySpotPos, &ButtonCode::SayStrawberry);
+    Hand(art2, tutorial::kHand2Pos);
+    Decor(p2, "Kid", "ui/mascot_girl", tutorial::kKidPos, tutorial::kKidSize);
+    Decor(p2, "Star", "ui/star", tutorial::kStarPos, tutorial::kStarSize)
+        ->AddComponent<Animator>(ui::PulseController(0.12f, 1.1f));
 
     // Page 3: the mascot, sample categories and the grown-ups' corner.
     GameObject* p3 = Page(pages, 2, "tut3");
     const char* tiles[] = {"ui/tile_animals", "ui/tile_food", "ui/tile_toys"};
     for (int i = 0; i < 3; ++i) {
-        auto* t = ui::Picture(p3, std::string("Tile") + char('1' + i), tiles[i], {-190.f + 125.f * float(i - 1), 200},
-                              {152, 176});
-        t->raycastTarget = false;
-        t->gameObject()->rotation = float(12 - 12 * i);
+        Vec2 pos{tutorial::kTileMiddleX + tutorial::kTileStep * float(i - 1), tutorial::kTileY};
+        Decor(p3, std::string("Tile") + char('1' + i), tiles[i], pos, tutorial::kTileSize)->rotation =
+            tutorial::kTileTilt * float(1 - i);
     }
-    GameObject* nupiRoot = ui::Node(p3, "NupiRoot", {-560, -10}, {440, 440});
-    nupiRoot->AddComponent<Animator>(ui::FloatController(14, 2.6f));
-    VoiceSpot(nupiRoot, "SayNupiSpot", {175, 40}, &ButtonCode::SayNupi);
-    Button* nupi = ui::PictureButton(nupiRoot, "SayNupi", "ui/mascot_happy", {0, 0}, {440, 440});
+    GameObject* nupiRoot = ui::Node(p3, "NupiRoot", tutorial::kMascotPos, tutorial::kMascotSize);
+    nupiRoot->AddComponent<Animator>(ui::FloatController(tutorial::kMascotFloat, 2.6f));
+    VoiceSpot(nupiRoot, "SayNupiSpot", tutorial::kMascotSpotPos, &ButtonCode::SayNupi);
+    Button* nupi = ui::PictureButton(nupiRoot, "SayNupi", "ui/mascot_happy", {0, 0}, tutorial::kMascotSize);
     nupi->gameObject()->AddComponent<Animator>(ui::PopController());
     ButtonCode* nupiCode = ui::ClickSoundOnEnter(nupi);
     nupiCode->ActiveSound = false;
-    nupi->onClick.AddListener([nupi, nupiCode] {
+    nupi->onClick.Connect({nupi, nupiCode}, [nupi, nupiCode] {
         ui::Pop(nupi);
         nupiCode->SayNupi();
     });
     nupiRoot->GetChild(0)->SetAsLastSibling();  // the spot over the mascot
-    GameObject* lock = ui::Node(p3, "Corner", {-160, -230}, {360, 130});
-    ui::Picture(lock, "Lock", "ui/tut_lock", {-110, 0}, {130, 130})->raycastTarget = false;
-    ui::Label(lock, "Sum", Localize("tut3_sum"), {70, 4}, {240, 90}, 56, Color::Hex(0x008000))->shadow = false;
+    GameObject* lock = ui::Node(p3, "Corner", tutorial::kCornerPos, tutorial::kCornerSize);
+    Decor(lock, "Lock", "ui/tut_lock", tutorial::kLockPos, tutorial::kLockSize);
+    ui::Label(lock, "Sum", Localize("tut3_sum"), tutorial::kSumPos, tutorial::kSumSize, tutorial::kSumFont,
+              tutorial::kSumColor)->shadow = false;
 
     // The events of the carousel's animation.
     ButtonCode* events = p3->AddComponent<ButtonCode>();
     events->ActiveSound = false;
 
     // Bottom bar: page dots, next, let's start.
-    GameObject* bar = ui::Node(panel, "Bar", {0, -400}, {1920, 120});
+    GameObject* bar = ui::Node(panel, "Bar", tutorial::kBarPos, tutorial::kBarSize);
     std::vector<ImageView*> dots;
     for (int i = 0; i < 3; ++i) {
-        auto* d = ui::Panel(bar, "Dot" + std::to_string(i + 1), {-60.f + 60.f * float(i), 0}, {34, 34},
-                            shell::kDotOff, 17);
+        auto* d =
+            ui::Panel(bar, "Dot" + std::to_string(i + 1), {tutorial::kDotFirstX + tutorial::kDotStep * float(i), 0},
+                      tutorial::kDotSize, shell::kDotOff, tutorial::kDotSize.y / 2);
         d->raycastTarget = false;
         dots.push_back(d);
     }
-    Button* next = ui::PictureButton(panel, "TutorialNextButton", "ui/btn_next", {800, -400}, {170, 170});
+    Button* next =
+        ui::PictureButton(panel, "TutorialNextButton", "ui/btn_next", tutorial::kNextPos, tutorial::kNextSize);
     next->gameObject()->AddComponent<Animator>(LivelyButtonController());
     ui::ClickSoundOnEnter(next);
-    next->onClick.AddListener([user] { user->TutorialNextButton(); });
-    Button* lets = WideButton(panel, "LetsStartButton", Localize("tut_start"), {690, -400});
-    lets->onClick.AddListener([user] { user->TutorialEnd(); });
-    Button* close = RoundButton(panel, "TutorialClose", "ui/btn_close", {840, 440}, 110);
-    close->onClick.AddListener([panel, user] {
+    next->onClick.Connect(user, [user] { user->TutorialNextButton(); });
+    Button* lets = WideButton(panel, "LetsStartButton", Localize("tut_start"), tutorial::kLetsStartPos);
+    lets->onClick.Connect(user, [user] { user->TutorialEnd(); });
+    Button* close = ui::RoundButton(panel, "TutorialClose", "ui/btn_close", tutorial::kClosePos, kCloseSize);
+    close->onClick.Connect({panel, user}, [panel, user] {
         user->StopTutorialMoves();
         panel->SetActive(false);
     });
@@ -232,43 +255,36 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
 }
 
 GameObject* BuildConsent(GameObject* canvas, UserInfo* user, SceneLoader* loader) {
-    GameObject* panel = ui::Node(canvas, "GDPRPanel", {0, 0}, {1920, 1080});
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1300, 850})->gameObject();
-    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    auto* title = ui::Label(card, "Title", Localize("gdpr_title"), {0, 310}, {1100, 110}, 68, ui::kOrange);
-    title->shadow = true;
-    title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
-    GameObject* shieldRoot = ui::Node(card, "ShieldRoot", {-400, 60}, {300, 300});
-    shieldRoot->AddComponent<Animator>(ui::FloatController(10, 2.8f));
-    ui::Picture(shieldRoot, "Shield", "ui/privacy_shield", {0, 0}, {300, 300})->raycastTarget = false;
-    Body(card, "Text", Localize("gdpr_text"), {150, 90}, {760, 300}, 40, TextAlign::Left);
+    GameObject* card = DimmedCard(canvas, "GDPRPanel", kModalCardSize);
+    GameObject* panel = card->parent();
+    CardTitle(card, Localize("gdpr_title"), consent::kTitlePos, consent::kTitleSize, consent::kTitleFont);
+    GameObject* shieldRoot = ui::Node(card, "ShieldRoot", consent::kShieldPos, consent::kShieldSize);
+    shieldRoot->AddComponent<Animator>(ui::FloatController(consent::kShieldFloat, 2.8f));
+    Decor(shieldRoot, "Shield", "ui/privacy_shield", {0, 0}, consent::kShieldSize);
+    Body(card, "Text", Localize("gdpr_text"), consent::kTextPos, consent::kTextSize, consent::kTextFont,
+         TextAlign::Left);
 
-    Toggle* accept = Switch(card, "AcceptToggle", {-400, -120});
+    Toggle* accept = Switch(card, "AcceptToggle", consent::kSwitchPos);
     Button* acceptLabel =
-        ui::Panel(card, "AcceptLabel", {130, -120}, {820, 100}, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject()
+        ui::Panel(card, "AcceptLabel", consent::kAcceptPos, consent::kAcceptSize, ui::kClear, 0)->gameObject()
             ->AddComponent<Button>();
     acceptLabel->pressFeedback = false;
-    Body(acceptLabel->gameObject(), "Text", Localize("gdpr_accept"), {0, 0}, {820, 100}, 38, TextAlign::Left)->color =
-        ui::kInk;
-    acceptLabel->onClick.AddListener([accept] { accept->SetIsOn(!accept->isOn()); });
+    Body(acceptLabel->gameObject(), "Text", Localize("gdpr_accept"), {0, 0}, consent::kAcceptSize,
+         consent::kAcceptFont, TextAlign::Left)->color = ui::kInk;
+    acceptLabel->onClick.Connect(accept, [accept] { accept->SetIsOn(!accept->isOn()); });
 
-    Button* policy =
-        ui::Panel(card, "PolicyLink", {130, -195}, {820, 60}, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject()
-            ->AddComponent<Button>();
-    ui::Label(policy->gameObject(), "Text", Localize("gdpr_policy") + "  \u203A", {0, 0}, {820, 60}, 34, kLink, true,
-              TextAlign::Left);
-    ui::ClickSoundOnEnter(policy);
-    policy->onClick.AddListener([loader] { loader->Policy(); });
+    Button* policy = LinkButton(card, "PolicyLink", "gdpr_policy", consent::kPolicyPos, consent::kPolicySize,
+                                consent::kPolicyFont, TextAlign::Left);
+    policy->onClick.Connect(loader, [loader] { loader->Policy(); });
 
-    Button* confirm = WideButton(card, "ConfirmButton", Localize("gdpr_confirm"), {0, -295});
+    Button* confirm = WideButton(card, "ConfirmButton", Localize("gdpr_confirm"), consent::kConfirmPos);
     auto* look = confirm->gameObject()->AddComponent<DisabledLook>();
     look->Normal = LoadBuiltinTexture("ui/btn_wide");
     look->Disabled = LoadBuiltinTexture("ui/btn_wide_off");
     confirm->interactable = false;
     user->ConfirmButton = confirm;
-    accept->onValueChanged.AddListener([user](bool on) { user->AcceptPrivacyPolicyToogle(on); });
-    confirm->onClick.AddListener([user, panel, confirm] {
+    accept->onValueChanged.Connect(user, [user](bool on) { user->AcceptPrivacyPolicyToogle(on); });
+    confirm->onClick.Connect({user, panel, confirm}, [user, panel, confirm] {
         ui::Pop(confirm);
         user->ConfirmGDPR();
         panel->SetActive(false);
@@ -280,87 +296,94 @@ GameObject* BuildConsent(GameObject* canvas, UserInfo* user, SceneLoader* loader
 }
 
 GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
-    GameObject* panel = ui::Node(canvas, "ProfilPanel", {0, 0}, {1920, 1080});
+    GameObject* panel = ui::Node(canvas, "ProfilPanel", {0, 0}, ui::kCanvasSize);
     // The form is a screen of its own over the menu: an opaque backdrop (it
     // also takes the taps that miss the card) rather than a dimmer, since the
     // form stays drawn under the tutorial at a first start, where a
     // full-screen blend is costly.
-    ui::Picture(panel, "Dimmer", "ui/bg_menu", {0, 0}, {1920, 1080});
-    GameObject* card = ui::Panel(panel, "Card", {0, -10}, {1660, 980}, Color::Hex(0xB8A6F0), 70)->gameObject();
-    ui::Panel(card, "Face", {0, 0}, {1640, 960}, Color::Hex(0xFFFDF8), 62)->raycastTarget = false;
+    ui::Picture(panel, ui::kDimmerName, "ui/bg_menu", {0, 0}, ui::kCanvasSize);
+    GameObject* card =
+        ui::Panel(panel, "Card", profile::kCardPos, profile::kCardSize, profile::kCardColor, profile::kCardRadius)
+            ->gameObject();
+    ui::Panel(card, "Face", {0, 0}, profile::kFaceSize, profile::kFaceColor, profile::kFaceRadius)->raycastTarget =
+        false;
     panel->AddComponent<Animator>(FormController());
 
-    auto* title = ui::Label(card, "Title", Localize("profile_title"), {0, 390}, {1400, 110}, 70, ui::kOrange);
-    title->shadow = true;
-    title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
+    CardTitle(card, Localize("profile_title"), profile::kTitlePos, profile::kTitleSize, profile::kTitleFont);
 
     // The name field: a real text input with a caret.
-    ui::Label(card, "NameLabel", Localize("profile_name"), {-170, 290}, {500, 60}, 38, ui::kInk, true, TextAlign::Left);
-    GameObject* field = ui::Picture(card, "NameField", "ui/text_field", {0, 205}, {900, 130})->gameObject();
+    ui::Label(card, "NameLabel", Localize("profile_name"), profile::kNameLabelPos, profile::kNameLabelSize,
+              profile::kNameLabelFont, ui::kInk, true, TextAlign::Left);
+    GameObject* field =
+        ui::Picture(card, "NameField", "ui/text_field", profile::kFieldPos, profile::kFieldSize)->gameObject();
     auto* input = field->AddComponent<InputField>();
     input->characterLimit = 24;
-    input->textComponent = ui::Label(field, "Text", "", {50, 4}, {720, 100}, 54, ui::kInk, true, TextAlign::Left);
-    auto* hint = ui::Label(field, "Placeholder", Localize("profile_name_hint"), {50, 4}, {720, 100}, 50,
-                           Color::Hex(0x7F72A6), false, TextAlign::Left);
+    input->textComponent = ui::Label(field, "Text", "", profile::kFieldTextPos, profile::kFieldTextSize,
+                                     profile::kFieldFont, ui::kInk, true, TextAlign::Left);
+    auto* hint = ui::Label(field, "Placeholder", Localize("profile_name_hint"), profile::kFieldTextPos,
+                           profile::kFieldTextSize, profile::kHintFont, profile::kHintColor, false, TextAlign::Left);
     input->placeholder = hint->gameObject();
     user->NameInput = input;
-    auto* warning = ui::Label(card, "Warning", Localize("profile_warning"), {0, 112}, {1200, 60}, 38, kWarn);
+    auto* warning = ui::Label(card, "Warning", Localize("profile_warning"), profile::kWarningPos,
+                              profile::kWarningSize, profile::kWarningFont, kWarn);
     warning->gameObject()->alpha = 0;
 
     // Boy or girl.
     auto choice = [&](const std::string& name, const char* art, const char* kidArt, const char* label, float x,
                       bool boy) {
-        Button* b = ui::PictureButton(card, name, art, {x, -120}, {300, 333});
+        Button* b = ui::PictureButton(card, name, art, {x, profile::kChoiceY}, profile::kChoiceSize);
         b->gameObject()->AddComponent<Animator>(ui::PopController());
         ui::ClickSoundOnEnter(b);
-        ui::Picture(b->gameObject(), "Kid", kidArt, {0, 24}, {280, 280})->raycastTarget = false;
-        ui::Label(b->gameObject(), "Label", Localize(label), {0, -128}, {280, 60}, 44, ui::kWhite)->shadow = true;
-        auto* frame = ui::Picture(b->gameObject(), "Frame", "ui/choice_frame", {0, 0}, {334, 367});
+        Decor(b->gameObject(), "Kid", kidArt, profile::kChoiceKidPos, profile::kChoiceKidSize);
+        ui::Label(b->gameObject(), "Label", Localize(label), profile::kChoiceLabelPos, profile::kChoiceLabelSize,
+                  profile::kChoiceFont, ui::kWhite)->shadow = true;
+        auto* frame = ui::Picture(b->gameObject(), "Frame", "ui/choice_frame", {0, 0}, profile::kChoiceFrameSize);
         frame->raycastTarget = false;
         frame->gameObject()->AddComponent<Animator>(ui::EntryController(0.f, 0.3f));
-        b->onClick.AddListener([user, b, boy] {
+        b->onClick.Connect({user, b}, [user, b, boy] {
             ui::Pop(b);
             user->ConfirmGender(boy);
         });
         return frame->gameObject();
     };
-    user->Boy_Frame = choice("BoyButton", "ui/choice_boy", "ui/mascot_boy", "profile_boy", -560, true);
-    user->Girl_Frame = choice("GirlButton", "ui/choice_girl", "ui/mascot_girl", "profile_girl", -220, false);
+    user->Boy_Frame = choice("BoyButton", "ui/choice_boy", "ui/mascot_boy", "profile_boy", profile::kBoyX, true);
+    user->Girl_Frame = choice("GirlButton", "ui/choice_girl", "ui/mascot_girl", "profile_girl", profile::kGirlX, false);
 
     // Four age bands, two by two.
-    ui::Label(card, "AgeLabel", Localize("profile_age"), {430, 40}, {600, 70}, 46, ui::kInk);
+    ui::Label(card, "AgeLabel", Localize("profile_age"), profile::kAgeLabelPos, profile::kAgeLabelSize,
+              profile::kAgeLabelFont, ui::kInk);
     TexturePtr normal = LoadBuiltinTexture("ui/btn_age"), chosen = LoadBuiltinTexture("ui/btn_age_on");
     auto age = [&](int value, Vec2 pos) {
-        Button* b = ui::PictureButton(card, "Age" + std::to_string(value), "ui/btn_age", pos, {300, 120});
+        Button* b = ui::PictureButton(card, "Age" + std::to_string(value), "ui/btn_age", pos, profile::kAgeSize);
         b->gameObject()->AddComponent<Animator>(ui::PopController());
         ui::ClickSoundOnEnter(b);
         auto* look = b->gameObject()->AddComponent<ChosenLook>();
         look->Normal = normal;
         look->Chosen = chosen;
-        ui::Label(b->gameObject(), "Label", Localize("age_" + std::to_string(value)), {0, 6}, {280, 100}, 46,
-                  ui::kWhite)->shadow = true;
-        b->onClick.AddListener([user, b, value] {
+        ui::Label(b->gameObject(), "Label", Localize("age_" + std::to_string(value)), profile::kAgeTextPos,
+                  profile::kAgeTextSize, profile::kAgeFont, ui::kWhite)->shadow = true;
+        b->onClick.Connect({user, b}, [user, b, value] {
             ui::Pop(b);
             user->ConfirmAge(value);
         });
         return b;
     };
-    user->Age1 = age(1, {270, -60});
-    user->Age3 = age(3, {600, -60});
-    user->Age4 = age(4, {270, -200});
-    user->Age5 = age(5, {600, -200});
+    user->Age1 = age(1, {profile::kAgeLeftX, profile::kAgeTopY});
+    user->Age3 = age(3, {profile::kAgeRightX, profile::kAgeTopY});
+    user->Age4 = age(4, {profile::kAgeLeftX, profile::kAgeBottomY});
+    user->Age5 = age(5, {profile::kAgeRightX, profile::kAgeBottomY});
 
-    Button* save = WideButton(card, "SaveButton", Localize("profile_save"), {0, -390});
+    Button* save = WideButton(card, "SaveButton", Localize("profile_save"), profile::kSavePos);
     ButtonCode* saveCode = save->gameObject()->GetComponent<ButtonCode>();
-    save->onClick.AddListener([user, save, saveCode] {
+    save->onClick.Connect({user, save, saveCode}, [user, save, saveCode] {
         saveCode->DisableButton();  // one save per tap, however fast the taps
         ui::Pop(save);
         user->SaveProfile();
     });
     save->gameObject()->GetComponent<Animator>()->SetController(ui::PulseController(0.04f, 1.4f));
 
-    Button* close = RoundButton(card, "ProfileCloseButton", "ui/btn_close", {760, 420}, 110);
-    close->onClick.AddListener([panel, close] {
+    Button* close = ui::RoundButton(card, "ProfileCloseButton", "ui/btn_close", profile::kClosePos, kCloseSize);
+    close->onClick.Connect({panel, close}, [panel, close] {
         ParentialControl::EndVisit();
         panel->SetActive(false);
         close->gameObject()->SetActive(false);
@@ -375,39 +398,38 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
 }
 
 GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
-    GameObject* panel = ui::Node(canvas, "SettingsPanel", {0, 0}, {1920, 1080});
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1300, 850})->gameObject();
-    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    auto* title = ui::Label(card, "Title", Localize("settings_title"), {0, 310}, {1000, 110}, 72, ui::kOrange);
-    title->shadow = true;
-    title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
+    GameObject* card = DimmedCard(canvas, "SettingsPanel", kModalCardSize);
+    GameObject* panel = card->parent();
+    CardTitle(card, Localize("settings_title"), settings::kTitlePos, settings::kTitleSize, settings::kTitleFont);
     auto* s = panel->AddComponent<::Settings>();
 
     auto row = [&](const std::string& name, const char* icon, const char* label, float y) {
-        ui::Picture(card, name + "Icon", icon, {-480, y}, {115, 115})->raycastTarget = false;
-        ui::Label(card, name + "Label", Localize(label), {-250, y + 4}, {280, 80}, 50, ui::kInk, true, TextAlign::Left);
-        return Switch(card, name + "_Toggle", {-10, y});
+        Decor(card, name + "Icon", icon, {settings::kIconX, y}, settings::kIconSize);
+        ui::Label(card, name + "Label", Localize(label), {settings::kRowLabelX, y + settings::kRowLabelRaise},
+                  settings::kRowLabelSize, settings::kRowFont, ui::kInk, true, TextAlign::Left);
+        return Switch(card, name + "_Toggle", {settings::kSwitchX, y});
     };
     // The scene's initial states are the first-start defaults, so a refresh
     // with the defaults stored runs no handler.
-    s->Music_Toggle = row("Music", "ui/btn_music", "settings_music", kMusicRowY);
-    s->Sound_Toggle = row("Sound", "ui/btn_sound", "settings_sound", kSoundRowY);
+    s->Music_Toggle = row("Music", "ui/btn_music", "settings_music", settings::kMusicRowY);
+    s->Sound_Toggle = row("Sound", "ui/btn_sound", "settings_sound", settings::kSoundRowY);
     // The language, in each language's own name; it applies at once.
-    ui::Label(card, "LanguageLabel", Localize("settings_language"), {-420, kLanguageRowY + 4}, {250, 70}, 44,
-              ui::kInk, true, TextAlign::Left);
+    ui::Label(card, "LanguageLabel", Localize("settings_language"),
+              {settings::kLanguageLabelX, settings::kLanguageRowY + settings::kRowLabelRaise},
+              settings::kLanguageLabelSize, settings::kLanguageLabelFont, ui::kInk, true, TextAlign::Left);
     for (size_t i = 0; i < std::size(StringExtensions::kLanguages); ++i) {
         const auto& lang = StringExtensions::kLanguages[i];
-        ImageView* pill = ui::Panel(card, std::string("Language_") + lang.code,
-                                    {kLanguageX + float(i) * kLanguageStep, kLanguageRowY}, kLanguageSize,
-                                    Color::Hex(0x4DA3FF), kLanguageSize.y / 2);
+        ImageView* pill =
+            ui::Panel(card, std::string("Language_") + lang.code,
+                      {settings::kLanguageX + float(i) * settings::kLanguageStep, settings::kLanguageRowY},
+                      settings::kLanguageSize, settings::kLanguageColor, settings::kLanguageSize.y / 2);
         auto* b = pill->gameObject()->AddComponent<Button>();
         pill->gameObject()->AddComponent<Animator>(ui::PopController());
-        ui::Label(pill->gameObject(), "Label", lang.name, {0, 2}, {kLanguageSize.x - 20, kLanguageSize.y - 8}, 36,
-                  ui::kWhite);
+        ui::Label(pill->gameObject(), "Label", lang.name, settings::kLanguageLabelPos, settings::kLanguageTextSize,
+                  settings::kLanguageFont, ui::kWhite);
         ui::ClickSoundOnEnter(b);
         const std::string code = lang.code;
-        b->onClick.AddListener([s, b, code] {
+        b->onClick.Connect({s, b}, [s, b, code] {
             ui::Pop(b);
             s->SetLanguage(code);
         });
@@ -415,73 +437,64 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
     }
     s->Music_Toggle->SetIsOnWithoutNotify(true);
     s->Sound_Toggle->SetIsOnWithoutNotify(true);
-    s->Music_Toggle->onValueChanged.AddListener([s](bool on) { s->SetMusic(on); });
-    s->Sound_Toggle->onValueChanged.AddListener([s](bool on) { s->SetSound(on); });
+    s->Music_Toggle->onValueChanged.Connect(s, [s](bool on) { s->SetMusic(on); });
+    s->Sound_Toggle->onValueChanged.Connect(s, [s](bool on) { s->SetSound(on); });
 
     // The child's profile.
     // The summary is also the way to change the profile: through the gate.
-    Button* box = ui::Panel(card, "ProfileBox", {370, 40}, {420, 440}, Color::Hex(0xF1ECFF), 44)->gameObject()
-                      ->AddComponent<Button>();
+    Button* box = ui::Panel(card, "ProfileBox", settings::kProfileBoxPos, settings::kProfileBoxSize,
+                            settings::kProfileBoxColor, settings::kProfileBoxRadius)
+                      ->gameObject()->AddComponent<Button>();
     box->pressFeedback = false;  // the summary's parts are drawn over it, not in it
     ui::ClickSoundOnEnter(box);
-    box->onClick.AddListener([panel] {
+    box->onClick.Connect(panel, [panel] {
         if (auto* gate = ParentialControl::Instance()) {
             panel->SetActive(false);
             gate->AskQuestion();
         }
     });
-    ui::Picture(card, "EditProfile", "ui/btn_edit", {535, 210}, {76, 76})->raycastTarget = false;
-    ui::Label(card, "ProfileTitle", Localize("settings_child"), {370, 220}, {400, 60}, 36, kSoftInk, false);
+    Decor(card, "EditProfile", "ui/btn_edit", settings::kEditIconPos, settings::kEditIconSize);
+    ui::Label(card, "ProfileTitle", Localize("settings_child"), settings::kProfileTitlePos, settings::kProfileTitleSize,
+              settings::kProfileTitleFont, kSoftInk, false);
     s->Boy = LoadBuiltinTexture("ui/mascot_boy");
     s->Girl = LoadBuiltinTexture("ui/mascot_girl");
-    s->Gender = ui::Picture(card, "Gender", "ui/mascot_girl", {370, 60}, {250, 250});
+    s->Gender = ui::Picture(card, "Gender", "ui/mascot_girl", settings::kGenderPos, settings::kGenderSize);
     s->Gender->raycastTarget = false;
-    s->UserName = ui::Label(card, "UserName", "", {370, -95}, {400, 70}, 52, ui::kInk);
-    s->UserAge = ui::Label(card, "UserAge", "", {370, -145}, {400, 50}, 38, ui::kOrange);
+    s->UserName = ui::Label(card, "UserName", "", settings::kUserNamePos, settings::kUserNameSize,
+                            settings::kUserNameFont, ui::kInk);
+    s->UserAge = ui::Label(card, "UserAge", "", settings::kUserAgePos, settings::kUserAgeSize, settings::kUserAgeFont,
+                           ui::kOrange);
 
     // Links: the privacy policy and the maker's logo.
-    Button* logo = ui::PictureButton(card, "LogoButton", "ui/logo_icon", {-470, -165}, {110, 110});
+    Button* logo = ui::PictureButton(card, "LogoButton", "ui/logo_icon", settings::kLogoPos, settings::kLogoSize);
     logo->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(logo);
-    logo->onClick.AddListener([loader, logo] {
+    logo->onClick.Connect({loader, logo}, [loader, logo] {
         ui::Pop(logo);
         loader->Logo();
     });
-    Button* policy =
-        ui::Panel(card, "PolicyButton", {-200, -145}, {380, 64}, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject()
-            ->AddComponent<Button>();
-    ui::Label(policy->gameObject(), "Text", Localize("settings_policy") + "  \u203A", {0, 0}, {380, 64}, 38, kLink, true,
-              TextAlign::Left);
-    ui::ClickSoundOnEnter(policy);
-    policy->onClick.AddListener([loader] { loader->Policy(); });
+    Button* policy = LinkButton(card, "PolicyButton", "settings_policy", settings::kPolicyPos, settings::kPolicySize,
+                                settings::kLinkFont, TextAlign::Left);
+    policy->onClick.Connect(loader, [loader] { loader->Policy(); });
     // "Recently deleted"; the scene puts the parental gate in front of it.
-    Button* bin = ui::Panel(card, "BinButton", {-200, -210}, {380, 60}, Color::Hex(0xFFFFFF, 0.f), 0)->gameObject()
-                      ->AddComponent<Button>();
-    ui::Label(bin->gameObject(), "Text", Localize("bin_button") + "  \u203A", {0, 0}, {380, 60}, 38, kLink, true,
-              TextAlign::Left);
-    ui::ClickSoundOnEnter(bin);
+    LinkButton(card, "BinButton", "bin_button", settings::kBinPos, settings::kBinSize, settings::kLinkFont,
+               TextAlign::Left);
     // The family album (export, import, tidy recordings); the scene puts the
     // parental gate in front of it.
-    Button* family = ui::Panel(card, "FamilyButton", {370, -222}, {420, 64}, Color::Hex(0xFFFFFF, 0.f), 0)
-                         ->gameObject()->AddComponent<Button>();
-    ui::Label(family->gameObject(), "Text", Localize("settings_family") + "  \u203A", {0, 0}, {420, 64}, 38, kLink,
-              true);
-    ui::ClickSoundOnEnter(family);
+    LinkButton(card, "FamilyButton", "settings_family", settings::kFamilyPos, settings::kFamilySize,
+               settings::kLinkFont, TextAlign::Center);
 
     auto pillButton = [&](const std::string& name, const char* art, const std::string& label, float x) {
-        Button* b = ui::PictureButton(card, name, art, {x, -320}, {300, 138});
-        // 48: "Abbrechen" fits the pill with its outline.
-        ui::Label(b->gameObject(), "Label", label, {0, 6}, {260, 120}, 48, ui::kWhite)->shadow = true;
-        b->gameObject()->AddComponent<Animator>(ui::PopController());
+        Button* b = ui::PillButton(card, name, art, label, {x, settings::kAnswerY}, settings::kAnswerLabel);
         return ui::ClickSoundOnEnter(b);
     };
-    ButtonCode* ok = pillButton("SettingsOK", "ui/btn_ok", Localize("ok"), 180);
-    ButtonCode* cancel = pillButton("SettingsCancel", "ui/btn_cancel", Localize("cancel"), -180);
-    ok->gameObject()->GetComponent<Button>()->onClick.AddListener([ok, panel] {
+    ButtonCode* ok = pillButton("SettingsOK", "ui/btn_ok", Localize("ok"), settings::kOkX);
+    ButtonCode* cancel = pillButton("SettingsCancel", "ui/btn_cancel", Localize("cancel"), settings::kCancelX);
+    ok->gameObject()->GetComponent<Button>()->onClick.Connect({ok, panel}, [ok, panel] {
         ok->SettingsOKButton();
         panel->SetActive(false);
     });
-    cancel->gameObject()->GetComponent<Button>()->onClick.AddListener([cancel, panel] {
+    cancel->gameObject()->GetComponent<Button>()->onClick.Connect({cancel, panel}, [cancel, panel] {
         cancel->SettingsCancelButton();
         panel->SetActive(false);
     });
@@ -495,32 +508,33 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
 }
 
 GameObject* BuildAgePath(GameObject* canvas) {
-    GameObject* root = ui::Node(canvas, "MenuController", {0, 0}, {1920, 1080});
+    GameObject* root = ui::Node(canvas, "MenuController", {0, 0}, ui::kCanvasSize);
     auto* menu = root->AddComponent<MenuController>();
-    ui::Picture(root, "Path", "ui/path_dots", {0, -400}, {1500, 200})->raycastTarget = false;
-    const Vec2 stops[] = {{-568, -416}, {-185, -363}, {185, -363}, {568, -416}};
+    Decor(root, "Path", "ui/path_dots", agepath::kPathPos, agepath::kPathSize);
     GameObject** fields[] = {&menu->Age2, &menu->Age3, &menu->Age4, &menu->Age5};
     for (int i = 0; i < 4; ++i) {
         int value = i + 2;
         Button* b = ui::PictureButton(root, "Age" + std::to_string(value) + "Stop",
-                                      "ui/age_stop_" + std::to_string(i + 1), stops[i], {200, 136});
+                                      "ui/age_stop_" + std::to_string(i + 1), agepath::kStops[i], agepath::kStopSize);
         b->gameObject()->AddComponent<Animator>(ui::PopController());
         ui::ClickSoundOnEnter(b);
-        ui::Label(b->gameObject(), "Label", Localize("path_" + std::to_string(value)), {0, 10}, {180, 70}, 44,
-                  ui::kWhite)->shadow = true;
-        b->onClick.AddListener([b, value] {
+        ui::Label(b->gameObject(), "Label", Localize("path_" + std::to_string(value)), agepath::kStopLabelPos,
+                  agepath::kStopLabelSize, agepath::kStopFont, ui::kWhite)->shadow = true;
+        b->onClick.Connect(b, [b, value] {
             ui::Pop(b);
             if (auto* gate = ParentialControl::Instance()) gate->AskQuestion(value);
         });
         *fields[i] = b->gameObject();
     }
-    GameObject* nupi = ui::Node(root, "Nupi", {0, -300}, {200, 200});
-    GameObject* bob = ui::Node(nupi, "Bob", {0, 0}, {200, 200});
-    bob->AddComponent<Animator>(ui::FloatController(10, 1.8f));
-    ui::Picture(bob, "Mascot", "ui/mascot", {0, 0}, {200, 200})->raycastTarget = false;
-    GameObject* badge = ui::Panel(nupi, "Badge", {0, 128}, {190, 58}, ui::kWhite, 29)->gameObject();
+    GameObject* nupi = ui::Node(root, "Nupi", agepath::kMascotPos, agepath::kMascotSize);
+    GameObject* bob = ui::Node(nupi, "Bob", {0, 0}, agepath::kMascotSize);
+    bob->AddComponent<Animator>(ui::FloatController(agepath::kMascotFloat, 1.8f));
+    Decor(bob, "Mascot", "ui/mascot", {0, 0}, agepath::kMascotSize);
+    GameObject* badge =
+        ui::Panel(nupi, "Badge", agepath::kBadgePos, agepath::kBadgeSize, ui::kWhite, agepath::kBadgeSize.y / 2)
+            ->gameObject();
     badge->GetComponent<ImageView>()->raycastTarget = false;
-    ui::Label(badge, "Label", "", {0, 2}, {180, 56}, 36, ui::kOrange);
+    ui::Label(badge, "Label", "", agepath::kBadgeLabelPos, agepath::kBadgeLabelSize, agepath::kBadgeFont, ui::kOrange);
     nupi->SetActive(false);
     menu->Nupi = nupi;
     root->SetActive(false);
@@ -528,7 +542,7 @@ GameObject* BuildAgePath(GameObject* canvas) {
 }
 
 GameObject* BuildQuitSlider(GameObject* parent, Vec2 knobPos) {
-    GameObject* root = ui::Node(parent, "Confirm", {0, 0}, {1920, 1080});
+    GameObject* root = ui::Node(parent, "Confirm", {0, 0}, ui::kCanvasSize);
     auto* confirm = root->AddComponent<Confirm>();
     auto ctl = std::make_shared<AnimatorController>();
     ctl->AddState("Rest").Track(AnimProp::Scale, {{0, 1}}, "Knob");
@@ -538,16 +552,18 @@ GameObject* BuildQuitSlider(GameObject* parent, Vec2 knobPos) {
     ctl->Param("Over", ParamType::Bool);
     root->AddComponent<Animator>(ctl);
 
-    GameObject* hint = ui::Panel(root, "Arrow", {0, knobPos.y}, {1840, 130}, Color::Hex(0x1E1633, 0.6f), 65)
-                           ->gameObject();
+    GameObject* hint =
+        ui::Panel(root, "Arrow", {0, knobPos.y}, quit::kStripSize, quit::kStripColor, quit::kStripSize.y / 2)
+            ->gameObject();
     hint->GetComponent<ImageView>()->raycastTarget = false;
-    ui::Picture(hint, "Chevrons", "ui/quit_arrows", {-700, 0}, {250, 100})->raycastTarget = false;
-    ui::Label(hint, "Text", Localize("quit_hint"), {60, 2}, {1200, 90}, 44, ui::kWhite)->shadow = true;
+    Decor(hint, "Chevrons", "ui/quit_arrows", quit::kChevronsPos, quit::kChevronsSize);
+    ui::Label(hint, "Text", Localize("quit_hint"), quit::kHintPos, quit::kHintSize, quit::kHintFont, ui::kWhite)
+        ->shadow = true;
     hint->SetActive(false);
 
-    GameObject* knob = ui::Node(root, "Button_X", knobPos, {130, 130});
-    ui::Picture(knob, "Knob", "ui/btn_quit", {0, 0}, {130, 130});
-    knob->AddComponent<ImageView>()->color = Color::Hex(0xFFFFFF, 0.f);
+    GameObject* knob = ui::Node(root, "Button_X", knobPos, quit::kKnobSize);
+    ui::Picture(knob, "Knob", "ui/btn_quit", {0, 0}, quit::kKnobSize);
+    knob->AddComponent<ImageView>()->color = ui::kClear;
     knob->AddComponent<SlideKnob>()->Target = confirm;
     confirm->Button_X = knob;
     confirm->Arrow = hint;
@@ -563,16 +579,12 @@ GameObject* BuildStorageNotice(GameObject* canvas) {
     // written (a full disk at the first start, a read-only store).
     if (g_storageNoticeShown || (vp::Prefs::IsPersistent() && !vp::Prefs::IsReadOnly())) return nullptr;
     g_storageNoticeShown = true;
-    GameObject* panel = ui::Node(canvas, "StorageNotice", {0, 0}, {1920, 1080});
-    ui::Panel(panel, "Dimmer", {0, 0}, {1920, 1080}, ui::kDim, 0);
-    GameObject* card = ui::Picture(panel, "Card", "ui/panel", {0, 0}, {1200, 640})->gameObject();
-    card->AddComponent<Animator>(ui::EntryController(0.f, 0.35f));
-    auto* title = ui::Label(card, "Title", Localize("storage_title"), {0, 210}, {1050, 110}, 64, ui::kOrange);
-    title->shadow = true;
-    title->shadowColor = Color::Hex(0x7A3E00, 0.25f);
-    Body(card, "Text", Localize("storage_text"), {0, 20}, {1000, 260}, 42);
-    Button* ok = WideButton(card, "StorageNoticeOk", Localize("ok"), {0, -210});
-    ok->onClick.AddListener([panel] { panel->SetActive(false); });
+    GameObject* card = DimmedCard(canvas, "StorageNotice", storage::kCardSize);
+    GameObject* panel = card->parent();
+    CardTitle(card, Localize("storage_title"), storage::kTitlePos, storage::kTitleSize, storage::kTitleFont);
+    Body(card, "Text", Localize("storage_text"), storage::kTextPos, storage::kTextSize, storage::kTextFont);
+    Button* ok = WideButton(card, "StorageNoticeOk", Localize("ok"), storage::kOkPos);
+    ok->onClick.Connect(panel, [panel] { panel->SetActive(false); });
     ui::MarkBack(ok);
     return panel;
 }

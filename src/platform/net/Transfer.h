@@ -67,11 +67,12 @@ TransferResult HttpPost(const std::string& url, const std::string& body, const s
 TransferResult HttpPut(const std::string& url, const std::string& body, const std::string& contentType,
                        const TransferOptions& options, TransferHooks& hooks);
 
-// libcurl's global set-up, done once per process before the first handle.
-// It is not safe beside other threads: the app calls it on the main thread
-// at start, before any worker can start a transfer.
-void EnsureCurlGlobalInit();
-// The thread that did the set-up; empty before it.
+// Loads libcurl and does its global set-up, once per process, on whichever
+// thread transfers first (the others wait for it); false when libcurl cannot
+// be loaded or does not declare that set-up thread-safe (before 7.84), and
+// then every transfer fails with a log line. The start loads no libcurl.
+bool EnsureCurlGlobalInit();
+// The thread that did the set-up; empty before it or when it failed.
 std::optional<std::thread::id> CurlGlobalInitThread();
 
 }  // namespace vp

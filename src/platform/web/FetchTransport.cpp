@@ -182,7 +182,7 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
 }
 
 // The browser has no global set-up to make.
-void EnsureCurlGlobalInit() {}
+bool EnsureCurlGlobalInit() { return true; }
 std::optional<std::thread::id> CurlGlobalInitThread() { return std::nullopt; }
 
 }  // namespace vp

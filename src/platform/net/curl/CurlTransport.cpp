@@ -1,5 +1,8 @@
-// http(s) transfers through libcurl.
+// http(s) transfers through libcurl, loaded at the first transfer: it and
+// the libraries it brings (TLS, Kerberos, LDAP, SSH, ...) are a third of
+// what the dynamic loader would otherwise map and bind before the first frame.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstring>
@@ -10,6 +13,70 @@
 
 namespace vp {
 namespace {
+
+// The functions this file calls, bound from the loaded library.
+struct CurlApi {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_version_info) version_info = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+CurlApi g_curl;
+std::atomic<bool> g_curlReady{false};
+std::thread::id g_curlThread;
+
+template <typename F>
+bool Bind(void* lib, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    return fn != nullptr;
+}
+
+// The library's ABI name (its soname): stable since libcurl 7.16.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+bool LoadCurl() {
+    // Kept for the process's life: handles and the global state live in it.
+    void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        Log::Error(std::string("Cannot load ") + kCurlLibrary + ": " + (why ? why : "not found") +
+                   "; no transfer can be made");
+        return false;
+    }
+    CurlApi a;
+    const bool all = Bind(lib, "curl_global_init", a.global_init) && Bind(lib, "curl_version_info", a.version_info) &&
+                     Bind(lib, "curl_easy_init", a.easy_init) && Bind(lib, "curl_easy_setopt", a.easy_setopt) &&
+                     Bind(lib, "curl_easy_perform", a.easy_perform) &&
+                     Bind(lib, "curl_easy_getinfo", a.easy_getinfo) &&
+                     Bind(lib, "curl_easy_cleanup", a.easy_cleanup) &&
+                     Bind(lib, "curl_easy_strerror", a.easy_strerror) &&
+                     Bind(lib, "curl_slist_append", a.slist_append) &&
+                     Bind(lib, "curl_slist_free_all", a.slist_free_all);
+    if (!all) {
+        Log::Error(std::string(kCurlLibrary) + " lacks a function the transfers need; no transfer can be made");
+        return false;
+    }
+    // The set-up may run on whichever thread transfers first, beside others:
+    // only a libcurl that declares its set-up thread-safe is used that way.
+    const curl_version_info_data* v = a.version_info(CURLVERSION_NOW);
+    if (!v || !(v->features & CURL_VERSION_THREADSAFE)) {
+        Log::Error(std::string(kCurlLibrary) + " is older than 7.84 (its set-up is not thread-safe); no transfer can be made");
+        return false;
+    }
+    if (a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        Log::Error("libcurl's set-up failed; no transfer can be made");
+        return false;
+    }
+    g_curl = a;
+    return true;
+}
 
 struct HttpContext {
     TransferHooks* hooks = nullptr;
@@ -68,9 +135,8 @@ std::string ReasonPhrase(const std::string& status_line) {
 
 TransferResult TransferHttp(const std::string& url, const TransferOptions& options, TransferHooks& hooks,
                             PlainHttp plain, const PostBody* post) {
-    EnsureCurlGlobalInit();
     TransferResult result;
-    CURL* curl = curl_easy_init();
+    CURL* curl = EnsureCurlGlobalInit() ? g_curl.easy_init() : nullptr;
     if (!curl) {
         result.kind = UrlErrorKind::Failed;
         result.error = "Cannot start a transfer";
@@ -80,51 +146,51 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
     ctx.hooks = &hooks;
     ctx.max_bytes = options.max_bytes;
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    g_curl.easy_setopt(curl, CURLOPT_URL, url.c_str());
     // A redirect to plain http would carry the body (or the answer) in the
     // clear: libcurl refuses to follow it.
     const char* protocols = plain == PlainHttp::AllowedForStatusOnly ? "http,https" : "https";
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs must not use signals on worker threads
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout_s * 1000));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(options.total_timeout_s * 1000));
+    g_curl.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    g_curl.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    g_curl.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    g_curl.easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    g_curl.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    g_curl.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.ca_file.empty()) g_curl.easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str());
+    g_curl.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs must not use signals on worker threads
+    g_curl.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout_s * 1000));
+    g_curl.easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(options.total_timeout_s * 1000));
     if (options.low_speed_bytes > 0 && options.low_speed_time_s > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.low_speed_time_s);
+        g_curl.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes);
+        g_curl.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.low_speed_time_s);
     }
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.max_bytes));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ctx);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    g_curl.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.max_bytes));
+    g_curl.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    g_curl.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    g_curl.easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
+    g_curl.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    g_curl.easy_setopt(curl, CURLOPT_HEADERDATA, &ctx);
+    g_curl.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    g_curl.easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
+    g_curl.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    g_curl.easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
 
     curl_slist* headers = nullptr;
     if (post) {
-        headers = curl_slist_append(headers, ("Content-Type: " + post->content_type).c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(post->data.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->data.data());
+        headers = g_curl.slist_append(headers, ("Content-Type: " + post->content_type).c_str());
+        g_curl.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        g_curl.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(post->data.size()));
+        g_curl.easy_setopt(curl, CURLOPT_POSTFIELDS, post->data.data());
         // A redirected POST must stay a POST rather than turn into a GET.
-        curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
-        if (post->put) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+        g_curl.easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
+        if (post->put) g_curl.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
     }
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = g_curl.easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    g_curl.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    g_curl.easy_cleanup(curl);
+    g_curl.slist_free_all(headers);
     result.status = status;
 
     if (ctx.canceled || rc == CURLE_ABORTED_BY_CALLBACK) {
@@ -135,7 +201,7 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
         result.error = "Response too large";
     } else if (rc == CURLE_OPERATION_TIMEDOUT) {
         result.kind = UrlErrorKind::TimedOut;
-        result.error = std::string("Request timed out: ") + (errbuf[0] ? errbuf : curl_easy_strerror(rc));
+        result.error = std::string("Request timed out: ") + (errbuf[0] ? errbuf : g_curl.easy_strerror(rc));
     } else if (rc == CURLE_WRITE_ERROR) {
         result.kind = UrlErrorKind::Failed;
         result.error = "Cannot store the response";
@@ -146,7 +212,7 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
         result.error = "Redirected to a plain-http address: refused";
     } else if (rc != CURLE_OK) {
         result.kind = UrlErrorKind::Failed;
-        result.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        result.error = errbuf[0] ? errbuf : g_curl.easy_strerror(rc);
     } else if (status >= 400) {
         result.kind = (status == 404 || status == 410) ? UrlErrorKind::NotFound : UrlErrorKind::Failed;
         std::string reason = ReasonPhrase(ctx.status_line);
@@ -155,18 +221,15 @@ TransferResult TransferHttp(const std::string& url, const TransferOptions& optio
     return result;
 }
 
-namespace {
-std::atomic<bool> g_curlReady{false};
-std::thread::id g_curlThread;
-}  // namespace
-
-void EnsureCurlGlobalInit() {
+bool EnsureCurlGlobalInit() {
     static std::once_flag once;
+    static bool loaded = false;
     std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        loaded = LoadCurl();
         g_curlThread = std::this_thread::get_id();
-        g_curlReady = true;
+        g_curlReady = loaded;
     });
+    return loaded;
 }
 
 std::optional<std::thread::id> CurlGlobalInitThread() {
