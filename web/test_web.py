@@ -26,7 +26,9 @@ import serve  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = ["first_start", "browse", "player", "record", "content_pack", "family"]
 TONE_HZ = 330
-SCRIPT_SECONDS = 300
+# A hung page is given up after this; software WebGL on a busy machine draws
+# a few frames a second, so a long script takes minutes there.
+SCRIPT_SECONDS = 600
 
 # Reads the newest clip in the data dir and measures its pitch (zero
 # crossings) and level, decoded by the browser itself.
