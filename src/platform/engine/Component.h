@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 
@@ -33,6 +35,9 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // What the object dump (scripts' "dump", tests) shows of this component:
+    // a control's text, state or value. The engine names no control kind.
+    virtual void DescribeState(nlohmann::json& out) const {}
 
     // Runs `fn` after `delay` seconds of scaled time, unless cancelled or the
     // component is gone or inactive by then.
