@@ -6,6 +6,8 @@
 // 29.7 s capture. Reports each side's median (with min and max) and its peak
 // resident memory; the export's memory growth is the peak of the whole album
 // less the peak of a one-photo album.
+#include <cstdlib>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -82,8 +84,12 @@ void MakeFamily(const std::string& dir, int photos) {
             a->AudioID = "AUbench" + std::to_string(i) + "_" + std::to_string(c);
             a->AudioLenght = 3;
             a->AudioPosition = {float(100 * c), float(50 * c)};
-            std::string why;
-            SaveWaw::WriteFile(dir + "/Sounds/" + a->AudioID + ".wav", RecorderClip(uint32_t(i * 10 + c)), &why);
+            if (vp::Status written =
+                    SaveWaw::WriteFile(dir + "/Sounds/" + a->AudioID + ".wav", RecorderClip(uint32_t(i * 10 + c)));
+                !written) {
+                std::fprintf(stderr, "family_bench: %s\n", written.error().c_str());
+                std::exit(1);
+            }
             p->AudioInfos.push_back(a);
         }
         db.PhotoIDs.push_back(p);

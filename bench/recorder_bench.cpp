@@ -6,6 +6,8 @@
 // (scaled beforehand: the bare side does no scaling) encoded by `cjpeg` at
 // quality 75 and written likewise, the library text likewise, then the
 // folders synced. Reports the ratio of the medians, with min and max.
+#include <cstdlib>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,8 +77,11 @@ void BM_SaveTenClips(benchmark::State& state) {
     const std::string in = dir + "/bare-in", out = dir + "/bare-out";
     fs::create_directories(in);
     {
-        std::string why;
-        SaveWaw::WriteFile(in + "/clip.wav", *PhotoController::MakeSubclip(*capture, 0.3f), &why);
+        if (vp::Status written = SaveWaw::WriteFile(in + "/clip.wav", *PhotoController::MakeSubclip(*capture, 0.3f));
+            !written) {
+            std::fprintf(stderr, "recorder_bench: %s\n", written.error().c_str());
+            std::exit(1);
+        }
         auto ppm = [](const std::string& path, const vp::Image& img) {
             std::ofstream f(path, std::ios::binary);
             f << "P6\n" << img.width << " " << img.height << "\n255\n";

@@ -2,6 +2,8 @@
 // change them): small, valid inputs of each reader plus a few damaged ones,
 // made with the app's own encoders so that they stay reproducible.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +22,13 @@ void Put(const fs::path& dir, const std::string& name, const std::string& bytes)
     std::ofstream(dir / name, std::ios::binary) << bytes;
 }
 std::string Str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+// A seed archive that cannot be written stops the tool: no half corpus.
+void Must(const vp::Status& step) {
+    if (step) return;
+    std::fprintf(stderr, "make_seeds: %s\n", step.error().c_str());
+    std::exit(1);
+}
 
 vp::Image Gradient(int w, int h) {
     vp::Image img;
@@ -94,11 +103,11 @@ int main(int argc, char** argv) {
     const fs::path zip = out / "zip";
     fs::create_directories(zip);
     vp::ZipWriter w;
-    w.Open((zip / "pack.zip").string());
-    w.Add("Photos/PI1.jpg", std::vector<uint8_t>(jpg.begin(), jpg.end()), false);
-    w.Add("Sounds/AU1.wav", std::vector<uint8_t>(mono.begin(), mono.end()), true);
-    w.Add("Data.txt", std::string_view("{\"PhotoIDs\":[]}"));
-    w.Commit();
+    Must(w.Open((zip / "pack.zip").string()));
+    Must(w.Add("Photos/PI1.jpg", std::vector<uint8_t>(jpg.begin(), jpg.end()), false));
+    Must(w.Add("Sounds/AU1.wav", std::vector<uint8_t>(mono.begin(), mono.end()), true));
+    Must(w.Add("Data.txt", std::string_view("{\"PhotoIDs\":[]}")));
+    Must(w.Commit());
 
     // Album manifests: one as the export writes it, fields of the wrong
     // type, ids that are not plain names, a list nested past the limit.
@@ -116,14 +125,14 @@ int main(int argc, char** argv) {
     const fs::path albums = out / "album";
     fs::create_directories(albums);
     vp::ZipWriter a;
-    a.Open((albums / "one_photo.vpalbum").string());
-    a.Add("manifest.json", std::string_view(albumManifest));
-    a.Add("Photos/PI133500000000000001.jpg", std::vector<uint8_t>(jpg.begin(), jpg.end()), false);
-    a.Add("Sounds/AU133500000000000002.wav", std::vector<uint8_t>(mono.begin(), mono.end()), true);
-    a.Commit();
+    Must(a.Open((albums / "one_photo.vpalbum").string()));
+    Must(a.Add("manifest.json", std::string_view(albumManifest)));
+    Must(a.Add("Photos/PI133500000000000001.jpg", std::vector<uint8_t>(jpg.begin(), jpg.end()), false));
+    Must(a.Add("Sounds/AU133500000000000002.wav", std::vector<uint8_t>(mono.begin(), mono.end()), true));
+    Must(a.Commit());
     vp::ZipWriter b;
-    b.Open((albums / "files_missing.vpalbum").string());
-    b.Add("manifest.json", std::string_view(albumManifest));
-    b.Commit();
+    Must(b.Open((albums / "files_missing.vpalbum").string()));
+    Must(b.Add("manifest.json", std::string_view(albumManifest)));
+    Must(b.Commit());
     return 0;
 }

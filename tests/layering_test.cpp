@@ -214,14 +214,12 @@ struct Checker {
     }
 };
 
-// Circles in a table, each as "a -> b -> a". Folders in one `merged` group
-// count as one node.
-std::vector<std::string> Circles(const Table& t, const std::set<std::string>& merged = {}) {
-    auto node = [&](const std::string& f) { return merged.count(f) ? *merged.begin() : f; };
+// Circles in a table, each as "a -> b -> a".
+std::vector<std::string> Circles(const Table& t) {
     std::map<std::string, std::set<std::string>> edges;
     for (auto& [from, tos] : t.uses)
         for (auto& to : tos)
-            if (node(from) != node(to)) edges[node(from)].insert(node(to));
+            if (from != to) edges[from].insert(to);
     std::vector<std::string> out;
     std::map<std::string, int> colour;
     std::vector<std::string> path;
@@ -280,12 +278,14 @@ TEST(Layering, TheTablesNameEveryFolderAndHaveNoCircle) {
                 EXPECT_LT(std::find(c.app.order.begin(), c.app.order.end(), used) - c.app.order.begin(),
                           std::ptrdiff_t(i))
                     << c.app.order[i] << " uses " << used << ", which is not above it";
-    auto platformCircles = Circles(c.platform, {"engine", "ui"});
+    auto platformCircles = Circles(c.platform);
     EXPECT_TRUE(platformCircles.empty()) << Lines(platformCircles);
 }
 
-TEST(Layering, TheEngineKnowsNoDisplayKindDeviceOrDriver) {
+TEST(Layering, TheEngineKnowsNoDisplayKindDeviceOrDriverNorWidget) {
     Table t = ReadTable(kSrc / "platform" / "layers.txt");
+    EXPECT_FALSE(t.uses["engine"].count("ui")) << "engine uses ui";
+    EXPECT_TRUE(t.uses["ui"].count("engine"));
     for (const char* folder : {"sdl", "null", "devices", "mic", "camera", "picker", "native", "script"}) {
         EXPECT_FALSE(t.uses["engine"].count(folder)) << "engine uses " << folder;
         EXPECT_FALSE(t.uses["ui"].count(folder)) << "ui uses " << folder;
@@ -309,6 +309,7 @@ TEST(Layering, TheCheckerCatchesEachKindOfPlantedViolation) {
     put("platform/sdl/SdlDisplay.h", "#pragma once\n");
     put("platform/engine/World.h", "#pragma once\n");
     put("platform/log/Log.h", "#pragma once\n");
+    put("platform/ui/Button.h", "#pragma once\n");
     struct Case {
         const char* file;
         const char* text;
@@ -322,6 +323,7 @@ TEST(Layering, TheCheckerCatchesEachKindOfPlantedViolation) {
         {"core/Macro.cpp", "#include HEADER_NAME\n"},                           // unreadable
         {"kit/Probe.cpp", "#if __has_include(\"shell/Scenes.h\")\n#endif\n"},  // upward in __has_include
         {"platform/engine/Display.cpp", "#include \"platform/sdl/SdlDisplay.h\"\n"},  // engine -> display kind
+        {"platform/engine/Widget.cpp", "#include <platform/ui/Button.h>\n"},           // engine -> widgets
         {"platform/log/Up.cpp", "#include \"core/Ids.h\"\n"},                   // platform -> app
         {"platform/gadget/New.cpp", "#include \"platform/log/Log.h\"\n"},       // folder with no line
         {"main.cpp", "#include \"core/Ids.h\"\n"},                              // main past app
@@ -330,6 +332,7 @@ TEST(Layering, TheCheckerCatchesEachKindOfPlantedViolation) {
     put("kit/Clean.cpp", "#include \"core/Ids.h\"\n#include <vector>\n#include <nlohmann/json.hpp>\n");
     put("platform/log/Clean.cpp", "#include <sqlite3.h>\n#include \"platform/log/Log.h\"\n");
     put("platform/engine/Clean.cpp", "#include \"platform/log/Log.h\"\n");
+    put("platform/ui/Clean.cpp", "#include \"platform/engine/World.h\"\n");
 
     Checker c{src, ReadTable(kSrc / "layers.txt"), ReadTable(kSrc / "platform" / "layers.txt"),
               PackageHeaderFolders(VP_PLATFORM_PACKAGES)};
@@ -340,19 +343,18 @@ TEST(Layering, TheCheckerCatchesEachKindOfPlantedViolation) {
         });
         EXPECT_EQ(hits, 1) << p.file << " (" << p.text << ") was not reported once:\n" << Lines(violations);
     }
-    for (const char* clean : {"kit/Clean.cpp", "platform/log/Clean.cpp", "platform/engine/Clean.cpp"})
+    for (const char* clean : {"kit/Clean.cpp", "platform/log/Clean.cpp", "platform/engine/Clean.cpp", "platform/ui/Clean.cpp"})
         for (auto& v : violations) EXPECT_NE(v.rfind(std::string(clean) + ":", 0), 0u) << v;
     // The planted pkg-config lookup found SDL's own header folder.
     EXPECT_TRUE(std::any_of(violations.begin(), violations.end(), [](const std::string& v) {
         return v.rfind("browse/Sdl.cpp:", 0) == 0 && v.find("third-party header (") != std::string::npos;
     })) << Lines(violations);
 
-    // Circles in a table, and the merge of one layer's folders.
+    // Circles in a table, a pair included.
     Table circle = ParseTable("a b\nb c\nc a\nd\n");
     EXPECT_EQ(Circles(circle).size(), 1u);
     Table pair = ParseTable("engine ui\nui engine\nnet\n");
     EXPECT_EQ(Circles(pair).size(), 1u);
-    EXPECT_TRUE(Circles(pair, {"engine", "ui"}).empty());
     fs::remove_all(root);
 }
 

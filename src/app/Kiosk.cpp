@@ -21,7 +21,9 @@ bool AskGateToQuit() {
             vp::Log::Warning("No screen to ask the gate on; the app stays open");
             return true;
         }
-        gate = ui::BuildParentalGate(canvas);
+        // Built as a template is, so the gate wakes with its fields wired.
+        vp::Instantiate([&gate](vp::GameObject* parent) { return (gate = ui::BuildParentalGate(parent))->gameObject(); },
+                        canvas);
     }
     if (gate->IsAsking()) return true;
     gate->AskQuestion("Quit", [] {

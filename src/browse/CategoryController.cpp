@@ -1,5 +1,6 @@
 // Places the leading tile of the category screen.
 #include "browse/CategoryController.h"
+#include "platform/engine/Wiring.h"
 #include "browse/CategoryNames.h"
 
 #include "core/PrefKeys.h"
@@ -27,6 +28,15 @@ const Prefab* CategoryController::MascotFor(PhotoCategory category) const {
     }
 }
 
+bool CategoryController::CheckWiring() {
+    return vp::CheckWires(*this, "CategoryController",
+                   {{"Animal", Animal}, {"Color", Color}, {"Food", Food}, {"Nature", Nature},
+                    {"Body", Body}, {"Clothes", Clothes}, {"Hygiene", Hygiene},
+                    {"Transport", Transport}, {"Toys", Toys}, {"Content", Content},
+                    {"Boy_Category_Template", Boy_Category_Template},
+                    {"Girl_Category_Template", Girl_Category_Template}});
+}
+
 void CategoryController::Start() {
     Static_Val::LastImage = -1;
     PhotoCategory category = Static_Val::SelectedCategory;
@@ -35,7 +45,7 @@ void CategoryController::Start() {
         return;
     }
     const Prefab* mascot = MascotFor(category);
-    if (!mascot || !*mascot || !Content) return;
+    if (!mascot) return;  // a category without a mascot
     GameObject* tile = Instantiate(*mascot, Content);
     if (!tile) return;
     leading_ = tile->ref();
@@ -48,7 +58,6 @@ void CategoryController::ShowNupi() {
     Static_Val::EnableRecodBackButton = true;
     const Prefab& tpl =
         Prefs::GetString(PrefKeys::Gender) == "Boy" ? Boy_Category_Template : Girl_Category_Template;
-    if (!tpl || !Content) return;
     GameObject* tile = Instantiate(tpl, Content);
     if (!tile) return;
     leading_ = tile->ref();

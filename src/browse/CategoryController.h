@@ -14,6 +14,7 @@ public:
     vp::Prefab Boy_Category_Template;
     vp::Prefab Girl_Category_Template;
 
+    bool CheckWiring() override;
     void Start() override;
     void ShowNupi();
     void NupiClick(vp::Animator* animator);

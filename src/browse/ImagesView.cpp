@@ -1,5 +1,6 @@
 // The category grid: list, rows, thumbnails, entry slide and photo taps.
 #include "browse/ImagesView.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,20 +28,25 @@
 
 using namespace vp;
 
+bool ImagesView::CheckWiring() {
+    return vp::CheckWires(*this, "ImagesView",
+                   {{"Content", Content}, {"Row_Template", Row_Template}, {"EditButton", EditButton},
+                    {"BinButton", BinButton}, {"DeletePanel", DeletePanel},
+                    {"SaveFailedNotice", SaveFailedNotice}, {"UserDirection", UserDirection}});
+}
+
 void ImagesView::Start() {
     scroll_ = GetComponent<ScrollRect>();
     if (scroll_) scroll_->movementType = MovementType::Unrestricted;
-    if (Content) Content->localPosition = {0, -600};
+    Content->localPosition = {0, -600};
     Static_Val::SelectedDefPhoto = nullptr;
     LoadAllImages();
     if (auto* s = SoundController::Instance()) s->Resume();
     if (Static_Val::SelectedCategory == PhotoCategory::User &&
         !Prefs::HasKey(PrefKeys::UserDirectionCategory)) {
         Prefs::SetInt(PrefKeys::UserDirectionCategory, 1);
-        if (UserDirection) {
-            UserDirection->SetActive(true);
-            if (auto* a = UserDirection->GetComponent<Animator>()) a->SetTrigger("Category");
-        }
+        UserDirection->SetActive(true);
+        if (auto* a = UserDirection->GetComponent<Animator>()) a->SetTrigger("Category");
     }
 }
 
@@ -54,17 +60,13 @@ void ImagesView::Update() {
 }
 
 void ImagesView::LoadAllImages() {
-    if (!Content) {
-        Log::Warning("Missing Object Referance !");
-        return;
-    }
     for (auto& child : Content->children()) GameObject::Destroy(child.get());
     Images.clear();
     rowObjects_.clear();
     rows_ = 0;
 
     auto makeRow = [this]() -> RowController* {
-        GameObject* row = Row_Template ? Instantiate(Row_Template, Content) : nullptr;
+        GameObject* row = Instantiate(Row_Template, Content);
         if (!row) return nullptr;
         rowObjects_.push_back(row);
         ++rows_;
@@ -136,15 +138,15 @@ void ImagesView::ApplyEditMode() {
     }
     // The last own photo is gone: the grid opens photos again.
     Static_Val::EditMode = false;
-    if (EditButton) EditButton->SetActive(false);
+    EditButton->SetActive(false);
     // The way back to what was just deleted stays for this visit.
-    if (BinButton) BinButton->SetActive(!DeletedPhotos::Load(Static_Val::DB.get()).empty());
+    BinButton->SetActive(!DeletedPhotos::Load(Static_Val::DB.get()).empty());
     LoadAllImages();
 }
 
 void ImagesView::EnableEdit(bool _EditMode) {
-    if (EditButton) EditButton->SetActive(_EditMode);
-    if (BinButton) BinButton->SetActive(_EditMode);
+    EditButton->SetActive(_EditMode);
+    BinButton->SetActive(_EditMode);
     Static_Val::EditMode = _EditMode;
     if (!_EditMode) {
         World::Get().LoadScene("Record");
@@ -187,21 +189,19 @@ void ImagesView::EnableEdit(bool _EditMode) {
 }
 
 void ImagesView::ShowConfirmationPanel(const std::string& PhotoID) {
-    if (DeletePanel) {
-        DeletePanel->SetActive(true);
-        // The card shows the photo that would go.
-        if (GameObject* preview = DeletePanel->FindChild("Preview"))
-            if (auto* img = preview->GetComponent<ImageView>()) {
-                img->texture = nullptr;
-                for (auto& ref : Images)
-                    if (GameObject* tile = ref.get(); tile && tile->name == PhotoID)
-                        if (GameObject* photo = tile->FindChild("Photo"))
-                            if (auto* src = photo->GetComponent<ImageView>()) img->texture = src->texture;
-                // Fitted inside the frame's opening, never squashed to it.
-                img->preserveAspect = true;
-                img->enabled = img->texture != nullptr;
-            }
-    }
+    DeletePanel->SetActive(true);
+    // The card shows the photo that would go.
+    if (GameObject* preview = DeletePanel->FindChild("Preview"))
+        if (auto* img = preview->GetComponent<ImageView>()) {
+            img->texture = nullptr;
+            for (auto& ref : Images)
+                if (GameObject* tile = ref.get(); tile && tile->name == PhotoID)
+                    if (GameObject* photo = tile->FindChild("Photo"))
+                        if (auto* src = photo->GetComponent<ImageView>()) img->texture = src->texture;
+            // Fitted inside the frame's opening, never squashed to it.
+            img->preserveAspect = true;
+            img->enabled = img->texture != nullptr;
+        }
     DeletePhotoID = PhotoID;
     Static_Val::LogEvent("delete_photo");
 }
@@ -222,8 +222,8 @@ void ImagesView::EditPhoto(const std::string& PhotoID) {
 
 void ImagesView::DeleteButton() {
     Static_Val::LogEvent("delete_dialogue_yes");
-    if (DeletePanel) DeletePanel->SetActive(false);
-    if (SaveFailedNotice) SaveFailedNotice->SetActive(false);
+    DeletePanel->SetActive(false);
+    SaveFailedNotice->SetActive(false);
     // The library in memory changes only once the new one is stored, so a
     // store that fails (a full disk, a read-only store) leaves the photo on
     // screen, with the notice a failed save shows.
@@ -254,7 +254,7 @@ void ImagesView::DeleteButton() {
 
 void ImagesView::FailDelete() {
     Log::Error("The photo could not be deleted; it stays in the library: " + DeletePhotoID);
-    if (SaveFailedNotice) SaveFailedNotice->SetActive(true);
+    SaveFailedNotice->SetActive(true);
 }
 
 Routine ImagesView::LoadThumbImage(Ref<ImageView> canvas, Ref<ImageView> canvasMask, Ref<ImageView> photoZone,
@@ -332,7 +332,7 @@ void ImagesView::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageVi
 }
 
 void ImagesView::ButtonClicked(int PhotoIndex) {
-    if (UserDirection && UserDirection->activeSelf()) UserDirection->SetActive(false);
+    if (UserDirection->activeSelf()) UserDirection->SetActive(false);
     if (!built_) built_ = Static_Val::SelectedCategoryPhotos;
     const PhotoList& listed = *built_;
     if (PhotoIndex < 0 || size_t(PhotoIndex) >= listed.size() || !listed[size_t(PhotoIndex)]) {

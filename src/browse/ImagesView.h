@@ -31,6 +31,7 @@ public:
     float SlideAfter = 0.15f;
     std::string DeletePhotoID;
 
+    bool CheckWiring() override;
     void Start() override;
     void Update() override;
 

@@ -7,6 +7,7 @@
 #include "core/Static_Val.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/engine/Wiring.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
@@ -14,10 +15,19 @@
 
 using namespace vp;
 
+bool NupisController::CheckWiring() {
+    return vp::CheckWires(*this, "NupisController",
+                   {{"Animal", Animal}, {"Color", Color}, {"Food", Food}, {"Nature", Nature},
+                    {"Body", Body}, {"Clothes", Clothes}, {"Hygiene", Hygiene},
+                    {"Transport", Transport}, {"Toys", Toys}, {"NupiTemplate", NupiTemplate},
+                    {"Content", Content}, {"FirebasePatcher", FirebasePatcher},
+                    {"NupiScroll", NupiScroll}});
+}
+
 void NupisController::Start() {
     // The scroll view starts unrestricted, so this offset holds until the
     // entry countdown switches it to elastic and the row slides in.
-    if (Content) Content->localPosition = {1500, 0};
+    Content->localPosition = {1500, 0};
     Static_Val::SelectedCategory = PhotoCategory::None;
     Static_Val::LastImage = -1;
     Invoke("HighlightNupi", SlideAfter + 0.35f, [this] { HighlightNupi(); });
@@ -30,8 +40,8 @@ void NupisController::Start() {
     AddTileHandler(Transport, PhotoCategory::Transport);
     AddTileHandler(Toys, PhotoCategory::Toys);
     if (Prefs::GetInt(PrefKeys::Age) < 2) {
-        if (Nature) GameObject::Destroy(Nature);
-        if (Hygiene) GameObject::Destroy(Hygiene);
+        GameObject::Destroy(Nature);
+        GameObject::Destroy(Hygiene);
         Nature = Hygiene = nullptr;
     } else {
         AddTileHandler(Nature, PhotoCategory::Nature);
@@ -42,19 +52,17 @@ void NupisController::Start() {
 void NupisController::Update() {
     if (SlideAfter <= 0) return;
     SlideAfter -= Time::deltaTime();
-    if (SlideAfter <= 0 && NupiScroll) {
+    if (SlideAfter <= 0) {
         NupiScroll->movementType = MovementType::Elastic;
         NupiScroll->elasticity = 0.25f;
     }
 }
 
 void NupisController::HighlightNupi() {
-    if (!NupiTemplate) return;
     if (auto* a = NupiTemplate->GetComponent<Animator>()) a->SetTrigger("Click");
 }
 
 void NupisController::ShowNupi() {
-    if (!NupiTemplate) return;
     auto* animator = NupiTemplate->GetComponent<Animator>();
     if (auto* b = NupiTemplate->GetComponentInChildren<Button>(true))
         b->onClick.AddListener([this, animator] { SelectCategory(animator, PhotoCategory::User); });
@@ -63,7 +71,6 @@ void NupisController::ShowNupi() {
 }
 
 void NupisController::AddTileHandler(GameObject* tile, PhotoCategory category) {
-    if (!tile) return;
     auto* animator = tile->GetComponent<Animator>();
     if (auto* b = tile->GetComponentInChildren<Button>(true))
         b->onClick.AddListener([this, animator, category] { SelectCategory(animator, category); });
@@ -87,10 +94,6 @@ void NupisController::SelectCategory(Animator* animator, PhotoCategory category)
 }
 
 void NupisController::OpenPatcher() {
-    if (!FirebasePatcher) {
-        Log::Warning("The hub has no content-pack panel to open");
-        return;
-    }
     FirebasePatcher->SetActive(true);
     if (auto* panel = FirebasePatcher->GetComponent<PackPanel>()) {
         panel->Control();

@@ -27,6 +27,7 @@ public:
     float SlideAfter = 0.25f;
     bool Loading = false;
 
+    bool CheckWiring() override;
     void Start() override;
     void Update() override;
 

@@ -1,6 +1,7 @@
 // The patcher's states: asking, checking the connection, downloading,
 // installing, checking files, failed, closed.
 #include "content/FirebaseManager.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -74,6 +75,15 @@ void CheckBand(const std::vector<std::string>& photos, const std::vector<std::st
 
 }  // namespace
 
+bool FirebaseManager::CheckWiring() {
+    return vp::CheckWires(*this, "FirebaseManager",
+                          {{"PatcherPanel", PatcherPanel}, {"QuestionPanel", QuestionPanel},
+                           {"LoadingProgress", LoadingProgress}, {"InternetErrorPanel", InternetErrorPanel},
+                           {"ProgressBar", ProgressBar}, {"ContinueButton", ContinueButton},
+                           {"CheckingPanel", CheckingPanel}, {"FailedPanel", FailedPanel},
+                           {"ProgressText", ProgressText}});
+}
+
 void FirebaseManager::Awake() {
     auto* other = instance_.get();
     auto* otherObject = other ? other->gameObject() : nullptr;
@@ -96,15 +106,14 @@ void FirebaseManager::OnDestroy() {
 
 void FirebaseManager::ShowOnly(GameObject* panel) {
     if (GameObject* dim = gameObject()->FindChild("Dimmer")) dim->SetActive(true);
-    for (GameObject* p : {QuestionPanel, LoadingProgress, CheckingPanel, FailedPanel})
-        if (p) p->SetActive(p == panel);
-    if (PatcherPanel) PatcherPanel->SetActive(panel != InternetErrorPanel);
-    if (InternetErrorPanel) InternetErrorPanel->SetActive(panel == InternetErrorPanel);
+    for (GameObject* p : {QuestionPanel, LoadingProgress, CheckingPanel, FailedPanel}) p->SetActive(p == panel);
+    PatcherPanel->SetActive(panel != InternetErrorPanel);
+    InternetErrorPanel->SetActive(panel == InternetErrorPanel);
 }
 
 void FirebaseManager::SetFill(float f) {
-    if (ProgressBar) ProgressBar->fillAmount = std::clamp(f, 0.f, 1.f);
-    if (ProgressText) ProgressText->text = std::to_string(int(std::clamp(f, 0.f, 1.f) * 100 + 0.5f)) + "%";
+    ProgressBar->fillAmount = std::clamp(f, 0.f, 1.f);
+    ProgressText->text = std::to_string(int(std::clamp(f, 0.f, 1.f) * 100 + 0.5f)) + "%";
 }
 
 void FirebaseManager::Control() {
@@ -142,7 +151,7 @@ Routine FirebaseManager::Probe() {
 void FirebaseManager::ShowQuestion() {
     CalculateAssets();
     ShowOnly(QuestionPanel);
-    if (ContinueButton) ContinueButton->interactable = true;
+    ContinueButton->interactable = true;
 }
 
 void FirebaseManager::CalculateAssets() {
@@ -169,7 +178,7 @@ void FirebaseManager::AccepDownloadButton() {
     if (downloading_) return;  // one download at a time
     Static_Val::LogEvent("file_downloading_dialogue_continue");
     CalculateAssets();
-    if (ContinueButton) ContinueButton->interactable = false;
+    ContinueButton->interactable = false;
     SetFill(0);
     ShowOnly(LoadingProgress);
     downloading_ = true;
@@ -201,7 +210,7 @@ void FirebaseManager::Close() {
     StopAllCoroutines();
     downloading_ = false;
     SetFill(0);
-    if (LoadingProgress) LoadingProgress->SetActive(false);
+    LoadingProgress->SetActive(false);
     gameObject()->SetActive(false);
 }
 
@@ -260,14 +269,11 @@ Routine FirebaseManager::GetResourcesFromServer() {
         o.limits.max_total_bytes = limit;
         o.cancel = cancel;
         o.progress = [progress](float f) { progress->store(f, std::memory_order_relaxed); };
-        o.accept = [&ownIds](const std::string& name, std::string& why) {
-            return content::IsPackEntry(name, ownIds, why);
-        };
+        o.accept = [&ownIds](const std::string& name) { return content::IsPackEntry(name, ownIds); };
         o.may_replace = [&placed](const std::string& name) { return placed.count(name) > 0; };
-        o.before_moves = [&data](const std::vector<std::string>& names, std::string& why) {
-            if (content::AddPlacedByPacks(data, names)) return true;
-            why = "the list of the pack's files cannot be stored";
-            return false;
+        o.before_moves = [&data](const std::vector<std::string>& names) {
+            if (content::AddPlacedByPacks(data, names)) return vp::Status::Ok();
+            return vp::Status::Fail("the list of the pack's files cannot be stored");
         };
         PackResult r;
         r.install = ZipInstaller::Install(archive, data, o);
@@ -314,7 +320,7 @@ Routine FirebaseManager::ControlResources() {
     cancel_.reset();
     World::Get().LoadScene("Category");
     // The panels must not cover the category screen, not even for a frame.
-    if (PatcherPanel) PatcherPanel->SetActive(false);
+    PatcherPanel->SetActive(false);
     if (GameObject* dim = gameObject()->FindChild("Dimmer")) dim->SetActive(false);
     co_await NextFrame{};
     checking_ = false;

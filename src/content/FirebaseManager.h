@@ -42,6 +42,7 @@ public:
 
     static FirebaseManager* Instance() { return instance_.get(); }
 
+    bool CheckWiring() override;
     void Awake() override;
     void OnDestroy() override;
 

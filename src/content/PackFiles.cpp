@@ -35,25 +35,18 @@ std::set<std::string> OwnIds(const DataBase& db) {
     return ids;
 }
 
-bool IsPackEntry(const std::string& name, const std::set<std::string>& ownIds, std::string& why) {
-    if (name == "Photos" || name == "Sounds" || name == kPackCredits) return true;
+vp::Status IsPackEntry(const std::string& name, const std::set<std::string>& ownIds) {
+    if (name == "Photos" || name == "Sounds" || name == kPackCredits) return vp::Status::Ok();
     std::string id = MediaId(name, "Photos", {".jpg", ".png"});
     if (id.empty()) id = MediaId(name, "Sounds", {".wav", ".ogg"});
-    if (id.empty()) {
-        why = "a pack holds only Photos/<id>.jpg or .png, Sounds/<id>.wav or .ogg and " + std::string(kPackCredits);
-        return false;
-    }
-    if (!IsPlainId(id)) {
-        why = "its id is not a plain name";
-        return false;
-    }
+    if (id.empty())
+        return vp::Status::Fail("a pack holds only Photos/<id>.jpg or .png, Sounds/<id>.wav or .ogg and " +
+                                std::string(kPackCredits));
+    if (!IsPlainId(id)) return vp::Status::Fail("its id is not a plain name");
     // A thumbnail belongs to the photo it is named after.
     const std::string owner = EndsWith(id, "_thumb") ? id.substr(0, id.size() - 6) : id;
-    if (ownIds.count(id) || ownIds.count(owner)) {
-        why = "the name is an own photo's";
-        return false;
-    }
-    return true;
+    if (ownIds.count(id) || ownIds.count(owner)) return vp::Status::Fail("the name is an own photo's");
+    return vp::Status::Ok();
 }
 
 std::set<std::string> PlacedByPacks(const std::string& dataDir) {

@@ -13,6 +13,8 @@
 
 #include "core/DataBase.h"
 
+#include "platform/files/Status.h"
+
 namespace content {
 
 inline constexpr const char* kPackCredits = "CREDITS";
@@ -22,9 +24,9 @@ inline constexpr const char* kPackFileList = "content-pack.files";
 // recorder or brought in by an album.
 std::set<std::string> OwnIds(const DataBase& db);
 
-// True when `name` (a file, or a folder without its "/") may come in a pack;
-// `why` says what is wrong otherwise.
-bool IsPackEntry(const std::string& name, const std::set<std::string>& ownIds, std::string& why);
+// Ok when `name` (a file, or a folder without its "/") may come in a pack;
+// otherwise failed with what is wrong.
+vp::Status IsPackEntry(const std::string& name, const std::set<std::string>& ownIds);
 
 // The names packs placed, from the list in `dataDir` (empty when none).
 std::set<std::string> PlacedByPacks(const std::string& dataDir);

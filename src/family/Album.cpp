@@ -92,15 +92,12 @@ bool IsOwn(const PhotoInfo& p) { return !p.IsBuiltin() && p.PhotoCategory == Pho
 
 // Moves a staged file into place; both lie under the data dir's file system
 // when staging is there, so this is a rename.
-bool Place(const std::string& from, const std::string& to, std::string& error) {
+vp::Status Place(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::create_directories(fs::path(to).parent_path(), ec);
     fs::rename(from, to, ec);
-    if (ec) {
-        error = "cannot place " + to + ": " + ec.message();
-        return false;
-    }
-    return true;
+    if (ec) return vp::Status::Fail("cannot place " + to + ": " + ec.message());
+    return vp::Status::Ok();
 }
 
 }  // namespace
@@ -150,7 +147,10 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
     // From here on, anything that stops the export is the file not written.
     r.trouble = AlbumResult::Trouble::WriteFailed;
     vp::ZipWriter zip;
-    if (!zip.Open(file, &r.error)) return r;
+    if (vp::Status opened = zip.Open(file); !opened) {
+        r.error = opened.error();
+        return r;
+    }
     std::string photos = "[";
     nlohmann::json hashes = nlohmann::json::array();
     size_t done = 0;
@@ -183,11 +183,15 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
             continue;
         }
         hashes.push_back(*hash);
-        if (!zip.AddFile("Photos/" + p->PhotoID + ".jpg", *pic, kStore, &r.error)) return r;
-        if (auto th = ThumbnailPath(*p))
-            if (!zip.AddFile("Photos/" + p->PhotoID + "_thumb.jpg", *th, kStore, &r.error)) return r;
+        vp::Status added = zip.AddFile("Photos/" + p->PhotoID + ".jpg", *pic, kStore);
+        if (auto th = ThumbnailPath(*p); th && added)
+            added = zip.AddFile("Photos/" + p->PhotoID + "_thumb.jpg", *th, kStore);
         for (auto& [info, path] : clips)
-            if (!zip.AddFile("Sounds/" + info->AudioID + ".wav", path, kClipLevel, &r.error)) return r;
+            if (added) added = zip.AddFile("Sounds/" + info->AudioID + ".wav", path, kClipLevel);
+        if (!added) {
+            r.error = added.error();
+            return r;
+        }
         if (photos.size() > 1) photos += ',';
         p->AppendJson(photos);
         ++r.photos;
@@ -200,19 +204,25 @@ AlbumResult ExportAlbum(const DataBase& db, const std::string& file, const Progr
                                {"app_version", VP_APP_VERSION},
                                {"photos", nlohmann::json::parse(photos)},
                                {"hashes", hashes}};
-    zip.Add("manifest.json", manifest.dump());
+    // An album without its manifest would read as no album at all.
+    if (vp::Status added = zip.Add("manifest.json", manifest.dump()); !added) {
+        r.error = added.error();
+        return r;
+    }
     struct Cb {
         const Progress* p;
     } cb{&progress};
     // The archive is written beside `file` under a temporary name first; an
     // entry in the data dir lets a start after a kill remove it.
-    auto entry = vp::PlacementList::WriteExport(vp::Paths::DataDir(), file, nullptr);
-    const bool committed =
-        zip.Commit(&r.error, progress ? +[](double v, void* u) { (*static_cast<Cb*>(u)->p)(0.5f + 0.5f * float(v)); }
-                                      : nullptr,
+    auto entry = vp::PlacementList::WriteExport(vp::Paths::DataDir(), file);
+    const vp::Status committed =
+        zip.Commit(progress ? +[](double v, void* u) { (*static_cast<Cb*>(u)->p)(0.5f + 0.5f * float(v)); } : nullptr,
                    &cb);
     if (entry) vp::PlacementList::Remove(*entry);
-    if (!committed) return r;
+    if (!committed) {
+        r.error = committed.error();
+        return r;
+    }
     r.ok = true;
     r.trouble = AlbumResult::Trouble::None;
     return r;
@@ -334,14 +344,18 @@ AlbumResult ImportAlbum(DataBase& db, const std::string& file, const Progress& p
     if (!moves.empty()) {
         std::vector<std::string> targets;
         for (auto& move : moves) targets.push_back(move.second);
-        auto list = vp::PlacementList::Write(data, targets, &r.error);
-        if (!list) return r;
+        auto list = vp::PlacementList::Write(data, targets);
+        if (!list) {
+            r.error = list.error();
+            return r;
+        }
         r.placingList = *list;
     }
     std::vector<std::string> placed;
     r.trouble = AlbumResult::Trouble::WriteFailed;
     for (auto& [from, to] : moves) {
-        if (!Place(from, to, r.error)) {
+        if (vp::Status placedOne = Place(from, to); !placedOne) {
+            r.error = placedOne.error();
             for (auto& f : placed) fs::remove(f, ec);
             vp::PlacementList::Remove(r.placingList);
             r.placingList.clear();

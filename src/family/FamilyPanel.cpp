@@ -1,4 +1,5 @@
 #include "family/FamilyPanel.h"
+#include "platform/engine/Wiring.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,13 @@ bool UseChooser() {
 
 }  // namespace
 
+bool FamilyPanel::CheckWiring() {
+    return vp::CheckWires(*this, "FamilyPanel",
+                          {{"Panel", Panel}, {"Title", Title}, {"Message", Message}, {"Bar", Bar},
+                           {"BarTrack", BarTrack}, {"OkButton", OkButton}, {"Menu", Menu},
+                           {"TidyToggle", TidyToggle}, {"Browser", Browser}});
+}
+
 void FamilyPanel::Awake() { instance_ = vp::MakeRef(this); }
 
 std::string FamilyPanel::FamilyDir() {
@@ -80,12 +88,12 @@ std::string FamilyPanel::FreeName(const std::string& dir, const std::string& ste
 }
 
 void FamilyPanel::Show(const std::string& title) {
-    if (Panel) Panel->SetActive(true);
-    if (Title) Title->text = title;
-    if (Message) Message->text = Words("family_wait", "One moment...");
-    if (BarTrack) BarTrack->SetActive(true);
-    if (Bar) Bar->fillAmount = 0;
-    if (OkButton) OkButton->SetActive(false);
+    Panel->SetActive(true);
+    Title->text = title;
+    Message->text = Words("family_wait", "One moment...");
+    BarTrack->SetActive(true);
+    Bar->fillAmount = 0;
+    OkButton->SetActive(false);
 }
 
 std::string FamilyPanel::ChooseAlbum(vp::ChooseRequest::Mode mode, bool useChooser) {
@@ -141,7 +149,7 @@ void FamilyPanel::ExportAlbum() {
 void FamilyPanel::ImportAlbum() {
     if (Busy() || !Static_Val::DB) return;
     const bool named = !vp::Settings::Get("album_import").empty();
-    if (!named && Browser && !(UseChooser() && vp::PickerPlugin::FindChooser())) {
+    if (!named && !(UseChooser() && vp::PickerPlugin::FindChooser())) {
         // Which album is the parent's choice: the newest save is not always
         // the one to bring back.
         CloseMenu();
@@ -254,7 +262,7 @@ void FamilyPanel::SharePhoto(const PhotoInfoPtr& photo) {
 
 void FamilyPanel::Update() {
     if (!job_) return;
-    if (Bar && progress_) Bar->fillAmount = progress_->load();
+    if (progress_) Bar->fillAmount = progress_->load();
     if (!job_->IsDone()) return;
     family::JobResult r = job_->Result();
     job_.reset();
@@ -263,8 +271,8 @@ void FamilyPanel::Update() {
 
 void FamilyPanel::Finish(const family::JobResult& r) {
     if (r.cancelled) {
-        if (Panel) Panel->SetActive(false);
-        if (backToMenu_ && Menu) Menu->SetActive(true);
+        Panel->SetActive(false);
+        if (backToMenu_) Menu->SetActive(true);
         backToMenu_ = false;
         return;
     }
@@ -279,24 +287,24 @@ void FamilyPanel::Finish(const family::JobResult& r) {
         vp::Log::Info(r.line);
     else
         vp::Log::Warning(r.line);
-    if (Bar) Bar->fillAmount = 1;
-    if (BarTrack) BarTrack->SetActive(false);
-    if (Title) Title->text = r.ok ? Words("family_done", "All done!") : Words("family_oops", "Oh dear");
-    if (Message) Message->text = ResultText(r);
-    if (OkButton) OkButton->SetActive(true);
+    Bar->fillAmount = 1;
+    BarTrack->SetActive(false);
+    Title->text = r.ok ? Words("family_done", "All done!") : Words("family_oops", "Oh dear");
+    Message->text = ResultText(r);
+    OkButton->SetActive(true);
 }
 
 void FamilyPanel::ShowMenu() {
     if (Busy()) return;
-    if (TidyToggle) TidyToggle->SetIsOnWithoutNotify(vp::Prefs::GetInt(PrefKeys::TidyRecordings) == 1);
-    if (Menu) Menu->SetActive(true);
+    TidyToggle->SetIsOnWithoutNotify(vp::Prefs::GetInt(PrefKeys::TidyRecordings) == 1);
+    Menu->SetActive(true);
     Static_Val::LogEvent("family_album_button");
 }
 
 void FamilyPanel::CloseMenu() {
     // Work started from the menu comes back to it when the parent reads OK
     // (also after the album browser, which the menu opened).
-    if (!Menu || !Menu->activeSelf()) return;
+    if (!Menu->activeSelf()) return;
     backToMenu_ = true;
     Menu->SetActive(false);
 }
@@ -308,8 +316,8 @@ void FamilyPanel::SetTidy(bool on) {
 
 void FamilyPanel::Ok() {
     if (Busy()) return;
-    if (Panel) Panel->SetActive(false);
-    if (backToMenu_ && Menu) Menu->SetActive(true);
+    Panel->SetActive(false);
+    if (backToMenu_) Menu->SetActive(true);
     backToMenu_ = false;
 }
 

@@ -53,6 +53,7 @@ public:
     // Picks the album to bring in where no desktop chooser answers.
     FileBrowser* Browser = nullptr;
 
+    bool CheckWiring() override;
     void Awake() override;
     void Update() override;
 

@@ -1,4 +1,5 @@
 #include "kit/BinPanel.h"
+#include "platform/engine/Wiring.h"
 
 #include "core/MediaFiles.h"
 #include "core/Static_Val.h"
@@ -51,24 +52,28 @@ std::string DaysText(const DeletedPhoto& e) {
 }
 }  // namespace
 
+bool BinPanel::CheckWiring() {
+    return vp::CheckWires(*this, "BinPanel", {{"Panel", Panel}, {"Empty", Empty}, {"Entries", Entries}});
+}
+
 void BinPanel::Awake() { instance_ = MakeRef(this); }
 
 void BinPanel::Show() {
     if (Static_Val::DB) DeletedPhotos::Expire(*Static_Val::DB);
     Static_Val::LogEvent("recently_deleted_open");
-    if (Panel) Panel->SetActive(true);
+    Panel->SetActive(true);
     Fill();
 }
 
 void BinPanel::Close() {
     StopAllCoroutines();
-    if (Panel) Panel->SetActive(false);
+    Panel->SetActive(false);
 }
 
 void BinPanel::Fill() {
     StopAllCoroutines();
     listed_ = DeletedPhotos::Load(Static_Val::DB.get());
-    if (Empty) Empty->SetActive(listed_.empty());
+    Empty->SetActive(listed_.empty());
     for (size_t i = 0; i < Entries.size(); ++i) {
         GameObject* slot = Entries[i];
         const bool used = i < listed_.size();

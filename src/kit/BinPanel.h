@@ -23,6 +23,7 @@ public:
     // Told after a photo came back, so the screen can show it.
     std::function<void()> Changed;
 
+    bool CheckWiring() override;
     void Awake() override;
     // Removes what has waited 30 days, then shows the list.
     void Show();

@@ -1,4 +1,5 @@
 #include "kit/FileBrowser.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,12 @@ std::vector<FileBrowser::Place> FileBrowser::DefaultPlaces() {
     };
 }
 
+bool FileBrowser::CheckWiring() {
+    // PlaceButtons may be fewer than the places (at most three are shown).
+    return vp::CheckWires(*this, "FileBrowser",
+                          {{"Content", Content}, {"Title", Title}, {"Empty", Empty}, {"UpButton", UpButton}});
+}
+
 void FileBrowser::Open() {
     gameObject()->SetActive(true);
     for (size_t i = 0; i < places.size(); ++i) {
@@ -202,9 +209,8 @@ void FileBrowser::ShowFolder(const std::string& dir) {
     folder_ = dir;
     // A place's own folder goes by the place's name ("Pictures", not "Bilder").
     const std::string leaf = fs::path(dir).filename().string();
-    if (Title) Title->text = dir == root_ ? rootLabel_ : ShortName(leaf.empty() ? dir : leaf);
-    if (UpButton) UpButton->gameObject()->SetActive(folder_ != root_);
-    if (!Content) return;
+    Title->text = dir == root_ ? rootLabel_ : ShortName(leaf.empty() ? dir : leaf);
+    UpButton->gameObject()->SetActive(folder_ != root_);
     for (auto& child : Content->children()) GameObject::Destroy(child.get());
     const std::vector<Entry> entries = List(dir, kind);
     const int rows = int((entries.size() + kColumns - 1) / kColumns);
@@ -212,7 +218,7 @@ void FileBrowser::ShowFolder(const std::string& dir) {
     Content->size = {kViewSize.x, height};
     Content->localPosition = {0, kViewSize.y / 2 - height / 2};
     for (size_t i = 0; i < entries.size(); ++i) AddTile(entries[i], int(i), height);
-    if (Empty) Empty->SetActive(entries.empty());
+    Empty->SetActive(entries.empty());
 }
 
 void FileBrowser::AddTile(const Entry& e, int index, float contentHeight) {

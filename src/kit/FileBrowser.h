@@ -42,6 +42,7 @@ public:
     std::vector<vp::Button*> PlaceButtons;
     std::vector<Place> places;
 
+    bool CheckWiring() override;
     // Shows the browser at the first place that exists.
     void Open();
     void Close();

@@ -8,6 +8,7 @@ class HideBackButton : public vp::Component {
 public:
     vp::GameObject* HomeButton = nullptr;
 
+    bool CheckWiring() override;
     void Start() override;
     void GoBacktoMyCategory();
 };

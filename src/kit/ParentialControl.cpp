@@ -1,4 +1,5 @@
 #include "kit/ParentialControl.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <set>
@@ -26,6 +27,10 @@ std::vector<int> ParentialControl::AllAnswers() {
     std::set<int> s;
     for (auto& q : kTable) s.insert(q.answer);
     return {s.begin(), s.end()};
+}
+
+bool ParentialControl::CheckWiring() {
+    return vp::CheckWires(*this, "ParentialControl", {{"QuestionText", QuestionText}, {"QuestionPanel", QuestionPanel}});
 }
 
 void ParentialControl::Awake() {
@@ -65,7 +70,7 @@ void ParentialControl::AskQuestion() {
 
 void ParentialControl::Pass() {
     visit_ = true;
-    if (QuestionPanel) QuestionPanel->SetActive(false);
+    QuestionPanel->SetActive(false);
     if (onPass_) {
         auto pass = std::move(onPass_);
         onPass_ = nullptr;
@@ -93,11 +98,9 @@ void ParentialControl::AskQuestion(int Age) {
 void ParentialControl::ShowQuestion() {
     Question q = QuestionRow(vp::Random::Range(1, 10));
     Ansver = q.answer;
-    if (QuestionText) {
-        QuestionText->richText = true;
-        QuestionText->text = StringExtensions::Localize("Question") + " \n  <color=#008000ff>" + q.text + "</color>\n";
-    }
-    if (QuestionPanel) QuestionPanel->SetActive(true);
+    QuestionText->richText = true;
+    QuestionText->text = StringExtensions::Localize("Question") + " \n  <color=#008000ff>" + q.text + "</color>\n";
+    QuestionPanel->SetActive(true);
 }
 
 void ParentialControl::AnsverQuestion(int _result) {
@@ -107,7 +110,7 @@ void ParentialControl::AnsverQuestion(int _result) {
     }
     // A wrong answer opens nothing.
     onPass_ = nullptr;
-    if (QuestionPanel) QuestionPanel->SetActive(false);
+    QuestionPanel->SetActive(false);
 }
 
 namespace ui {

@@ -42,6 +42,7 @@ public:
     static bool InVisit() { return visit_; }
     static void EndVisit() { visit_ = false; }
 
+    bool CheckWiring() override;
     void Awake() override;
     void AskQuestion(const std::string& _SceneName);
     void AskQuestion();
@@ -51,7 +52,7 @@ public:
     void AskQuestion(const std::string& request, std::function<void()> onPass);
     void Forget() { onPass_ = nullptr; }
     void AnsverQuestion(int _result);
-    bool IsAsking() const { return QuestionPanel && QuestionPanel->activeSelf(); }
+    bool IsAsking() const { return QuestionPanel->activeSelf(); }
 
 private:
     void ShowQuestion();

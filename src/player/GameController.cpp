@@ -1,4 +1,5 @@
 #include "player/GameController.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,13 +38,23 @@ void SetMascotLabel(vp::GameObject* nupi, const std::string& text) {
     if (auto* tag = nupi->FindChild(player::names::kNameTag)) tag->SetActive(!text.empty());
 }
 
-void SetActive(vp::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void SetActive(vp::Component* c, bool on) {
-    if (c && c->gameObject()) c->gameObject()->SetActive(on);
-}
+void SetActive(vp::GameObject* o, bool on) { o->SetActive(on); }
+void SetActive(vp::Component* c, bool on) { c->gameObject()->SetActive(on); }
 }  // namespace
+
+bool GameController::CheckWiring() {
+    return vp::CheckWires(
+        *this, "GameController",
+        {{"Highlight_Template", Highlight_Template}, {"Hint_Template", Hint_Template},
+         {"Boy_Category_Template", Boy_Category_Template}, {"NupiZone", NupiZone}, {"Nupi_Parent", Nupi_Parent},
+         {"CompletedPanel", CompletedPanel}, {"PrewButton_Button", PrewButton_Button},
+         {"NextButton_Button", NextButton_Button}, {"CreateNewButton_Button", CreateNewButton_Button},
+         {"UserDirection", UserDirection}, {"SlideAnimator", SlideAnimator}, {"PrewPhotoZone", PrewPhotoZone},
+         {"PrewCanvas", PrewCanvas}, {"PrewCanvasMask", PrewCanvasMask}, {"PhotoZone", PhotoZone},
+         {"Canvas", Canvas}, {"CanvasMask", CanvasMask}, {"NextPhotoZone", NextPhotoZone},
+         {"NextCanvas", NextCanvas}, {"NextCanvasMask", NextCanvasMask}, {"PrewSlot", PrewSlot},
+         {"CurrentSlot", CurrentSlot}, {"NextSlot", NextSlot}});
+}
 
 void GameController::Awake() { instance_ = vp::MakeRef(this); }
 
@@ -64,17 +75,15 @@ void GameController::Start() {
     instance_ = vp::MakeRef(this);
     if (auto* s = SoundController::Instance()) s->Pause();
 
-    if (PhotoZone) {
-        ImageRectWidth = PhotoZone->gameObject()->size.x;
-        ImageRectHeight = PhotoZone->gameObject()->size.y;
-    }
+    ImageRectWidth = PhotoZone->gameObject()->size.x;
+    ImageRectHeight = PhotoZone->gameObject()->size.y;
     slots_[kPrew] = {vp::MakeRef(PrewCanvas), vp::MakeRef(PrewCanvasMask), vp::MakeRef(PrewPhotoZone), {}};
     slots_[kCurrent] = {vp::MakeRef(Canvas), vp::MakeRef(CanvasMask), vp::MakeRef(PhotoZone), {}};
     slots_[kNext] = {vp::MakeRef(NextCanvas), vp::MakeRef(NextCanvasMask), vp::MakeRef(NextPhotoZone), {}};
     pictures_.clear();
     Highlights.clear();
 
-    if (Boy_Category_Template && NupiZone) {
+    {
         vp::GameObject* nupi = vp::Instantiate(Boy_Category_Template, NupiZone);
         if (nupi) {
             Selected_Cat_Nupi = nupi->ref();
@@ -96,10 +105,8 @@ void GameController::Start() {
     if (Static_Val::SelectedDefPhoto && Static_Val::SelectedDefPhoto->PhotoID == "Def_Cat_Family" &&
         !vp::Prefs::HasKey(PrefKeys::UserDirectioninGame)) {
         vp::Prefs::SetInt(PrefKeys::UserDirectioninGame, 1);
-        if (UserDirection) {
-            UserDirection->gameObject()->SetActive(true);
-            UserDirection->SetTrigger("inGame_1");
-        }
+        UserDirection->gameObject()->SetActive(true);
+        UserDirection->SetTrigger("inGame_1");
         SetMascotLabel(Selected_Cat_Nupi.get(), "");
         ShowHintTimer = 0;
     }
@@ -124,7 +131,7 @@ void GameController::Start() {
         PhotoIndex = 0;
         if (first->IsBuiltin()) {
             LoadSlot(kCurrent, first);
-            if (IsCaptionedBuiltin(first->PhotoID) && PhotoZone)
+            if (IsCaptionedBuiltin(first->PhotoID))
                 if (auto* caption = PhotoZone->gameObject()->FindChild(player::names::kCaption))
                     if (auto* t = caption->GetComponent<vp::Text>())
                         t->text = StringExtensions::Localize(first->PhotoID);
@@ -349,7 +356,6 @@ void GameController::InstantiateHighlight(const AudioInfoPtr& audioInfo) {
     } else {
         StartCoroutine(LoadAudio(audioInfo), "LoadAudio");
     }
-    if (!Highlight_Template || !PhotoZone) return;
     vp::GameObject* obj = vp::Instantiate(Highlight_Template, gameObject());
     if (!obj) return;
     obj->SetParent(PhotoZone->gameObject());
@@ -377,7 +383,7 @@ HighlightCode* GameController::FirstUnheard() const {
 }
 
 bool GameController::Sliding() const {
-    return SlideAnimator && (SlideAnimator->IsInState("Prew") || SlideAnimator->IsInState("Next"));
+    return SlideAnimator->IsInState("Prew") || SlideAnimator->IsInState("Next");
 }
 
 bool GameController::isDone() {
@@ -406,7 +412,6 @@ int GameController::RegionOf(vp::Vec2 p) {
 }
 
 void GameController::ShowHint(HighlightCode& highlight, bool asNinthChild) {
-    if (!Hint_Template || !Nupi_Parent) return;
     vp::GameObject* hint = vp::Instantiate(Hint_Template, Nupi_Parent);
     if (!hint) return;
     vp::Vec2 at = highlight.gameObject()->WorldPosition();
@@ -422,7 +427,7 @@ void GameController::ShowHint(HighlightCode& highlight, bool asNinthChild) {
 }
 
 void GameController::ActivateButton() {
-    if (isDefault && CreateNewButton_Button && !CreateNewButton_Button->gameObject()->activeSelf())
+    if (isDefault && !CreateNewButton_Button->gameObject()->activeSelf())
         CreateNewButton_Button->gameObject()->SetActive(true);
     if (auto* hint = ActiveHint.get()) {
         if (auto* a = hint->GetComponent<vp::Animator>()) a->SetTrigger("Exit");
@@ -507,7 +512,7 @@ void GameController::AddWatched(const PhotoInfoPtr& photo) {
 }
 
 void GameController::ShowCompleted() {
-    if (!CompletedPanel || CompletedPanel->activeSelf()) return;
+    if (CompletedPanel->activeSelf()) return;
     Static_Val::LogEvent("congrats");
     CompletedPanel->SetActive(true);
     if (auto* s = SoundController::Instance()) s->PlayCheer();
@@ -527,7 +532,7 @@ void GameController::LoadNextPhoto() {
     } else {
         PhotoIndex = 0;
     }
-    if (!Sliding() && SlideAnimator) SlideAnimator->SetTrigger("Next");
+    if (!Sliding()) SlideAnimator->SetTrigger("Next");
     wasNext = true;
     LoadAttributies();
     AddWatched((*PhotoIDs)[size_t(PhotoIndex)]);
@@ -542,7 +547,7 @@ void GameController::LoadPrewPhoto() {
     }
     const bool wasFirst = PhotoIndex == 0;
     if (PhotoIndex > 0) --PhotoIndex;
-    if (!Sliding() && SlideAnimator) SlideAnimator->SetTrigger("Prew");
+    if (!Sliding()) SlideAnimator->SetTrigger("Prew");
     wasNext = false;
     LoadAttributies();
     if (wasFirst) PhotoIndex = n - 1;
@@ -560,7 +565,7 @@ void GameController::activateAutoScroll() {
 
 void GameController::CreateNewButton() {
     Static_Val::EnableRecodBackButton = true;
-    if (UserDirection && UserDirection->gameObject()->activeSelf() &&
+    if (UserDirection->gameObject()->activeSelf() &&
         vp::Prefs::GetInt(PrefKeys::UserDirectioninGame) == 3)
         UserDirection->SetTrigger("Exit");
 }

@@ -57,6 +57,7 @@ public:
     float AutoScrollTime = 5.f;
     float ImageRectWidth = 0, ImageRectHeight = 0;
 
+    bool CheckWiring() override;
     void Awake() override;
     void Start() override;
     void Update() override;

@@ -1,4 +1,5 @@
 #include "player/HighlightCode.h"
+#include "platform/engine/Wiring.h"
 
 #include <cstdio>
 
@@ -14,10 +15,14 @@
 #include "kit/HighlightDeleter.h"
 #include "services/SoundController.h"
 
-void HighlightCode::Start() {
-    audioSource = gameObject()->AddComponent<vp::AudioSource>();
-    if (!animator) animator = GetComponent<vp::Animator>();
+bool HighlightCode::CheckWiring() {
+    // Hint, Cat_Nupi and photoController are set while it plays or records
+    // (not wired); audioSource is its own, made at Start.
+    return vp::CheckWires(*this, "HighlightCode",
+                          {{"animator", animator}, {"DeleteButton", DeleteButton}, {"ReRecordButton", ReRecordButton}});
 }
+
+void HighlightCode::Start() { audioSource = gameObject()->AddComponent<vp::AudioSource>(); }
 
 void HighlightCode::Listen() {
     // A bursting spot is on its way out: a tap there neither counts nor
@@ -41,6 +46,7 @@ void HighlightCode::Listen() {
         }
         gc->ActivateButton();
     }
+    // Optional: only a spot the player points at has a hint.
     if (Hint)
         if (auto* a = Hint->GetComponent<vp::Animator>()) a->SetTrigger("Exit");
 
@@ -53,7 +59,7 @@ void HighlightCode::Listen() {
         talking_ = true;
     }
     playerTimer = AudioLenght();
-    if (animator) animator->SetTrigger("Play");
+    animator->SetTrigger("Play");
     if (audioSource && audioInfo && audioInfo->audioClip) audioSource->PlayOneShot(audioInfo->audioClip);
 
     if (vp::World::Get().ActiveSceneName() != "Record")
@@ -62,7 +68,7 @@ void HighlightCode::Listen() {
 
 void HighlightCode::Explode() {
     bursting_ = true;
-    if (animator) animator->SetTrigger("Explode");
+    animator->SetTrigger("Explode");
     if (auto* s = SoundController::Instance()) s->CandyCrush();
     if (auto* gc = GameController::Instance())
         if (gc->isDoneExtra() && !gc->isDefault) gc->AutoScrollTimer = gc->AutoScrollTime;
@@ -75,12 +81,13 @@ void HighlightCode::ShowButtonAfter() {
 }
 
 void HighlightCode::ActiveDeleteButton(HighlightDeleter* _photoController) {
-    if (DeleteButton) DeleteButton->SetActive(true);
-    if (ReRecordButton) ReRecordButton->SetActive(true);
+    DeleteButton->SetActive(true);
+    ReRecordButton->SetActive(true);
     photoController = _photoController;
 }
 
 void HighlightCode::DeleteThis() {
+    // Optional: only the recorder's spots are given one (their badges show then).
     if (photoController) photoController->DeleteHighlight(*this);
 }
 
@@ -118,7 +125,7 @@ void HighlightCode::Update() {
 
     if (playing_) {
         playerTimer -= vp::Time::deltaTime();
-        if (animator) animator->SetFloat("Time", Static_Val::Map(playerTimer, 0.01f, AudioLenght(), 1, 0));
+        animator->SetFloat("Time", Static_Val::Map(playerTimer, 0.01f, AudioLenght(), 1, 0));
         if (auto* gc = GameController::Instance()) gc->ShowHintTimer = gc->ShowHintAfter;
         if (playerTimer < 0) EndPlayback();
     }
@@ -127,11 +134,9 @@ void HighlightCode::Update() {
 void HighlightCode::EndPlayback() {
     playing_ = false;
     StopTalking();
-    if (animator) {
-        animator->SetFloat("Time", 0);
-        animator->ResetTrigger("Play");
-        animator->SetTrigger("Pause");
-    }
+    animator->SetFloat("Time", 0);
+    animator->ResetTrigger("Play");
+    animator->SetTrigger("Pause");
     playerTimer = 0;
 }
 

@@ -30,6 +30,7 @@ public:
     // finger at which they were picked up.
     bool Movable = false;
 
+    bool CheckWiring() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -221,6 +221,7 @@ std::string MascotPicture() {
 class ReRecordPress : public Component, public PointerHandler {
 public:
     HighlightCode* spot = nullptr;
+    // A spot's recorder is optional: the player's spots have none.
     void OnPointerDown(const PointerData& p) override {
         if (spot && spot->photoController) spot->photoController->ReRecordDown(*spot, p.pointerId);
     }

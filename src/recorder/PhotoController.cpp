@@ -1,6 +1,7 @@
 // Recording: presses, the circle and trash can, the limits, highlight
 // placement and deletion. Saving is in PhotoSaving.cpp.
 #include "recorder/PhotoController.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,17 @@ Animator* AnimatorOf(const Ref<GameObject>& o) {
 
 }  // namespace
 
+bool PhotoController::CheckWiring() {
+    return vp::CheckWires(*this, "PhotoController",
+                          {{"DonePanel", DonePanel}, {"SavingPanel", SavingPanel}, {"HintHand", HintHand},
+                           {"TurnButton", TurnButton}, {"SaveButton", SaveButton},
+                           {"Circle_Template", Circle_Template}, {"Highlight_Template", Highlight_Template},
+                           {"PhotoZone", PhotoZone}, {"SaveProgress", SaveProgress}, {"SaveMessage", SaveMessage},
+                           {"SaveFailedNotice", SaveFailedNotice}, {"NavButtons", NavButtons},
+                           {"MicNotice", MicNotice}, {"DiscardPanel", DiscardPanel}, {"Picker", Picker},
+                           {"EditHint", EditHint}});
+}
+
 void PhotoController::Awake() {
     if (!instance_) instance_ = MakeRef(this);
 }
@@ -58,7 +70,7 @@ void PhotoController::ResetScreen() {
         if (root->tag == "Instance") GameObject::Destroy(root.get());
         DestroyTagged(root.get(), "Instance");
     }
-    if (HintHand) HintHand->SetActive(true);
+    HintHand->SetActive(true);
     Saved = false;
     Highlights.clear();
     CurrentPhoto = std::make_shared<PhotoInfo>();
@@ -82,7 +94,7 @@ void PhotoController::ResetScreen() {
     reRecordTarget_.reset();
     StopCoroutine("LoadForEdit");
     StopCoroutine("LoadClip");
-    if (EditHint) EditHint->SetActive(false);
+    EditHint->SetActive(false);
     if (PhotoInfoPtr saved = std::exchange(Static_Val::PhotoToEdit, nullptr)) BeginEdit(saved);
 }
 
@@ -104,13 +116,12 @@ Vec2 PhotoController::PointerPosition() const {
 }
 
 void PhotoController::SetButtons(bool on) {
-    if (TurnButton) TurnButton->interactable = on;
-    if (SaveButton) SaveButton->interactable = on;
+    TurnButton->interactable = on;
+    SaveButton->interactable = on;
 }
 
 void PhotoController::SetNavButtons(bool on) {
-    for (Button* b : NavButtons)
-        if (b) b->interactable = on;
+    for (Button* b : NavButtons) b->interactable = on;
 }
 
 bool PhotoController::MayEnableButtons() const { return !Circle && !isRecording && pendingPlacements_ == 0; }
@@ -138,17 +149,15 @@ bool PhotoController::MicUsable() {
 
 void PhotoController::ShowMicNotice() {
     const bool usable = MicUsable();
-    if (MicNotice) {
-        MicNotice->SetActive(!usable);
-        if (auto* t = MicNotice->GetComponentInChildren<Text>())
-            t->text = StringExtensions::Localize(AudioController::HasMicrophone() ? "mic_refused" : "no_mic");
-    }
+    MicNotice->SetActive(!usable);
+    if (auto* t = MicNotice->GetComponentInChildren<Text>())
+        t->text = StringExtensions::Localize(AudioController::HasMicrophone() ? "mic_refused" : "no_mic");
     // "Press and hold to record!" promises what cannot happen.
-    if (!usable && HintHand) HintHand->SetActive(false);
+    if (!usable) HintHand->SetActive(false);
 }
 
 void PhotoController::onButtonDown(int pointerId) {
-    if (HintHand) HintHand->SetActive(false);
+    HintHand->SetActive(false);
     if (Input::touchCount() > 1 || ClickHolder > 0 || saving_) return;
     ClickHolder = ClickFreq;
     if (!AudioController::HasMicrophone() || !Permission::HasUserAuthorizedPermission(Permission::Microphone)) {
@@ -164,16 +173,12 @@ void PhotoController::onButtonDown(int pointerId) {
     }
     if (RecordCount >= MaxRecordCount && !reRecordTarget_) return;
 
-    if (Circle_Template) {
-        GameObject* circle = Instantiate(Circle_Template, gameObject());
-        circle->tag = "Instance";
-        Circle = circle->ref();
-        Trash = circle->childCount() > 1 ? circle->GetChild(1)->ref() : Ref<GameObject>();
-        StartPoz = PointerPosition();
-        circle->localPosition = ScreenToLocal(StartPoz);
-    } else {
-        StartPoz = PointerPosition();
-    }
+    GameObject* circle = Instantiate(Circle_Template, gameObject());
+    circle->tag = "Instance";
+    Circle = circle->ref();
+    Trash = circle->childCount() > 1 ? circle->GetChild(1)->ref() : Ref<GameObject>();
+    StartPoz = PointerPosition();
+    circle->localPosition = ScreenToLocal(StartPoz);
     auto* mic = AudioController::Instance();
     if (mic) mic->StartRec();
     if (!mic || !mic->recording) {
@@ -295,7 +300,7 @@ Routine PhotoController::InstantiateHighlight(Vec2 InstatiatePos, AudioInfoPtr a
     co_await Wait{1.5f};
     --pendingPlacements_;
     HighlightLoading = pendingPlacements_ > 0;
-    if (Saved || !Highlight_Template) co_return;
+    if (Saved) co_return;
     GameObject* h = Instantiate(Highlight_Template, gameObject());
     h->tag = "Instance";
     h->SetSiblingIndex(4);

@@ -81,6 +81,7 @@ public:
     // The longest the saving panel shows before the done panel.
     static constexpr float kDonePanelAfter = 1.2f;
 
+    bool CheckWiring() override;
     void Awake() override;
     void Start() override;
     void Update() override;

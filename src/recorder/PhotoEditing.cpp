@@ -43,13 +43,12 @@ void PhotoController::BeginEdit(const PhotoInfoPtr& saved) {
     }
     CurrentPhoto = copy;
     RecordCount = int(CurrentPhoto->AudioInfos.size());
-    if (HintHand) HintHand->SetActive(false);
-    if (EditHint) EditHint->SetActive(true);
+    HintHand->SetActive(false);
+    EditHint->SetActive(true);
     StartCoroutine(LoadForEdit(saved), "LoadForEdit");
 }
 
 GameObject* PhotoController::PlaceSpot(const AudioInfoPtr& clip, Vec2 local) {
-    if (!Highlight_Template) return nullptr;
     GameObject* h = Instantiate(Highlight_Template, gameObject());
     h->tag = "Instance";
     h->SetSiblingIndex(4);
@@ -70,7 +69,7 @@ Routine PhotoController::LoadForEdit(PhotoInfoPtr saved) {
     if (!request || !request->Error().empty() || !request->Picture()) {
         Log::Error("The picture of the photo to edit cannot be read: " + saved->PhotoID +
                    (request ? " (" + request->Error() + ")" : ""));
-    } else if (Picker) {
+    } else {
         savedPicture_ = Texture::FromImage(*request->Picture(), saved->PhotoID);
         Picker->OpenPicture(savedPicture_);
     }
@@ -132,7 +131,7 @@ bool PhotoController::HasUnsavedWork() {
     if (Saved || saving_ || !CurrentPhoto) return false;
     if (isRecording || pendingPlacements_ > 0) return true;
     if (!editing_) return !CurrentPhoto->AudioInfos.empty();
-    if (Picker && PhotoZone && savedPicture_ && PhotoZone->texture != savedPicture_) return true;
+    if (savedPicture_ && PhotoZone->texture != savedPicture_) return true;
     ResetAudioPositions();
     const auto& now = CurrentPhoto->AudioInfos;
     const auto& was = editing_->AudioInfos;
@@ -148,7 +147,7 @@ bool PhotoController::HasUnsavedWork() {
 
 void PhotoController::LeaveOrAsk(std::function<void()> leave) {
     if (!leave) return;
-    if (!DiscardPanel || !HasUnsavedWork()) {
+    if (!HasUnsavedWork()) {
         leave();
         return;
     }
@@ -159,13 +158,13 @@ void PhotoController::LeaveOrAsk(std::function<void()> leave) {
 
 void PhotoController::ConfirmDiscard() {
     auto leave = std::exchange(leaveAfterDiscard_, nullptr);
-    if (DiscardPanel) DiscardPanel->SetActive(false);
+    DiscardPanel->SetActive(false);
     Static_Val::LogEvent("discard_photo_yes");
     if (leave) leave();
 }
 
 void PhotoController::KeepEditing() {
     leaveAfterDiscard_ = nullptr;
-    if (DiscardPanel) DiscardPanel->SetActive(false);
+    DiscardPanel->SetActive(false);
     Static_Val::LogEvent("discard_photo_no");
 }

@@ -46,7 +46,7 @@ void PhotoController::SaveImage() {
     if (!CurrentPhoto || CurrentPhoto->AudioInfos.empty()) {
         if (!MicUsable()) {
             ShowMicNotice();
-        } else if (HintHand) {
+        } else {
             HintHand->SetActive(true);
             if (auto* a = HintHand->GetComponent<Animator>()) a->SetTrigger("Show");
         }
@@ -55,10 +55,10 @@ void PhotoController::SaveImage() {
     saving_ = true;
     saveElapsed_ = 0;
     SetNavButtons(false);
-    if (SaveFailedNotice) SaveFailedNotice->SetActive(false);
-    if (SavingPanel) SavingPanel->SetActive(true);
-    if (SaveProgress) SaveProgress->fillAmount = 0;
-    if (SaveMessage) SaveMessage->text = StringExtensions::Localize("saving");
+    SaveFailedNotice->SetActive(false);
+    SavingPanel->SetActive(true);
+    SaveProgress->fillAmount = 0;
+    SaveMessage->text = StringExtensions::Localize("saving");
     StartCoroutine(SaveRoutine(), "SavePhoto");
 }
 
@@ -82,18 +82,18 @@ Routine PhotoController::SaveRoutine() {
     if (editing_) {
         // A turned picture is a new picture: under a new id, so the old
         // record keeps its own picture until the library names the new one.
-        const bool turned = PhotoZone && PhotoZone->texture != savedPicture_;
+        const bool turned = PhotoZone->texture != savedPicture_;
         job->writePicture = turned;
         if (turned) CurrentPhoto->PhotoID = NewPhotoId();
     }
     job->tidy = Prefs::GetInt(PrefKeys::TidyRecordings) == 1;
-    job->picture = PhotoZone ? PhotoZone->texture : nullptr;
+    job->picture = PhotoZone->texture;
     job->photoId = CurrentPhoto->PhotoID;
     job->dataDir = Paths::DataDir();
     job_ = job;
     SaveJob::Start(job);
     while (!job->done) {
-        if (SaveProgress) SaveProgress->fillAmount = std::min(job->progress.load(), saveElapsed_ / kDonePanelAfter);
+        SaveProgress->fillAmount = std::min(job->progress.load(), saveElapsed_ / kDonePanelAfter);
         co_await NextFrame{};
     }
     if (!job->ok) {
@@ -126,10 +126,10 @@ Routine PhotoController::SaveRoutine() {
     PlacementList::Remove(job->placingList);
     FinishSave(*job, std::move(next->PhotoIDs), replaced);
     while (saveElapsed_ < kDonePanelAfter) {
-        if (SaveProgress) SaveProgress->fillAmount = std::min(1.f, saveElapsed_ / kDonePanelAfter);
+        SaveProgress->fillAmount = std::min(1.f, saveElapsed_ / kDonePanelAfter);
         co_await NextFrame{};
     }
-    if (SaveProgress) SaveProgress->fillAmount = 1;
+    SaveProgress->fillAmount = 1;
     ActiveButtons();
 }
 
@@ -198,8 +198,8 @@ void PhotoController::FailSave(const std::string& why) {
     Saved = false;
     for (auto& h : Highlights)
         if (h) h->SetActive(true);
-    if (SavingPanel) SavingPanel->SetActive(false);
-    if (SaveFailedNotice) SaveFailedNotice->SetActive(true);
+    SavingPanel->SetActive(false);
+    SaveFailedNotice->SetActive(true);
     SetButtons(true);
     SetNavButtons(true);
 }
@@ -207,6 +207,6 @@ void PhotoController::FailSave(const std::string& why) {
 void PhotoController::ActiveButtons() {
     saving_ = false;
     SetNavButtons(true);
-    if (SavingPanel) SavingPanel->SetActive(false);
-    if (DonePanel) DonePanel->SetActive(true);
+    SavingPanel->SetActive(false);
+    DonePanel->SetActive(true);
 }

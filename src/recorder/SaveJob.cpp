@@ -24,16 +24,16 @@ void SaveJob::Run() {
     };
     // The files are named in a list before they appear under their names, so
     // a start after a kill can take away what no record came to name.
-    auto place = [&](std::string* why) {
-        auto list = vp::PlacementList::Write(dataDir, batch.paths(), why);
-        if (!list) return false;
-        if (!batch.Commit(why)) {
+    auto place = [&]() -> vp::Status {
+        auto list = vp::PlacementList::Write(dataDir, batch.paths());
+        if (!list) return list.status();
+        if (vp::Status committed = batch.Commit(); !committed) {
             vp::PlacementList::Remove(*list);
-            return false;
+            return committed;
         }
         placingList = *list;
         placed = batch.paths();
-        return true;
+        return vp::Status::Ok();
     };
     std::error_code ec;
     const std::string sounds = dataDir + "/Sounds";
@@ -45,7 +45,6 @@ void SaveJob::Run() {
 
     // Clips weigh about 2.6 MB each and the pictures about as much as two;
     // the bar moves by that share per file.
-    std::string why0;
     const float steps = float(clips.size()) + 2.f;
     float step = 0;
     for (const Clip& c : clips) {
@@ -53,15 +52,14 @@ void SaveJob::Run() {
         vp::AudioClipPtr cut = PhotoController::MakeSubclip(*c.capture, cutStart);
         if (tidy) cut = vp::TidyClip(*cut, std::max(0.f, c.hold - cutStart));
         const std::string path = sounds + "/" + SaveWaw::WithExtension(c.id);
-        std::string why;
-        if (!SaveWaw::WriteFile(batch.Add(path), *cut, &why)) return fail(why);
+        if (vp::Status written = SaveWaw::WriteFile(batch.Add(path), *cut); !written) return fail(written.error());
         logLines.push_back("Saved : " + c.id);
         progress = ++step / steps;
     }
 
     photoPath = photos + "/" + photoId + ".jpg";
     if (!writePicture) {
-        if (!place(&why0)) return fail(why0);
+        if (vp::Status placedAll = place(); !placedAll) return fail(placedAll.error());
         progress = 1.f;
         ok = true;
         done = true;
@@ -79,15 +77,18 @@ void SaveJob::Run() {
     vp::Image thumbImage = vp::Resize(*full, fit.width, fit.height);
     std::vector<uint8_t> thumb = vp::EncodeJpeg(thumbImage, 75);
     if (thumb.empty()) return fail("the thumbnail could not be encoded");
-    std::string why;
     const std::string thumbPath = photos + "/" + photoId + "_thumb.jpg";
-    if (!batch.Stage(thumbPath, {reinterpret_cast<const char*>(thumb.data()), thumb.size()}, &why)) return fail(why);
+    if (vp::Status staged = batch.Stage(thumbPath, {reinterpret_cast<const char*>(thumb.data()), thumb.size()});
+        !staged)
+        return fail(staged.error());
     progress = ++step / steps;
 
     std::vector<uint8_t> jpeg = vp::EncodeJpeg(*full, 75);
     if (jpeg.empty()) return fail("the picture could not be encoded");
-    if (!batch.Stage(photoPath, {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}, &why)) return fail(why);
-    if (!place(&why)) return fail(why);
+    if (vp::Status staged = batch.Stage(photoPath, {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()});
+        !staged)
+        return fail(staged.error());
+    if (vp::Status placedAll = place(); !placedAll) return fail(placedAll.error());
     logLines.push_back("Image Saved : " + photoPath);
     progress = 1.f;
     ok = true;

@@ -29,8 +29,8 @@ std::string SaveWaw::PathFor(const std::string& filename) {
     return (std::filesystem::path(vp::Paths::DataDir() + "/Sounds/") / WithExtension(filename)).string();
 }
 
-bool SaveWaw::WriteFile(const std::string& path, const vp::AudioClip& clip, std::string* error) {
-    return vp::WriteAndSync(path, AsText(vp::EncodeWav16(clip)), error);
+vp::Status SaveWaw::WriteFile(const std::string& path, const vp::AudioClip& clip) {
+    return vp::WriteAndSync(path, AsText(vp::EncodeWav16(clip)));
 }
 
 bool SaveWaw::Save(const std::string& filename, const vp::AudioClip& clip) {
@@ -40,10 +40,11 @@ bool SaveWaw::Save(const std::string& filename, const vp::AudioClip& clip) {
         vp::Log::Error("Cannot create the folder " + dir);
         return false;
     }
-    std::string error;
     vp::FileBatch batch;
-    if (!batch.Stage(path, AsText(vp::EncodeWav16(clip)), &error) || !batch.Commit(&error)) {
-        vp::Log::Error("Cannot save " + path + ": " + error);
+    vp::Status saved = batch.Stage(path, AsText(vp::EncodeWav16(clip)));
+    if (saved) saved = batch.Commit();
+    if (!saved) {
+        vp::Log::Error("Cannot save " + path + ": " + saved.error());
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/files/Status.h"
 
 class SaveWaw {
 public:
@@ -18,7 +19,7 @@ public:
 
     // Writes the whole file at `path` (no temporary name) and flushes it.
     // The saver of the recorder stages its files with this.
-    static bool WriteFile(const std::string& path, const vp::AudioClip& clip, std::string* error);
+    static vp::Status WriteFile(const std::string& path, const vp::AudioClip& clip);
     // "AU1" -> "AU1.wav"; a name ending in .wav in any case stays.
     static std::string WithExtension(const std::string& filename);
     // DataDir/Sounds/<name with extension>.

@@ -1,19 +1,25 @@
 #include "shell/BackSlider.h"
+#include "platform/engine/Wiring.h"
 
 #include "platform/engine/Input.h"
 #include "platform/engine/World.h"
 #include "services/SoundController.h"
 
+bool BackSlider::CheckWiring() {
+    return vp::CheckWires(*this, "BackSlider",
+                          {{"X_Button", X_Button}, {"SlideButton", SlideButton}, {"SlidePanel", SlidePanel}});
+}
+
 void BackSlider::Start() {
-    if (X_Button) StartPos = X_Button->WorldPosition();
+    StartPos = X_Button->WorldPosition();
     WidthMultiplayer = ReferanceWidth / float(vp::Screen::width());
-    if (SlideButton) Y = SlideButton->localPosition.y;
+    Y = SlideButton->localPosition.y;
 }
 
 void BackSlider::StartDrag(const std::string& _SceneName) {
     if (auto* s = SoundController::Instance()) s->ButtonClick();
     SceneName = _SceneName;
-    if (SlidePanel) SlidePanel->SetActive(true);
+    SlidePanel->SetActive(true);
     Active = true;
 }
 
@@ -21,7 +27,7 @@ void BackSlider::Update() {
     if (!Active) return;
     if (vp::Input::touchCount() == 0) {
         Active = false;
-        if (SlidePanel) SlidePanel->SetActive(false);
+        SlidePanel->SetActive(false);
         return;
     }
     TouchPos = vp::Input::GetTouch(0).position;
@@ -30,12 +36,12 @@ void BackSlider::Update() {
         vp::World::Get().LoadScene(SceneName);
         enabled = false;
     }
-    if (SlideButton) SlideButton->localPosition = {WidthMultiplayer * (TouchPos.x - float(w / 2)), Y};
+    SlideButton->localPosition = {WidthMultiplayer * (TouchPos.x - float(w / 2)), Y};
 }
 
 void BackSlider::EndDrag() {
     if (auto* s = SoundController::Instance()) s->ButtonClick();
     Active = false;
-    if (SlidePanel) SlidePanel->SetActive(false);
-    if (X_Button) X_Button->SetWorldPosition(StartPos);
+    SlidePanel->SetActive(false);
+    X_Button->SetWorldPosition(StartPos);
 }

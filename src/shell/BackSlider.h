@@ -18,6 +18,7 @@ public:
     float ReferanceWidth = 1920;
     float WidthMultiplayer = 1;
 
+    bool CheckWiring() override;
     void Start() override;
     void Update() override;
     void StartDrag(const std::string& _SceneName);

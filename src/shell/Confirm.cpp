@@ -1,4 +1,5 @@
 #include "shell/Confirm.h"
+#include "platform/engine/Wiring.h"
 
 #include <vector>
 
@@ -18,14 +19,18 @@ void SetTouchable(vp::GameObject* o, bool on) {
 }
 }  // namespace
 
+bool Confirm::CheckWiring() {
+    return vp::CheckWires(*this, "Confirm", {{"Button_X", Button_X}, {"Arrow", Arrow}});
+}
+
 void Confirm::Start() {
     VerticalMultiplayer = ReferanceScreenWith / float(vp::Screen::width());
-    if (Button_X) Start_X = Button_X->localPosition.x;
+    Start_X = Button_X->localPosition.x;
 }
 
 void Confirm::StartConfirm() {
     SetTouchable(Button_X, false);
-    if (Arrow) Arrow->SetActive(true);
+    Arrow->SetActive(true);
 }
 
 void Confirm::BeginDrag() {
@@ -34,7 +39,7 @@ void Confirm::BeginDrag() {
 }
 
 void Confirm::Update() {
-    if (!DragActive || !Button_X) return;
+    if (!DragActive) return;
     float x = vp::Input::touchCount() > 0 ? vp::Input::GetTouch(0).position.x : vp::Input::mousePosition().x;
     Button_X->localPosition = {x * VerticalMultiplayer - 960.f, Button_X->localPosition.y};
     if (Button_X->localPosition.x <= ButtonConfirmValue) {
@@ -47,8 +52,8 @@ void Confirm::Update() {
 
 void Confirm::EndDrag() {
     if (auto* a = GetComponent<vp::Animator>()) a->SetBool("Over", false);
-    if (Arrow) Arrow->SetActive(false);
-    if (Button_X) Button_X->localPosition = {Start_X, Button_X->localPosition.y};
+    Arrow->SetActive(false);
+    Button_X->localPosition = {Start_X, Button_X->localPosition.y};
     SetTouchable(Button_X, true);
     DragActive = false;
 }

@@ -13,6 +13,7 @@ public:
     static constexpr float ReferanceScreenWith = 1920;
     static constexpr float ButtonConfirmValue = -800;
 
+    bool CheckWiring() override;
     void Start() override;
     void Update() override;
     void StartConfirm();

@@ -1,4 +1,5 @@
 #include "shell/MenuComponents.h"
+#include "platform/engine/Wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,38 +62,41 @@ void Fire(GameObject* o, const char* trigger) {
 }
 }  // namespace
 
+bool TutorialCarousel::CheckWiring() {
+    return vp::CheckWires(*this, "TutorialCarousel",
+                          {{"Anim", Anim}, {"Pages", Pages}, {"NextButton", NextButton}, {"LetsButton", LetsButton},
+                           {"CloseButton", CloseButton}, {"Dots", Dots}, {"Events", Events}});
+}
+
 void TutorialCarousel::OnEnable() {
     // Like an animator that is switched on again, the carousel starts over.
-    if (Anim) {
-        Anim->Play("Tutorial_1");
-        Anim->SetFloat("Time", 0);
-        Anim->SetInteger("State", 0);
-        for (const char* t : {"Next", "Prew", "Next_Enter", "Next_Loop", "End", "NotEnd"}) Anim->ResetTrigger(t);
-    }
+    Anim->Play("Tutorial_1");
+    Anim->SetFloat("Time", 0);
+    Anim->SetInteger("State", 0);
+    for (const char* t : {"Next", "Prew", "Next_Enter", "Next_Loop", "End", "NotEnd"}) Anim->ResetTrigger(t);
     last_ = "Tutorial_1";
     origin_ = 0;
     shown_ = 0;
-    if (Pages) Pages->localPosition.x = 0;
-    if (LetsButton) LetsButton->SetActive(false);
-    if (NextButton) NextButton->SetActive(true);
-    if (CloseButton) CloseButton->SetActive(Prefs::HasKey(PrefKeys::Done));
+    Pages->localPosition.x = 0;
+    LetsButton->SetActive(false);
+    NextButton->SetActive(true);
+    CloseButton->SetActive(Prefs::HasKey(PrefKeys::Done));
 }
 
 void TutorialCarousel::Entered(const std::string& state, const std::string& left) {
     int page = PageOf(state);
     if (page) {
         origin_ = page - 1;
-        if (Events) Events->ReState();
-        if (page == 3 && Events) {
+        Events->ReState();
+        if (page == 3) {
             Events->ActiveLetsButton();
             Events->Ended();
         }
     }
-    if (PageOf(left) == 3 && Anim) Anim->SetTrigger("NotEnd");
+    if (PageOf(left) == 3) Anim->SetTrigger("NotEnd");
 }
 
 void TutorialCarousel::LateUpdate() {
-    if (!Anim || !Pages) return;
     const std::string& state = Anim->CurrentStateName();
     if (state != last_) {
         std::string left = last_;
@@ -132,20 +136,18 @@ void TutorialCarousel::LateUpdate() {
     }
     if (Anim->IsTriggerSet("Next_Loop")) {
         Anim->ResetTrigger("Next_Loop");
-        Fire(LetsButton && LetsButton->activeSelf() ? LetsButton : NextButton, "Wiggle");
+        Fire(LetsButton->activeSelf() ? LetsButton : NextButton, "Wiggle");
     }
     if (Anim->IsTriggerSet("End")) {
         Anim->ResetTrigger("End");
-        if (LetsButton) {
-            LetsButton->SetActive(true);
-            if (auto* a = LetsButton->GetComponent<Animator>()) a->Play("Enter");
-        }
-        if (NextButton) NextButton->SetActive(false);
+        LetsButton->SetActive(true);
+        if (auto* a = LetsButton->GetComponent<Animator>()) a->Play("Enter");
+        NextButton->SetActive(false);
     }
     if (Anim->IsTriggerSet("NotEnd")) {
         Anim->ResetTrigger("NotEnd");
-        if (LetsButton) LetsButton->SetActive(false);
-        if (NextButton) NextButton->SetActive(true);
+        LetsButton->SetActive(false);
+        NextButton->SetActive(true);
     }
 }
 
@@ -159,20 +161,22 @@ void SwipeArea::OnDrag(const PointerData& p) {
     if (auto* u = UserInfo::Instance()) u->TutorialSwipe(p);
 }
 
+bool SlideKnob::CheckWiring() { return vp::CheckWires(*this, "SlideKnob", {{"Target", Target}}); }
+
 void SlideKnob::OnPointerDown(const PointerData&) {
     dragging_ = false;
-    if (Target) Target->StartConfirm();
+    Target->StartConfirm();
 }
 void SlideKnob::OnBeginDrag(const PointerData&) {
     dragging_ = true;
-    if (Target) Target->BeginDrag();
+    Target->BeginDrag();
 }
 void SlideKnob::OnEndDrag(const PointerData&) {
     dragging_ = false;
-    if (Target) Target->EndDrag();
+    Target->EndDrag();
 }
 void SlideKnob::OnPointerUp(const PointerData&) {
-    if (!dragging_ && Target) Target->EndDrag();
+    if (!dragging_) Target->EndDrag();
 }
 
 void ChosenLook::LateUpdate() {

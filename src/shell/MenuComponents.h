@@ -45,6 +45,7 @@ public:
     ButtonCode* Events = nullptr;
     float PageWidth = 1920;
 
+    bool CheckWiring() override;
     void OnEnable() override;
     void LateUpdate() override;
     float shownX() const { return shown_; }
@@ -72,6 +73,7 @@ public:
 class SlideKnob : public vp::Component, public vp::PointerHandler {
 public:
     Confirm* Target = nullptr;
+    bool CheckWiring() override;
     bool AcceptsPress() const override { return true; }
     bool AcceptsDrag() const override { return true; }
     void OnPointerDown(const vp::PointerData&) override;

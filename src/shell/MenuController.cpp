@@ -1,10 +1,16 @@
 #include "shell/MenuController.h"
+#include "platform/engine/Wiring.h"
 
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
 #include "shell/UserInfo.h"
+
+bool MenuController::CheckWiring() {
+    return vp::CheckWires(*this, "MenuController",
+                          {{"Nupi", Nupi}, {"Age2", Age2}, {"Age3", Age3}, {"Age4", Age4}, {"Age5", Age5}});
+}
 
 void MenuController::Place() {
     Static_Val::EnableRecodBackButton = false;
@@ -18,9 +24,9 @@ void MenuController::Place() {
         case 5: stop = Age5; break;
         default: break;
     }
-    if (Nupi && stop) {
+    if (stop) {  // no band yet: the mascot keeps its place
         Nupi->localPosition = stop->localPosition + vp::Vec2{0, NupiLift};
         if (auto* t = Nupi->GetComponentInChildren<vp::Text>(true)) t->text = UserInfo::AgeLabel(a);
     }
-    if (Nupi) Nupi->SetActive(true);
+    Nupi->SetActive(true);
 }

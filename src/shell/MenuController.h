@@ -14,6 +14,7 @@ public:
 
     static constexpr float NupiLift = 50;  // above the stop's centre
 
+    bool CheckWiring() override;
     void Start() override { Place(); }
     void Place();
 };

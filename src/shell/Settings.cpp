@@ -1,4 +1,5 @@
 #include "shell/Settings.h"
+#include "platform/engine/Wiring.h"
 
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
@@ -11,25 +12,30 @@
 
 using vp::Prefs;
 
+bool Settings::CheckWiring() {
+    return vp::CheckWires(*this, "Settings",
+                          {{"Music_Toggle", Music_Toggle}, {"Sound_Toggle", Sound_Toggle}, {"Gender", Gender},
+                           {"UserName", UserName}, {"UserAge", UserAge}, {"LanguageButtons", LanguageButtons}});
+}
+
 void Settings::Awake() { instance_ = vp::MakeRef(this); }
 
 void Settings::Refresh() {
     Static_Val::LogEvent("settings_button");
-    if (Music_Toggle) Music_Toggle->SetIsOn(Prefs::GetInt(PrefKeys::Music) == 1);
-    if (Sound_Toggle) Sound_Toggle->SetIsOn(Prefs::GetInt(PrefKeys::Sound) == 1);
-    if (Gender) Gender->texture = Prefs::GetString(PrefKeys::Gender) == "Boy" ? Boy : Girl;
-    if (UserName) UserName->text = Prefs::GetString(PrefKeys::Username);
+    Music_Toggle->SetIsOn(Prefs::GetInt(PrefKeys::Music) == 1);
+    Sound_Toggle->SetIsOn(Prefs::GetInt(PrefKeys::Sound) == 1);
+    Gender->texture = Prefs::GetString(PrefKeys::Gender) == "Boy" ? Boy : Girl;
+    UserName->text = Prefs::GetString(PrefKeys::Username);
     const char* label = UserInfo::AgeLabel(Prefs::GetInt(PrefKeys::Age));
-    if (UserAge && *label) UserAge->text = label;
+    if (*label) UserAge->text = label;
     ShowLanguage();
 }
 
 void Settings::ShowLanguage() {
     const std::string now = vp::Localization::Language();
     for (size_t i = 0; i < LanguageButtons.size() && i < std::size(StringExtensions::kLanguages); ++i)
-        if (LanguageButtons[i])
-            LanguageButtons[i]->color = now == StringExtensions::kLanguages[i].code ? vp::Color::Hex(0xFF9F1C)
-                                                                                   : vp::Color::Hex(0x4DA3FF);
+        LanguageButtons[i]->color = now == StringExtensions::kLanguages[i].code ? vp::Color::Hex(0xFF9F1C)
+                                                                               : vp::Color::Hex(0x4DA3FF);
 }
 
 void Settings::SetLanguage(const std::string& code) {

@@ -22,6 +22,7 @@ public:
     vp::Text* UserName = nullptr;
     vp::Text* UserAge = nullptr;
 
+    bool CheckWiring() override;
     void Awake() override;
     void Start() override { Refresh(); }
     // Sends "settings_button" and brings the panel in step with the

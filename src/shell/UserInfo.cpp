@@ -1,4 +1,5 @@
 #include "shell/UserInfo.h"
+#include "platform/engine/Wiring.h"
 
 #include "kit/ParentialControl.h"
 
@@ -55,25 +56,34 @@ size_t UserInfo::Utf16Length(const std::string& s) {
     return n;
 }
 
+bool UserInfo::CheckWiring() {
+    return vp::CheckWires(*this, "UserInfo",
+                          {{"Parent", Parent}, {"IntroPanel", IntroPanel}, {"ProfilPanel", ProfilPanel},
+                           {"GDPRPanel", GDPRPanel}, {"MenuController", MenuController}, {"Boy_Frame", Boy_Frame},
+                           {"Girl_Frame", Girl_Frame}, {"CloseButton", CloseButton}, {"FoodNupi", FoodNupi},
+                           {"Age1", Age1}, {"Age3", Age3}, {"Age4", Age4}, {"Age5", Age5},
+                           {"ConfirmButton", ConfirmButton}, {"TutorialAnim", TutorialAnim},
+                           {"NameInput", NameInput}});
+}
+
 void UserInfo::Awake() {
     instance_ = vp::MakeRef(this);
-    ButtonCode::Menu = {vp::MakeRef(TutorialAnim), FoodNupi ? FoodNupi->ref() : nullptr};
+    ButtonCode::Menu = {vp::MakeRef(TutorialAnim), FoodNupi->ref()};
     SwipeLenght = vp::Screen::width() / 2;
     vp::AnalyticsClient::Instance().SetCollectionEnabled(true);
-    if (FoodNupi)
-        if (auto* t = FoodNupi->GetComponentInChildren<vp::Text>(true)) t->text.clear();
+    if (auto* t = FoodNupi->GetComponentInChildren<vp::Text>(true)) t->text.clear();
     if (vp::World::Get().ActiveSceneName() != "MainMenu") return;
     LibraryLoader::StartupLoad(*this);
     if (Prefs::HasKey(PrefKeys::Tutorial)) Prefs::SetInt(PrefKeys::Tutorial, 1001);
     if (Prefs::HasKey(PrefKeys::Done)) {
-        if (MenuController) MenuController->SetActive(true);
-        if (Parent) Parent->SetActive(true);
+        MenuController->SetActive(true);
+        Parent->SetActive(true);
     } else {
         Prefs::SetInt(PrefKeys::Sound, 1);
         Prefs::SetInt(PrefKeys::Music, 1);
-        if (Parent) Parent->SetActive(false);
-        if (IntroPanel) IntroPanel->SetActive(true);
-        if (ProfilPanel) ProfilPanel->SetActive(true);
+        Parent->SetActive(false);
+        IntroPanel->SetActive(true);
+        ProfilPanel->SetActive(true);
         ConfirmGender(true);
         ConfirmAge(1);
     }
@@ -84,13 +94,12 @@ void UserInfo::Awake() {
 
 void UserInfo::ConfirmGender(bool isBoy) {
     Gender = isBoy ? "Boy" : "Girl";
-    if (Boy_Frame) Boy_Frame->SetActive(isBoy);
-    if (Girl_Frame) Girl_Frame->SetActive(!isBoy);
+    Boy_Frame->SetActive(isBoy);
+    Girl_Frame->SetActive(!isBoy);
 }
 
 void UserInfo::EnableAllAges() {
-    for (vp::Button* b : {Age1, Age3, Age4, Age5})
-        if (b) b->interactable = true;
+    for (vp::Button* b : {Age1, Age3, Age4, Age5}) b->interactable = true;
 }
 
 void UserInfo::ConfirmAge(int _Age) {
@@ -109,11 +118,10 @@ void UserInfo::ConfirmAge(int _Age) {
 }
 
 void UserInfo::SaveProfile() {
-    Name = NameInput ? NameInput->text() : std::string();
+    Name = NameInput->text();
     if (Utf16Length(Name) <= 1) {
-        if (ProfilPanel)
-            if (auto* a = ProfilPanel->GetComponent<vp::Animator>()) a->SetTrigger("Warning");
-        if (NameInput) NameInput->SetText("");
+        if (auto* a = ProfilPanel->GetComponent<vp::Animator>()) a->SetTrigger("Warning");
+        NameInput->SetText("");
         return;
     }
     if (Age == 0) return;
@@ -122,12 +130,10 @@ void UserInfo::SaveProfile() {
     Prefs::SetInt(PrefKeys::Age, Age);
     Prefs::SetString(PrefKeys::Age_S, Age_S);
     Prefs::SetString(PrefKeys::Gender, Gender);
-    if (ProfilPanel) ProfilPanel->SetActive(false);
-    if (MenuController) {
-        MenuController->SetActive(true);
-        if (auto* m = MenuController->GetComponent<::MenuController>()) m->Place();
-    }
-    if (Parent) Parent->SetActive(true);
+    ProfilPanel->SetActive(false);
+    MenuController->SetActive(true);
+    if (auto* m = MenuController->GetComponent<::MenuController>()) m->Place();
+    Parent->SetActive(true);
     if (auto* s = ::Settings::Instance()) s->Refresh();
     // The form was the grown-ups' side; the next way in asks again.
     ParentialControl::EndVisit();
@@ -159,9 +165,9 @@ void UserInfo::WriteProfileRecord() {
 }
 
 void UserInfo::ShowProfile() {
-    if (ProfilPanel) ProfilPanel->SetActive(true);
-    if (CloseButton) CloseButton->SetActive(true);
-    if (NameInput) NameInput->SetText(Prefs::GetString(PrefKeys::Username));
+    ProfilPanel->SetActive(true);
+    CloseButton->SetActive(true);
+    NameInput->SetText(Prefs::GetString(PrefKeys::Username));
     ConfirmGender(Prefs::GetString(PrefKeys::Gender) == "Boy");
     ConfirmAge(Prefs::GetInt(PrefKeys::Age));
 }
@@ -171,7 +177,7 @@ void UserInfo::ShowProfile() {
 void UserInfo::TutorialStart() {
     Static_Val::LogEvent("parents_intro_button");
     StopTutorialMoves();
-    if (IntroPanel) IntroPanel->SetActive(true);
+    IntroPanel->SetActive(true);
 }
 
 void UserInfo::StopTutorialMoves() {
@@ -186,12 +192,12 @@ void UserInfo::StopTutorialMoves() {
 void UserInfo::TutorialEnd() {
     Static_Val::LogEvent("intro_lets_start_button");
     StopTutorialMoves();
-    if (IntroPanel) IntroPanel->SetActive(false);
-    if (!Prefs::HasKey(PrefKeys::GDPR) && GDPRPanel) GDPRPanel->SetActive(true);
+    IntroPanel->SetActive(false);
+    if (!Prefs::HasKey(PrefKeys::GDPR)) GDPRPanel->SetActive(true);
 }
 
 void UserInfo::AcceptPrivacyPolicyToogle(bool State) {
-    if (ConfirmButton) ConfirmButton->interactable = State;
+    ConfirmButton->interactable = State;
 }
 
 void UserInfo::ConfirmGDPR() {
@@ -210,7 +216,6 @@ void UserInfo::ConfirmGDPR() {
 // ---------------------------------------------------------------- carousel
 
 int UserInfo::Page() const {
-    if (!TutorialAnim) return 0;
     if (TutorialAnim->IsInState("Tutorial_1")) return 1;
     if (TutorialAnim->IsInState("Tutorial_2")) return 2;
     if (TutorialAnim->IsInState("Tutorial_3")) return 3;
@@ -218,7 +223,6 @@ int UserInfo::Page() const {
 }
 
 void UserInfo::SetMove(const char* trigger) {
-    if (!TutorialAnim) return;
     TutorialAnim->ResetTrigger("Prew");
     TutorialAnim->ResetTrigger("Next");
     TutorialAnim->SetTrigger(trigger);
@@ -231,14 +235,14 @@ void UserInfo::ScheduleNextLoop() {
 
 void UserInfo::ActiveNextButtonLoop() {
     CancelInvoke("ActiveNextButtonLoop");
-    if (TutorialAnim) TutorialAnim->SetTrigger("Next_Loop");
+    TutorialAnim->SetTrigger("Next_Loop");
 }
 
 void UserInfo::TutorialSwipe(bool state) {
     if (!state) {
         StartPoz = {};
         Dragging = MovigLeft = MovingRight = false;
-        float t = TutorialAnim ? TutorialAnim->GetFloat("Time") : 0.f;
+        float t = TutorialAnim->GetFloat("Time");
         // Anything short of a whole page finishes by itself, however close
         // to the end it was let go; a whole page has already landed.
         SwipeTimeStuck = (t <= -1.f || t >= 1.f) ? 0.f : t;
@@ -253,7 +257,7 @@ void UserInfo::TutorialSwipe(bool state) {
     SwipeTimeStuck = 0;
     // A press that does not move releases at 0 and so moves nothing, even
     // when an earlier move left "Time" elsewhere.
-    if (TutorialAnim && Page() != 0) TutorialAnim->SetFloat("Time", 0);
+    if (Page() != 0) TutorialAnim->SetFloat("Time", 0);
     StartPoz = vp::Input::touchCount() > 0 ? vp::Input::GetTouch(0).position : vp::Input::mousePosition();
     ScheduleNextLoop();
 }
@@ -262,7 +266,6 @@ void UserInfo::TutorialSwipe(const vp::PointerData& eventData) {
     if (SwipeTimeStuck != 0) return;
     CurrentPoz = eventData.screenPosition;
     if (StartPoz.x == 0 && StartPoz.y == 0) return;
-    if (!TutorialAnim) return;
     float L = float(SwipeLenght > 0 ? SwipeLenght : 1);
     float d = (CurrentPoz - StartPoz).Length();
     int page = Page();
@@ -324,7 +327,7 @@ void UserInfo::TutorialSwipe(const vp::PointerData& eventData) {
 
 void UserInfo::Update() {
     if (SwipeTimeStuck == 0) return;
-    if (IntroPanel && !IntroPanel->activeInHierarchy()) {
+    if (!IntroPanel->activeInHierarchy()) {
         StopTutorialMoves();
         return;
     }
@@ -332,7 +335,6 @@ void UserInfo::Update() {
     float target = SwipeTimeStuck > 0 ? 1.f : -1.f;
     float diff = target - SwipeTimeStuck;
     SwipeTimeStuck = std::fabs(diff) <= step ? target : SwipeTimeStuck + (diff > 0 ? step : -step);
-    if (!TutorialAnim) return;
     if (SwipeTimeStuck == 1 || SwipeTimeStuck == -1) {
         bool forward = SwipeTimeStuck == 1;
         if (TutorialAnim->IsInState("Tut_2-3_Swipe"))
@@ -352,9 +354,9 @@ void UserInfo::TutorialNextButton() {
     Static_Val::LogEvent("intro_next_button");
     SetMove("Next");
     SwipeTimeStuck = 0.1f;
-    if (TutorialAnim) TutorialAnim->SetTrigger("Next_Enter");
+    TutorialAnim->SetTrigger("Next_Enter");
     CancelInvoke("ActiveNextButtonLoop");
     int page = Page();
-    if (TutorialAnim && page == 1) TutorialAnim->SetInteger("State", 1);
-    if (TutorialAnim && page == 2) TutorialAnim->SetInteger("State", 2);
+    if (page == 1) TutorialAnim->SetInteger("State", 1);
+    if (page == 2) TutorialAnim->SetInteger("State", 2);
 }

@@ -47,6 +47,7 @@ public:
     static constexpr float NextLoopDelay = 7.f;
     static constexpr float SwipeSpeed = 0.75f;  // "Time" units per second of an automatic move
 
+    bool CheckWiring() override;
     void Awake() override;
     void Update() override;
 

@@ -1,4 +1,5 @@
 #include "sources/DeviceCameraController.h"
+#include "platform/engine/Wiring.h"
 
 #include "core/Static_Val.h"
 #include "platform/engine/Input.h"
@@ -19,6 +20,12 @@ void DeviceCameraController::RequestedSize(int qualityLevel, int& w, int& h) {
     }
 }
 
+bool DeviceCameraController::CheckWiring() {
+    return vp::CheckWires(*this, "DeviceCameraController",
+                          {{"PhotoZone", PhotoZone}, {"LoadingPanel", LoadingPanel},
+                           {"Capture_Button", Capture_Button}, {"ChangeCamera_Button", ChangeCamera_Button}});
+}
+
 void DeviceCameraController::Start() {
     // The media picker runs the start procedure when it opens the panel;
     // the first start of the component only does it when nobody has.
@@ -30,9 +37,9 @@ void DeviceCameraController::OnDestroy() {
 }
 
 void DeviceCameraController::BeginLoading() {
-    if (Capture_Button) Capture_Button->interactable = false;
-    if (ChangeCamera_Button) ChangeCamera_Button->interactable = false;
-    if (LoadingPanel) LoadingPanel->SetActive(true);
+    Capture_Button->interactable = false;
+    ChangeCamera_Button->interactable = false;
+    LoadingPanel->SetActive(true);
     CancelInvoke("DisableLoadingPanel");
     Invoke("DisableLoadingPanel", kLoadingTime, [this] { DisableLoadingPanel(); });
 }
@@ -65,7 +72,7 @@ void DeviceCameraController::StartCamera() {
         Log::Info(c.name + " : " + (c.isFrontFacing ? "True" : "False"));
         (c.isFrontFacing ? anyFront : anyBack) = true;
     }
-    if (ChangeCamera_Button) ChangeCamera_Button->gameObject()->SetActive(anyFront && anyBack);
+    ChangeCamera_Button->gameObject()->SetActive(anyFront && anyBack);
     // The camera that faces the parent comes first; a device with only
     // back cameras starts its first one.
     const WebCamDevice* pick = &cams.front();
@@ -95,14 +102,14 @@ bool DeviceCameraController::PreviewScale(const std::string& orientation, bool f
 
 void DeviceCameraController::Update() {
     if (!CameraAvailable || !WebCam) return;
-    if (WebCam->isPlaying() && PhotoZone && WebCam->width() > 0) {
+    if (WebCam->isPlaying() && WebCam->width() > 0) {
         PhotoTexture = TextureBridges::ToTexture2D(*WebCam);
         PhotoZone->texture = PhotoTexture;
         PhotoZone->gameObject()->size =
             MediaPicker::Fit(float(WebCam->width()), float(WebCam->height()), PreviewBox.x, PreviewBox.y);
     }
     Vec2 scale;
-    if (PhotoZone && PreviewScale(Screen::orientation(), isFrontFacing, WebCam->videoVerticallyMirrored(), scale))
+    if (PreviewScale(Screen::orientation(), isFrontFacing, WebCam->videoVerticallyMirrored(), scale))
         PhotoZone->gameObject()->localScale = scale;
 }
 
@@ -132,7 +139,7 @@ void DeviceCameraController::CaptureButton() {
         return;
     }
     Image frame = WebCam->GetPixels();
-    Vec2 s = PhotoZone ? PhotoZone->gameObject()->localScale : Vec2{1, 1};
+    Vec2 s = PhotoZone->gameObject()->localScale;
     Static_Val::CapturedImage = Texture::FromImage(CapturedPixels(frame, s), "captured");
     if (MediaPicker::imagePicker) MediaPicker::imagePicker->ImageCaptured();
     WebCam->Stop();
@@ -142,7 +149,7 @@ void DeviceCameraController::CaptureButton() {
 }
 
 void DeviceCameraController::DisableLoadingPanel() {
-    if (Capture_Button) Capture_Button->interactable = true;
-    if (ChangeCamera_Button) ChangeCamera_Button->interactable = true;
-    if (LoadingPanel) LoadingPanel->SetActive(false);
+    Capture_Button->interactable = true;
+    ChangeCamera_Button->interactable = true;
+    LoadingPanel->SetActive(false);
 }

@@ -32,6 +32,7 @@ public:
     static constexpr int kFps = 25;
     static constexpr float kLoadingTime = 0.75f;
 
+    bool CheckWiring() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

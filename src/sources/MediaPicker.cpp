@@ -1,4 +1,5 @@
 #include "sources/MediaPicker.h"
+#include "platform/engine/Wiring.h"
 
 #include <filesystem>
 
@@ -21,12 +22,21 @@ using namespace vp;
 
 MediaPicker::MediaPicker() : picker(std::make_unique<PickerAndroid>()) {}
 
+bool MediaPicker::CheckWiring() {
+    return vp::CheckWires(*this, "MediaPicker",
+                          {{"PhotoZone", PhotoZone}, {"Canvas", Canvas}, {"CanvasMask", CanvasMask},
+                           {"Gallery_Nupi", Gallery_Nupi}, {"Camera_Nupi", Camera_Nupi}, {"Browser", Browser},
+                           {"BrowseButton", BrowseButton}, {"Notice", Notice}, {"NoticeText", NoticeText},
+                           {"audioController", audioController}, {"Highlights", Highlights},
+                           {"HighlightsMoved", HighlightsMoved}, {"ResetRecorder", ResetRecorder},
+                           {"Close", Close}, {"Open", Open}, {"LoadingPanel", LoadingPanel},
+                           {"CameraPanel", CameraPanel}});
+}
+
 void MediaPicker::Awake() {
     imagePicker = this;
-    if (PhotoZone) {
-        ImageRectWidth = PhotoZone->gameObject()->size.x;
-        ImageRectHeight = PhotoZone->gameObject()->size.y;
-    }
+    ImageRectWidth = PhotoZone->gameObject()->size.x;
+    ImageRectHeight = PhotoZone->gameObject()->size.y;
     Completed.AddListener([this](const std::string& path) { StartCoroutine(LoadPicture(path), "LoadPicture"); });
     Failed.AddListener([this](const std::string& message) {
         Log::Warning(message);
@@ -57,8 +67,7 @@ bool MediaPicker::OnNativeMessage(const std::string& method, const std::string& 
         CancelInvoke("ActiveLoadingPanel");
         DisableLoadingPanel();
         disableTimer = 0;
-        if (Browser) Browser->Open();
-        else OnFailure(arg);
+        Browser->Open();
         return true;
     }
     return false;
@@ -86,13 +95,11 @@ void MediaPicker::UseBrowser(FileBrowser* browser) {
 void MediaPicker::SetSourcesEnabled(bool on) {
     sourcesEnabled_ = on;
     for (GameObject* o : {Gallery_Nupi, Camera_Nupi, BrowseButton})
-        if (o)
-            if (auto* b = o->GetComponent<Button>()) b->interactable = on;
+        if (auto* b = o->GetComponent<Button>()) b->interactable = on;
 }
 
 void MediaPicker::ShowNotice(const std::string& key) {
-    if (!Notice) return;
-    if (NoticeText) NoticeText->text = StringExtensions::Localize(key);
+    NoticeText->text = StringExtensions::Localize(key);
     Notice->SetActive(true);
     CancelInvoke("HideNotice");
     Invoke("HideNotice", kNoticeTime, [this] { Notice->SetActive(false); });
@@ -103,7 +110,7 @@ void MediaPicker::OnPressBrowse() {
     Static_Val::LogEvent("choose_from_folders");
     isFromCamera = false;
     SetSourcesEnabled(false);
-    if (Browser) Browser->Open();
+    Browser->Open();
 }
 
 void MediaPicker::OnPressShowPicker() {
@@ -112,8 +119,7 @@ void MediaPicker::OnPressShowPicker() {
     Static_Val::LogEvent("choose_from_gallery");
     isFromCamera = false;
     if (auto* s = SoundController::Instance()) s->CameraClick();
-    if (Gallery_Nupi)
-        if (auto* a = Gallery_Nupi->GetComponent<Animator>()) a->SetTrigger("Click");
+    if (auto* a = Gallery_Nupi->GetComponent<Animator>()) a->SetTrigger("Click");
     Invoke("ShowAfter", 1.f, [this] { ShowAfter(); });
     Invoke("ActiveLoadingPanel", 0.8f, [this] { ActiveLoadingPanel(); });
 }
@@ -124,11 +130,11 @@ void MediaPicker::ShowAfter() {
 }
 
 void MediaPicker::ActiveLoadingPanel() {
-    if (LoadingPanel) LoadingPanel->SetActive(true);
+    LoadingPanel->SetActive(true);
 }
 
 void MediaPicker::DisableLoadingPanel() {
-    if (LoadingPanel) LoadingPanel->SetActive(false);
+    LoadingPanel->SetActive(false);
 }
 
 void MediaPicker::Show(const std::string& title, const std::string& outputFileName, int maxSize) {
@@ -146,8 +152,7 @@ void MediaPicker::OnPressShowCapture() {
     Static_Val::LogEvent("take_photo");
     isFromCamera = true;
     if (auto* s = SoundController::Instance()) s->CameraClick();
-    if (Camera_Nupi)
-        if (auto* a = Camera_Nupi->GetComponent<Animator>()) a->SetTrigger("Click");
+    if (auto* a = Camera_Nupi->GetComponent<Animator>()) a->SetTrigger("Click");
     Invoke("CaptureAfter", 1.5f, [this] { CaptureAfter(); });
 }
 
@@ -172,7 +177,6 @@ void MediaPicker::Capture() {
         ShowNotice("notice_no_camera");
         return;
     }
-    if (!CameraPanel) return;
     CameraPanel->SetActive(true);
     if (auto* cam = CameraPanel->GetComponent<DeviceCameraController>()) {
         cam->enabled = true;
@@ -183,7 +187,7 @@ void MediaPicker::Capture() {
 void MediaPicker::OnComplete(const std::string& path) {
     // A picture dropped onto the window while a photo is being voiced is not
     // wanted: it would throw away the clips.
-    if (Open && Open->activeSelf()) {
+    if (Open->activeSelf()) {
         Log::Info("A picture arrived while a photo is being voiced; it is ignored: " + path);
         return;
     }
@@ -218,23 +222,21 @@ Vec2 MediaPicker::Fit(float tw, float th, float Bw, float Bh) {
 }
 
 void MediaPicker::ShowPicture(TexturePtr texture) {
-    if (!PhotoZone || !texture) return;
+    if (!texture) return;
     PhotoZone->texture = std::move(texture);
     PhotoZone->preserveAspect = false;
     GameObject* zone = PhotoZone->gameObject();
     zone->size = Fit(float(PhotoZone->texture->width()), float(PhotoZone->texture->height()), ImageRectWidth,
                      ImageRectHeight);
-    if (Canvas) Canvas->gameObject()->size = zone->size;
-    if (CanvasMask) CanvasMask->gameObject()->size = zone->size;
+    Canvas->gameObject()->size = zone->size;
+    CanvasMask->gameObject()->size = zone->size;
 }
 
 void MediaPicker::EnterRecordingView() {
-    if (Open) Open->SetActive(true);
-    if (Close) Close->SetActive(false);
-    if (audioController) {
-        audioController->gameObject()->SetActive(true);
-        audioController->enabled = true;
-    }
+    Open->SetActive(true);
+    Close->SetActive(false);
+    audioController->gameObject()->SetActive(true);
+    audioController->enabled = true;
     if (auto* s = SoundController::Instance()) s->Pause();
 }
 
@@ -260,7 +262,7 @@ Vec2 MediaPicker::TurnPoint(Vec2 p, float Wo, float Ho, float Wn, float Hn) {
 
 void MediaPicker::TurnPhoto() {
     Static_Val::LogEvent("photo_rotate_button");
-    if (!PhotoZone || !PhotoZone->texture) return;
+    if (!PhotoZone->texture) return;
     TexturePtr turned = rotateTexture(*PhotoZone->texture, true);
     if (!turned) return;
     SetCanvasSize(Canvas, CanvasMask, PhotoZone, turned);
@@ -274,11 +276,11 @@ void MediaPicker::SetCanvasSize(ImageView* canvas, ImageView* canvasMask, ImageV
     const Vec2 now = photoZone->gameObject()->size;
     if (canvas) canvas->gameObject()->size = now;
     if (canvasMask) canvasMask->gameObject()->size = now;
-    auto* spots = Highlights ? Highlights() : nullptr;
+    auto* spots = Highlights();
     if (!spots || spots->empty()) return;
     for (auto& h : *spots)
         if (auto* o = h.get()) o->localPosition = TurnPoint(o->localPosition, old.x, old.y, now.x, now.y);
-    if (HighlightsMoved) HighlightsMoved();
+    HighlightsMoved();
 }
 
 void MediaPicker::OpenPicture(TexturePtr texture) {
@@ -287,8 +289,8 @@ void MediaPicker::OpenPicture(TexturePtr texture) {
 }
 
 void MediaPicker::CancelButton() {
-    if (ResetRecorder) ResetRecorder();
-    if (Open) Open->SetActive(false);
-    if (Close) Close->SetActive(true);
+    ResetRecorder();
+    Open->SetActive(false);
+    Close->SetActive(true);
     if (auto* s = SoundController::Instance()) s->Resume();
 }

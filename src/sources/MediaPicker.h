@@ -58,6 +58,7 @@ public:
     vp::Signal<const std::string&> Failed;
 
     MediaPicker();
+    bool CheckWiring() override;
     void Awake() override;
     void Update() override;
     void OnDestroy() override;

@@ -97,7 +97,7 @@ TEST_F(FamilyCliTest, FailuresSayWhyAndExitNonZero) {
     {
         vp::ZipWriter w;
         ASSERT_TRUE(w.Open(odd));
-        w.Add("manifest.json", std::string_view(R"({"format":"voicedphotos-album","version":"1","photos":[]})"));
+        ASSERT_TRUE(w.Add("manifest.json", std::string_view(R"({"format":"voicedphotos-album","version":"1","photos":[]})")));
         ASSERT_TRUE(w.Commit());
     }
     struct Case {

@@ -16,6 +16,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
+#include "platform/engine/Wiring.h"
 #include "platform/files/Paths.h"
 #include "platform/devices/Devices.h"
 #include "platform/sdl/OffscreenDisplay.h"
@@ -41,6 +42,7 @@ void FlowFixture::SetUp() {
     vp::Log::SetEcho(std::getenv("VP_TEST_LOG") != nullptr);
     vp::World::Get().Clear();
     vp::Log::Clear();
+    vp::ClearWiringFaults();
     Static_Val::Reset();
     vp::Input::Reset();
     vp::Time::Reset();
@@ -67,6 +69,8 @@ void FlowFixture::SetUp() {
 }
 
 void FlowFixture::TearDown() {
+    // Whatever a test built, no controller in it lacked a wire.
+    EXPECT_EQ(vp::WiringFaults(), std::vector<std::string>{});
     vp::World::Get().Clear();
     vp::Devices::Shutdown();
     delete driver_;

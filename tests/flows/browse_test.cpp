@@ -626,13 +626,22 @@ protected:
         HideBackButton* hide;
     };
     Buttons Make() {
-        GameObject* canvas = GameObject::Create("Canvas");
-        GameObject* home = GameObject::Create("HomeButton", canvas);
-        home->localPosition = {-820, 420};
-        GameObject* back = GameObject::Create("BackToMyCategory", canvas);
-        back->localPosition = {820, 420};
-        auto* hide = back->AddComponent<HideBackButton>();
-        hide->HomeButton = home;
+        GameObject* home = nullptr;
+        GameObject* back = nullptr;
+        HideBackButton* hide = nullptr;
+        // Built as a scene is: the component wakes once its field is wired.
+        vp::Instantiate(
+            [&](GameObject*) {
+                GameObject* canvas = GameObject::Create("Canvas");
+                home = GameObject::Create("HomeButton", canvas);
+                home->localPosition = {-820, 420};
+                back = GameObject::Create("BackToMyCategory", canvas);
+                back->localPosition = {820, 420};
+                hide = back->AddComponent<HideBackButton>();
+                hide->HomeButton = home;
+                return canvas;
+            },
+            nullptr);
         Frames(1);
         return {home, back, hide};
     }

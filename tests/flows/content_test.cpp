@@ -21,6 +21,9 @@
 #include "platform/net/UrlLoader.h"
 #include "platform/net_test_server.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Text.h"
 #include "platform/settings/Settings.h"
 #include "platform/zip_test_archives.h"
 
@@ -453,8 +456,20 @@ TEST_F(PatcherFlow, ASecondPatcherMadeWhileOneLivesDestroysItself) {
     OpenHubAndTap();
     FirebaseManager* first = Manager();
     ASSERT_NE(first, nullptr);
-    GameObject* copy = GameObject::Create("FirebasePatcherCopy");
-    copy->AddComponent<FirebaseManager>();
+    vp::Instantiate(
+        [](GameObject*) {
+            GameObject* copy = GameObject::Create("FirebasePatcherCopy");
+            auto* m = copy->AddComponent<FirebaseManager>();
+            // Wired as the builder wires one, so that only its being second counts.
+            GameObject* panel = GameObject::Create("Panel", copy);
+            m->PatcherPanel = m->QuestionPanel = m->LoadingProgress = m->InternetErrorPanel = panel;
+            m->CheckingPanel = m->FailedPanel = panel;
+            m->ProgressBar = panel->AddComponent<vp::ImageView>();
+            m->ContinueButton = panel->AddComponent<vp::Button>();
+            m->ProgressText = panel->AddComponent<vp::Text>();
+            return copy;
+        },
+        nullptr);
     Frames(2);
     EXPECT_FALSE(Active("FirebasePatcherCopy"));
     EXPECT_EQ(Manager(), first);

@@ -105,7 +105,7 @@ TEST_F(FamilyFlowTest, ABrokenAlbumSaysSoAndLeavesTheLibrary) {
     for (auto& m : manifests) {
         vp::ZipWriter w;
         ASSERT_TRUE(w.Open(tmp_ + "/" + m.name));
-        w.Add("manifest.json", std::string_view(m.manifest));
+        ASSERT_TRUE(w.Add("manifest.json", std::string_view(m.manifest)));
         ASSERT_TRUE(w.Commit());
         albums.emplace_back(tmp_ + "/" + m.name, std::string(m.name) + " is not a family album");
     }
@@ -225,7 +225,7 @@ TEST_F(FamilyFlowTest, ResultsAreInTheFamilysLanguageAndNameTheFile) {
     {
         vp::ZipWriter w;
         ASSERT_TRUE(w.Open(notAlbum));
-        w.Add("readme.txt", std::string_view("hello"));
+        ASSERT_TRUE(w.Add("readme.txt", std::string_view("hello")));
         ASSERT_TRUE(w.Commit());
     }
     const struct {

@@ -718,8 +718,8 @@ TEST_F(PlayerFlow, ASlowPictureLandsInTheSlotThatShowsItsPhotoAfterASlide) {
     Frames(1);  // the three loads are under way
     ASSERT_NE(GC(), nullptr);
     ASSERT_EQ(GC()->PhotoZone->texture, nullptr) << "the loads landed too early for this test";
-    // The slide ends before any load has landed.
-    GC()->SlideAnimator = nullptr;
+    // The slide ends before any load has landed: its animator stands still.
+    GC()->SlideAnimator->enabled = false;
     GC()->NextButton();
     GC()->EnableSwap();
     Step(0.5f);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "browse/DefaultPhotos.h"
 #include "core/LibraryLoader.h"
@@ -26,6 +27,7 @@
 #include "platform/net/UrlLoader.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/permissions/Permission.h"
+#include "platform/picker/PickerPlugin.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/full_disk_vfs.h"
 #include "platform/settings/Settings.h"
@@ -132,6 +134,19 @@ TEST_F(RecorderFlow, HoldPastTenSecondsKeepsOneClipAndTheReleaseNothingMore) {
     EXPECT_EQ(Clips(), 1u);
     EXPECT_EQ(PC()->RecordCount, 1);
     EXPECT_TRUE(LogHas("Microphone isn't Recording !"));
+    // The capture holds the longest clip there is: the saved file has the
+    // voice for the whole ten seconds after the cut start.
+    const std::string id = PC()->CurrentPhoto->AudioInfos[0]->AudioID;
+    SaveAndWait();
+    auto wav = vp::LoadSoundFile(Sounds(id));
+    ASSERT_TRUE(wav);
+    const float cut = SaveJob().cutStart;
+    for (float at = 0.5f; at + 0.5f < PhotoController::MaxRecordLenght - cut; at += 1.f) {
+        float m = 0;
+        for (size_t i = size_t(at * 44100); i < size_t((at + 0.5f) * 44100); ++i)
+            m = std::max(m, std::abs(wav->data()[i]));
+        EXPECT_GT(m, 0.3f) << "no voice at " << at << " s";
+    }
 }
 
 TEST_F(RecorderFlow, SlideOpensTheTrashAndFarEnoughDrops) {
@@ -754,3 +769,62 @@ TEST_F(RecorderFlow, FramesRunWhileTheSaveIsStillWritingAndThePhotoLandsWhole) {
 }
 
 }  // namespace
+
+TEST_F(RecorderFlow, ItsEventButtonsSendTheirEventsWhenPressed) {
+    const std::string pic = dataDir_ + "/in.jpg";
+    MakeJpeg(pic, 800, 600);
+    vp::Settings::Set("fake_pick", pic);
+    vp::Devices::Install(true);
+    auto until = [this](const char* name) {
+        for (int i = 0; i < 240 && !Active(name); ++i) {
+            vp::PickerPlugin::WaitIdle(0.5);
+            vp::UrlLoader::WaitIdle(0.5);
+            Frames(1);
+        }
+        return Active(name);
+    };
+    // The way to the control under test, through the screen's own controls.
+    auto fromCamera = [&] {
+        Tap("Camera_Nupi");
+        Step(2.6f);  // the panel comes up, then its loading card goes
+        Tap("Capture_Button");
+        ASSERT_TRUE(until("Open"));
+    };
+    auto fromGallery = [&] {
+        Tap("Gallery_Nupi");
+        ASSERT_TRUE(until("Open"));
+    };
+    auto saved = [&] {
+        fromGallery();
+        Step(0.5f);
+        Record(900, 500);
+        Step(1.f);
+        Tap("SaveButton");
+        ASSERT_TRUE(until("DonePanel"));
+        Step(0.5f);
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> reach;
+        const char* control;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"cancel a camera picture", fromCamera, "CancelButton", "take_photo_cancel"},
+        {"cancel a gallery picture", fromGallery, "CancelButton", "choose_from_gallery_cancel"},
+        {"home from the source choice", [] {}, "HomeButton", "homepage_button_on_categories_page"},
+        {"a new photo after saving", saved, "DoneNewButton", "photo_created_dialogue_create_new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Load("Record");
+        Frames(2);
+        c.reach();
+        ASSERT_TRUE(Active(c.control));
+        const size_t before = Events().size();
+        Tap(c.control);
+        Frames(1);
+        const std::vector<std::string> all = Events();
+        EXPECT_THAT(std::vector<std::string>(all.begin() + long(before), all.end()), ::testing::Contains(c.event));
+    }
+}

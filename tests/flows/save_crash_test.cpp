@@ -18,6 +18,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/image/Image.h"
 #include "platform/prefs/Prefs.h"
+#include "recorder/AudioController.h"
+#include "recorder/SaveJob.h"
 
 namespace fs = std::filesystem;
 
@@ -158,8 +160,11 @@ TEST(SaveCrash, TheNextStartSeesTheOldLibraryOrTheWholeNewPhoto) {
                 EXPECT_TRUE(full && thumb) << "a stored photo lacks a picture: " << p->PhotoID;
                 for (auto& c : p->AudioInfos) {
                     auto wav = vp::LoadSoundFile((data / "Sounds" / (c->AudioID + ".wav")).string());
-                    ASSERT_TRUE(wav) << "a stored clip lacks its file: " << c->AudioID;
-                    EXPECT_EQ(wav->samples(), 1309770u);
+                    // The reader refuses a cut file; a whole one holds the
+                    // capture's rest, as a save without a kill writes it.
+                    ASSERT_TRUE(wav) << "a stored clip lacks its file or is cut: " << c->AudioID;
+                    EXPECT_NEAR(double(wav->samples()),
+                                (AudioController::kCaptureSeconds - SaveJob().cutStart) * wav->frequency(), 1.0);
                 }
             }
         // Every picture and clip left is one a record names; no list is left.

@@ -2,6 +2,8 @@
 // tutorial carousel's press/drag/release table, the age path, settings, the
 // slide controls, the shared button handlers, the back key, and the profile
 // record written over HTTPS only after consent.
+#include <gmock/gmock.h>
+
 #include <filesystem>
 #include <mutex>
 
@@ -35,7 +37,6 @@
 #include "kit/ParentialControl.h"
 #include "shell/Settings.h"
 #include "shell/UserInfo.h"
-#include "sources/MediaPicker.h"
 
 using vp::Prefs;
 
@@ -696,11 +697,20 @@ TEST_F(SlideControls, QuitThresholdOnA1080WideScreen) {
         SCOPED_TRACE(c.x);
         vp::Log::Clear();
         vp::Input::Reset();
-        auto* root = vp::GameObject::Create("ConfirmRoot");
-        auto* knob = vp::GameObject::Create("Knob", root);
-        knob->localPosition = {830, 430};
-        auto* confirm = root->AddComponent<Confirm>();
-        confirm->Button_X = knob;
+        vp::GameObject* root = nullptr;
+        vp::GameObject* knob = nullptr;
+        Confirm* confirm = nullptr;
+        vp::Instantiate(
+            [&](vp::GameObject*) {
+                root = vp::GameObject::Create("ConfirmRoot");
+                knob = vp::GameObject::Create("Knob", root);
+                knob->localPosition = {830, 430};
+                confirm = root->AddComponent<Confirm>();
+                confirm->Button_X = knob;
+                confirm->Arrow = vp::GameObject::Create("Arrow", root);
+                return root;
+            },
+            nullptr);
         confirm->Start();
         EXPECT_FLOAT_EQ(confirm->Start_X, 830);
         confirm->BeginDrag();
@@ -718,13 +728,19 @@ TEST_F(SlideControls, QuitThresholdOnA1080WideScreen) {
 
 TEST_F(SlideControls, SlideToLeaveFiresBelowATenthAndLiftingEndsIt) {
     auto make = [] {
-        auto* root = vp::GameObject::Create("SliderRoot");
-        auto* slider = root->AddComponent<BackSlider>();
-        slider->X_Button = vp::GameObject::Create("X", root);
-        slider->SlideButton = vp::GameObject::Create("Knob", root);
-        slider->SlideButton->localPosition = {0, -20};
-        slider->SlidePanel = vp::GameObject::Create("Panel", root);
-        slider->SlidePanel->SetActive(false);
+        BackSlider* slider = nullptr;
+        vp::Instantiate(
+            [&](vp::GameObject*) {
+                auto* root = vp::GameObject::Create("SliderRoot");
+                slider = root->AddComponent<BackSlider>();
+                slider->X_Button = vp::GameObject::Create("X", root);
+                slider->SlideButton = vp::GameObject::Create("Knob", root);
+                slider->SlideButton->localPosition = {0, -20};
+                slider->SlidePanel = vp::GameObject::Create("Panel", root);
+                slider->SlidePanel->SetActive(false);
+                return root;
+            },
+            nullptr);
         slider->Start();
         slider->StartDrag("NoSuchScene");
         return slider;
@@ -771,64 +787,60 @@ TEST_F(ShellFlow, DisableButtonTwiceReenablesAfterTheFirstDelay) {
     EXPECT_TRUE(b->interactable);
 }
 
-TEST_F(ShellFlow, AnalyticsOnlyHandlersSendTheirEvents) {
-    Load("Intro");
-    Frames(1);
-    auto* code = vp::GameObject::Create("B")->AddComponent<ButtonCode>();
+TEST_F(ShellFlow, EventButtonsSendTheirEventsWhenPressed) {
+    // The recorder's and the deletion card's are pressed in their own flows.
+    Returning();
     struct Case {
-        void (*press)(ButtonCode*);
+        const char* control;
         const char* event;
+        bool settings;  // behind the gate, in Settings
+        const char* scene = "MainMenu";
     };
     const Case cases[] = {
-        {[](ButtonCode* c) {
-             MediaPicker::isFromCamera = true;
-             c->CancelRecordButton();
-         },
-         "take_photo_cancel"},
-        {[](ButtonCode* c) {
-             MediaPicker::isFromCamera = false;
-             c->CancelRecordButton();
-         },
-         "choose_from_gallery_cancel"},
-        {[](ButtonCode* c) { c->DonePanelAddNewButton(); }, "photo_created_dialogue_create_new"},
-        {[](ButtonCode* c) { c->HomeRecordButton(); }, "homepage_button_on_categories_page"},
-        {[](ButtonCode* c) { c->PatcherBackButton(); }, "file_downloading_back_button"},
-        {[](ButtonCode* c) { c->SettingsOKButton(); }, "settings_ok"},
-        {[](ButtonCode* c) { c->SettingsCancelButton(); }, "settings_cancel"},
-        {[](ButtonCode* c) { c->DeleteCancelButton(); }, "delete_dialogue_no"},
-        {[](ButtonCode* c) { c->ParentsIntroButton(); }, "parents_intro_button"},
+        {"SettingsOK", "settings_ok", true},
+        {"SettingsCancel", "settings_cancel", true},
+        {"ParentsIntroButton", "parents_intro_button", false},
+        {"HomeButton", "back_to_homepage", false, "Nupis"},
     };
     for (const Case& c : cases) {
-        c.press(code);
-        EXPECT_EQ(Events().back(), c.event);
+        SCOPED_TRACE(c.control);
+        const bool hub = std::string(c.scene) == "Nupis";
+        Static_Val::EditMode = hub;  // home from the hub leaves edit mode
+        Load(c.scene);
+        Frames(2);
+        if (c.settings) OpenSettings();
+        const size_t before = Events().size();
+        Tap(c.control);
+        Frames(1);
+        const std::vector<std::string> all = Events();
+        EXPECT_THAT(std::vector<std::string>(all.begin() + long(before), all.end()), ::testing::Contains(c.event));
+        if (hub) EXPECT_FALSE(Static_Val::EditMode);
     }
-    Static_Val::EditMode = true;
-    code->BacktoHomeButton();
-    EXPECT_FALSE(Static_Val::EditMode);
-    EXPECT_EQ(Events().back(), "back_to_homepage");
 }
 
-TEST_F(ShellFlow, TutorialAnimationHandlers) {
+TEST_F(ShellFlow, TheCarouselsPagesAndTheFoodMascotAnswerTheirControls) {
     OpenMenu();
-    auto* code = vp::GameObject::Create("B")->AddComponent<ButtonCode>();
-    vp::Animator* a = Anim();
-    a->SetInteger("State", 5);
-    a->Play("Tut_1-2_Swipe");
-    code->ReState();
-    EXPECT_EQ(a->GetInteger("State"), 5);  // not a page: unchanged
-    a->Play("Tutorial_3");
-    code->ReState();
-    EXPECT_EQ(a->GetInteger("State"), 2);
-    a->SetBool("Ended", true);
-    code->Ended();
-    EXPECT_TRUE(a->GetBool("Ended"));
-    a->SetTrigger("NotEnd");
-    code->ActiveLetsButton();
-    EXPECT_FALSE(a->IsTriggerSet("NotEnd"));
-    EXPECT_TRUE(a->IsTriggerSet("End"));
-    User()->Parent->SetActive(true);  // the mascot lives in the menu's content
-    Frames(1);
-    code->FoodNupiClick();
+    // Each page landed on records itself in "State"; the last one ends the
+    // carousel: "Ended", the start button instead of next.
+    struct Page {
+        const char* state;
+        int stateParam;
+        bool ended;
+    };
+    for (Page p : {Page{"Tutorial_2", 1, false}, Page{"Tutorial_3", 2, true}}) {
+        SCOPED_TRACE(p.state);
+        Tap("TutorialNextButton");
+        Step(1.4f);
+        EXPECT_EQ(State(), p.state);
+        EXPECT_EQ(Anim()->GetInteger("State"), p.stateParam);
+        EXPECT_EQ(Anim()->GetBool("Ended"), p.ended);
+        EXPECT_EQ(Active("LetsStartButton"), p.ended);
+        EXPECT_EQ(Active("TutorialNextButton"), !p.ended);
+    }
+
+    Returning();
+    OpenMenu();
+    Tap("FoodMascot");
     Frames(1);
     EXPECT_EQ(User()->FoodNupi->GetComponent<vp::Animator>()->CurrentStateName(), "Click");
 }

@@ -300,11 +300,14 @@ TEST_F(AnalyticsClientTest, EventNamesAreStoredVerbatim) {
 
 TEST_F(AnalyticsClientTest, AStopWaitsForTheAnswerSoABatchIsNeverSentTwice) {
     // The collector takes the batch but answers late; a stop that cancelled
-    // the upload then would leave the batch in the outbox to go again.
+    // the upload then would leave the batch in the outbox to go again. The
+    // stop's grace is far beyond the answer's delay, so a slow machine
+    // cannot make the answer miss it.
     Collector collector;
     collector.SetDelay(std::chrono::milliseconds(300));
     {
         AnalyticsClient first;
+        first.SetStopGrace(60);
         ASSERT_TRUE(first.Open(DbPath()));
         first.SetBatching(1, 3600);
         first.SetCaFile(collector.CaFile());

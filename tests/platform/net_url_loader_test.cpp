@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/files/Paths.h"
 #include "platform/image/Image.h"
@@ -87,6 +89,16 @@ protected:
                     return true;
                 });
         });
+        // Sends N bytes every tenth of a second for kTrickleTenths tenths.
+        s.Get("/trickle/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t each = std::stoul(req.matches[1]);
+            res.set_content_provider(each * kTrickleTenths, "application/octet-stream",
+                                     [each](size_t, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                         const std::string chunk(each, 't');
+                                         return sink.write(chunk.data(), chunk.size());
+                                     });
+        });
         s.Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(MakePng(3, 2), "image/png");
         });
@@ -108,6 +120,7 @@ protected:
     }
 
     static constexpr size_t kBig = 100000;
+    static constexpr size_t kTrickleTenths = 25;
     TestServer server_;
     Gate slow_gate_;
     Gate half_gate_;
@@ -172,10 +185,8 @@ TEST_F(UrlLoaderHttpTest, SlowServerTimesOut) {
 }
 
 // A server that stops sending ends the load at the low-speed limit
-// long before the whole-load time-out (by default 1 KB/s for 15 s).
+// long before the whole-load time-out.
 TEST_F(UrlLoaderHttpTest, StalledServerEndsAtTheLowSpeedLimit) {
-    EXPECT_EQ(TransferOptions{}.low_speed_bytes, 1024);
-    EXPECT_EQ(TransferOptions{}.low_speed_time_s, 15);
     TransferOptions o = UrlLoader::Options();  // keeps the test authority
     o.total_timeout_s = 120;
     o.low_speed_time_s = 1;
@@ -184,6 +195,26 @@ TEST_F(UrlLoaderHttpTest, StalledServerEndsAtTheLowSpeedLimit) {
     EXPECT_EQ(r->ErrorKind(), UrlErrorKind::TimedOut);
     EXPECT_NE(r->Error().find("timed out"), std::string::npos) << r->Error();
     EXPECT_TRUE(r->Bytes().empty());
+}
+
+// The low-speed rule (1 KB/s, by default for 15 s; here its time is cut
+// to one second) ends a trickle under that rate and lets a slow but steady
+// transfer above it finish.
+TEST_F(UrlLoaderHttpTest, OnlyATransferUnderTheLowSpeedRateIsCut) {
+    TransferOptions o = UrlLoader::Options();  // keeps the test authority
+    o.total_timeout_s = 120;
+    o.low_speed_time_s = 1;
+    UrlLoader::SetOptions(o);
+    struct Case {
+        int bytesPerSecond;
+        bool cut;
+    };
+    for (Case c : {Case{250, true}, Case{4000, false}}) {
+        SCOPED_TRACE(c.bytesPerSecond);
+        auto r = LoadAndWait(server_.Url("/trickle/" + std::to_string(c.bytesPerSecond / 10)), UrlResult::Bytes);
+        EXPECT_EQ(r->ErrorKind() == UrlErrorKind::TimedOut, c.cut) << r->Error();
+        EXPECT_EQ(r->Bytes().size(), c.cut ? 0u : size_t(c.bytesPerSecond / 10) * kTrickleTenths);
+    }
 }
 
 TEST_F(UrlLoaderHttpTest, ProgressRisesWhileTheBodyArrives) {

@@ -47,12 +47,11 @@ TEST(InterruptedInstall, DISABLED_InstallChild) {
         if (stopMove == 0 && f >= 0.5f && f < 1.f) stop();
     };
     int moves = 0;
-    o.rename = [&](const std::string& from, const std::string& to, std::string& why) {
+    o.rename = [&](const std::string& from, const std::string& to) {
         if (++moves == stopMove) stop();
         std::error_code ec;
         fs::rename(from, to, ec);
-        if (ec) why = ec.message();
-        return !ec;
+        return ec ? vp::Status::Fail(ec.message()) : vp::Status::Ok();
     };
     vp::ZipInstaller::Install(zip, dir, o);
 }

@@ -105,9 +105,8 @@ TEST_F(ZipInstallerTest, ANameTakenByAFileIsReplacedOnlyWhenTheCallerAllows) {
 TEST_F(ZipInstallerTest, AnEntryTheCallerRefusesRefusesTheWholeArchive) {
     ASSERT_TRUE(WriteZip(zip_, {{"Photos/A.jpg", "a"}, {"prefs.db", "x"}}));
     vp::ZipInstallOptions o;
-    o.accept = [](const std::string& name, std::string& why) {
-        why = "not media";
-        return name.rfind("Photos", 0) == 0;
+    o.accept = [](const std::string& name) {
+        return name.rfind("Photos", 0) == 0 ? vp::Status::Ok() : vp::Status::Fail("not media");
     };
     auto r = ZipInstaller::Install(zip_, target_, o);
     EXPECT_FALSE(r.ok);
@@ -131,14 +130,11 @@ TEST_F(ZipInstallerTest, AMoveThatFailsPartWayPutsEverythingBack) {
         int calls = 0;
         vp::ZipInstallOptions o;
         o.may_replace = [](const std::string&) { return true; };
-        o.rename = [&](const std::string& from, const std::string& to, std::string& why) {
-            if (++calls == failAt) {
-                why = "Operation not permitted";
-                return false;
-            }
+        o.rename = [&](const std::string& from, const std::string& to) {
+            if (++calls == failAt) return vp::Status::Fail("Operation not permitted");
             std::error_code ec;
             fs::rename(from, to, ec);
-            return !ec;
+            return ec ? vp::Status::Fail(ec.message()) : vp::Status::Ok();
         };
         auto r = ZipInstaller::Install(zip_, target_, o);
         EXPECT_FALSE(r.ok);
@@ -310,7 +306,7 @@ TEST(ZipEntryNames, PlainRelativePartsOnly) {
         {"..", false},        {"./a", false},            {"a//b", false},      {"a\\b", false},
         {"a\nb", false},
     };
-    for (auto& c : cases) EXPECT_EQ(ZipInstaller::IsSafeEntryName(c.name), c.safe) << c.name;
+    for (auto& c : cases) EXPECT_EQ(ZipInstaller::IsSafeEntryName(c.name).ok(), c.safe) << c.name;
 }
 
 }  // namespace

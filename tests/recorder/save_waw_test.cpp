@@ -10,6 +10,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
+#include "recorder/AudioController.h"
+#include "recorder/PhotoController.h"
 #include "recorder/SaveWaw.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +55,7 @@ TEST_F(SaveWawTest, HeaderFieldsAndSizes) {
         size_t frames;
         size_t fileSize;
     };
-    for (Case c : {Case{0, 44}, Case{1, 46}, Case{1309770, 2619584}}) {
+    for (Case c : {Case{0, 44}, Case{1, 46}, Case{3, 50}}) {
         SCOPED_TRACE(c.frames);
         ASSERT_TRUE(SaveWaw().Save("AU1", Mono(c.frames)));
         std::string b = Bytes("AU1.wav");
@@ -71,6 +73,21 @@ TEST_F(SaveWawTest, HeaderFieldsAndSizes) {
         EXPECT_EQ(b.substr(36, 4), "data");
         EXPECT_EQ(U32(b, 40), c.fileSize - 44);
     }
+}
+
+// The longest clip the recorder keeps, its whole capture, is written whole:
+// every sample reads back at its place and rate.
+TEST_F(SaveWawTest, TheRecordersWholeCaptureReadsBackWhole) {
+    const size_t frames = size_t(AudioController::kCaptureSeconds) * 44100;
+    std::vector<float> ramp(frames);
+    for (size_t i = 0; i < frames; ++i) ramp[i] = float(i % 1000) / 1000.f - 0.5f;
+    ASSERT_TRUE(SaveWaw().Save("AU5", vp::AudioClip("mic", 44100, 1, ramp)));
+    auto back = vp::LoadSoundFile(dir_ + "/Sounds/AU5.wav");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->frequency(), 44100);
+    ASSERT_EQ(back->samples(), frames);
+    EXPECT_GE(back->length(), PhotoController::MaxRecordLenght);
+    for (size_t i : {size_t(0), frames / 2 + 7, frames - 1}) EXPECT_NEAR(back->data()[i], ramp[i], 1e-4f) << i;
 }
 
 TEST_F(SaveWawTest, NamesGetTheExtensionOnce) {

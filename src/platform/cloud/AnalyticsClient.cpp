@@ -34,9 +34,14 @@ AnalyticsClient& AnalyticsClient::Instance() {
     return instance;
 }
 
-AnalyticsClient::AnalyticsClient() = default;
+AnalyticsClient::AnalyticsClient() : stop_grace_s_(kStopGraceSeconds) {}
 
-AnalyticsClient::~AnalyticsClient() { StopSender(kStopGraceSeconds); }
+AnalyticsClient::~AnalyticsClient() { StopSender(stop_grace_s_); }
+
+void AnalyticsClient::SetStopGrace(double seconds) {
+    std::lock_guard lock(mutex_);
+    stop_grace_s_ = std::max(0.0, seconds);
+}
 
 bool AnalyticsClient::Open(const std::string& dbPath) {
     {
@@ -55,7 +60,7 @@ bool AnalyticsClient::Open(const std::string& dbPath) {
 }
 
 void AnalyticsClient::SetCollectorUrl(const std::string& url) {
-    StopSender(kStopGraceSeconds);
+    StopSender(stop_grace_s_);
     // Events say how the app is used by a child: never in the clear. A
     // plain-http collector leaves the events on this device (local mode).
     const bool plain = HasScheme(url, "http");

@@ -49,6 +49,9 @@ public:
     void SetCaFile(const std::string& path);
     // A batch goes out once `events` are waiting or `seconds` have passed.
     void SetBatching(size_t events, double seconds);
+    // How long a stop (the destructor, a new collector address) lets an
+    // upload in flight wait for its answer; 1 s by default.
+    void SetStopGrace(double seconds);
     // Local-mode events file; default: "events.log" beside the outbox, or
     // in DataDir.
     void SetEventsFile(const std::string& path);
@@ -96,6 +99,7 @@ private:
     bool in_memory_ = false;  // main thread only
     size_t batch_events_ = 20;
     double batch_seconds_ = 30;
+    double stop_grace_s_;
     std::string collector_;
     std::string ca_file_;
     std::string db_path_;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/engine/Graphic.h"
 #include "platform/engine/IdleAnimations.h"
 #include "platform/engine/Time.h"
-#include "platform/ui/ImageView.h"
 
 namespace vp {
 
@@ -269,7 +269,7 @@ void Animator::Apply() {
             case AnimProp::Alpha: o->alpha = v; break;
             case AnimProp::Rotation: o->rotation = v; break;
             case AnimProp::Fill:
-                if (auto* img = o->GetComponent<ImageView>()) img->fillAmount = v;
+                if (auto* f = o->GetComponent<Fillable>()) f->SetFill(v);
                 break;
             case AnimProp::Active: o->SetActive(v > 0.5f); break;
         }

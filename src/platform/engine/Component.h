@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 
@@ -21,6 +23,11 @@ public:
     bool enabled = true;
     bool isActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 
+    // Checks the fields its builder wires (vp::CheckWires). The engine asks
+    // once, when the component wakes, and skips Awake when a wire is missing;
+    // tests ask sleeping components too.
+    virtual bool CheckWiring() { return true; }
+    bool awoken() const { return awoken_; }
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
@@ -28,6 +35,9 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // What the object dump (scripts' "dump", tests) shows of this component:
+    // a control's text, state or value. The engine names no control kind.
+    virtual void DescribeState(nlohmann::json& out) const {}
 
     // Runs `fn` after `delay` seconds of scaled time, unless cancelled or the
     // component is gone or inactive by then.

@@ -6,6 +6,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/FrameTiming.h"
 #include "platform/engine/IdleAnimations.h"
+#include "platform/engine/LayoutPass.h"
 #include "platform/engine/ScenePreparer.h"
 #include "platform/engine/StartMarks.h"
 #include "platform/render/TexturePreloader.h"
@@ -16,7 +17,6 @@
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/task/BackgroundJob.h"
-#include "platform/ui/LayoutGroup.h"
 
 namespace vp {
 
@@ -48,7 +48,7 @@ void Engine::SetDisplay(std::unique_ptr<Display> display) {
     ScenePreparer::Get().Install();
     if (!hooked_) {
         hooked_ = true;
-        World::Get().AddFrameHook([] { LayoutGroup::RebuildAll(); });
+        World::Get().AddFrameHook([] { LayoutPass::Run(); });
     }
 }
 
@@ -78,7 +78,7 @@ void Engine::Step(float dt) {
 
 void Engine::Render() {
     if (!display_) return;
-    LayoutGroup::RebuildAll();
+    LayoutPass::Run();
     DrawWorld(display_->renderer());
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameTiming.h"
+#include "platform/engine/LayoutPass.h"
 #include "platform/engine/SceneDraw.h"
 #include "platform/engine/StartMarks.h"
 #include "platform/engine/Time.h"
@@ -14,7 +15,6 @@
 #include "platform/render/FrameHasher.h"
 #include "platform/render/FrameWarmer.h"
 #include "platform/task/BackgroundJob.h"
-#include "platform/ui/LayoutGroup.h"
 
 namespace vp {
 
@@ -37,7 +37,7 @@ void FrameLoop::RunOnce() {
     bool counting = Time::TakeDeltaRead() || world.WantsNextFrame() || !UrlLoader::WaitIdle(0) ||
                     !BackgroundJobs::WaitIdle(0);
 
-    LayoutGroup::RebuildAll();
+    LayoutPass::Run();
     // The tree is walked once; the hasher, the warmer and the display get
     // the same recorded calls.
     DrawList frame(b->renderer());

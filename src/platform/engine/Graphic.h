@@ -15,6 +15,14 @@ public:
     virtual void Draw(Renderer& r, const Rect& rect, float alpha) = 0;
 };
 
+// A graphic drawn in part (a progress ring or bar): the animator's fill
+// track sets how much, from 0 to 1.
+class Fillable {
+public:
+    virtual ~Fillable() = default;
+    virtual void SetFill(float amount) = 0;
+};
+
 // Clips the drawing and the presses of its object's children to its rect.
 class RectMask : public Component {};
 

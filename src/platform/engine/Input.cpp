@@ -7,7 +7,6 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/engine/Graphic.h"
-#include "platform/ui/InputField.h"
 #include "platform/engine/Pointer.h"
 
 namespace vp {
@@ -123,8 +122,7 @@ void Handle(const PointerEvent& e) {
             Component* dh = hit ? FindHandler(hit, true) : nullptr;
             s.press = MakeRef(ph);
             s.drag = MakeRef(dh);
-            if (InputField* f = InputField::Focused(); f && f != dynamic_cast<InputField*>(ph))
-                f->Unfocus();
+            if (KeyFocus* f = KeyFocus::Current(); f && f != dynamic_cast<KeyFocus*>(ph)) f->Unfocus();
             if (ph) {
                 auto d = Data(e.id, s, {});
                 AsHandler(ph)->OnPointerEnter(d);

@@ -28,4 +28,20 @@ public:
     virtual void OnEndDrag(const PointerData&) {}
 };
 
+// The control that takes typed text while it has the focus (a text field).
+// A press on anything else takes the focus away; the engine knows the
+// holder only through this.
+class KeyFocus {
+public:
+    virtual ~KeyFocus() = default;
+    virtual void Unfocus() = 0;
+    static KeyFocus* Current() { return current_; }
+
+protected:
+    static void SetCurrent(KeyFocus* f) { current_ = f; }
+
+private:
+    static inline KeyFocus* current_ = nullptr;
+};
+
 }  // namespace vp

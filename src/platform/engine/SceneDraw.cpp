@@ -2,11 +2,7 @@
 
 #include "platform/engine/Animator.h"
 #include "platform/engine/World.h"
-#include "platform/ui/Button.h"
 #include "platform/engine/Graphic.h"
-#include "platform/ui/InputField.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/Toggle.h"
 
 namespace vp {
 namespace {
@@ -36,10 +32,7 @@ void Dump(GameObject* o, nlohmann::json& out) {
     j["active"] = true;
     j["pos"] = {Round2(o->localPosition.x), Round2(o->localPosition.y)};
     j["size"] = {Round2(o->size.x), Round2(o->size.y)};
-    if (auto* t = o->GetComponent<Text>()) j["text"] = t->PlainText();
-    if (auto* f = o->GetComponent<InputField>()) j["text"] = f->text();
-    if (auto* b = o->GetComponent<Button>()) j["interactable"] = b->interactable;
-    if (auto* t = o->GetComponent<Toggle>()) j["isOn"] = t->isOn();
+    for (auto& c : o->components()) c->DescribeState(j);
     if (auto* an = o->GetComponent<Animator>()) {
         nlohmann::json params = nlohmann::json::object();
         for (auto& [name, v] : an->Params()) {

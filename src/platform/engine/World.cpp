@@ -5,6 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Wiring.h"
 #include "platform/log/Log.h"
 
 namespace vp {
@@ -24,6 +25,12 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder) {
 }
 
 bool World::HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+
+std::vector<std::string> World::SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : scenes_) names.push_back(name);
+    return names;
+}
 
 void World::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
@@ -52,9 +59,13 @@ void World::DoLoadScene(const std::string& name) {
     FlushDestroys();
     activeScene_ = name;
     Log::Info("Scene loaded: " + name);
+    size_t faultsBefore = WiringFaults().size();
     BeginBuild();
     scenes_[name]();
     EndBuild();
+    if (size_t faults = WiringFaults().size() - faultsBefore)
+        Log::Error("Scene '" + name + "' was built with " + std::to_string(faults) +
+                   " missing wire(s); the controllers that lack one are switched off");
 }
 
 void World::DontDestroyOnLoad(GameObject* obj) {
@@ -139,6 +150,8 @@ void World::ComponentAdded(Component* comp) {
 void World::AwakeComponent(Component* c) {
     if (c->awoken_ || c->destroyed_) return;
     c->awoken_ = true;
+    // A controller with a missing wire stays switched off (CheckWires logs it).
+    if (!c->CheckWiring()) return;
     c->Awake();
     if (!c->destroyed_ && c->owner_ && c->owner_->activeInHierarchy()) {
         c->enabledSeen_ = true;

@@ -33,6 +33,8 @@ public:
     // Scenes are built in code; a builder creates the objects of one scene.
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasScene(const std::string& name) const;
+    // Every registered scene's name, in name order.
+    std::vector<std::string> SceneNames() const;
     // The change happens at the end of the frame (EndFrame), wherever it is
     // asked for: input handlers, builders and Awake included, so that nothing
     // the caller is still walking is freed under it. Unknown names log an

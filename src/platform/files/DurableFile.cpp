@@ -15,51 +15,49 @@ namespace vp {
 namespace fs = std::filesystem;
 
 namespace {
-bool Fail(std::string* error, const std::string& what, const std::string& path) {
-    if (error) *error = what + " " + path + ": " + std::strerror(errno);
-    return false;
+Status Fail(const std::string& what, const std::string& path) {
+    return Status::Fail(what + " " + path + ": " + std::strerror(errno));
 }
 }  // namespace
 
-bool WriteAndSync(const std::string& path, std::string_view data, std::string* error) {
+Status WriteAndSync(const std::string& path, std::string_view data) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "cannot create", path);
+    if (fd < 0) return Fail("cannot create", path);
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            Fail(error, "cannot write", path);
+            Status failed = Fail("cannot write", path);
             ::close(fd);
             ::unlink(path.c_str());
-            return false;
+            return failed;
         }
         p += n;
         left -= size_t(n);
     }
     if (::fsync(fd) != 0) {
-        Fail(error, "cannot flush", path);
+        Status failed = Fail("cannot flush", path);
         ::close(fd);
         ::unlink(path.c_str());
-        return false;
+        return failed;
     }
     if (::close(fd) != 0) {
-        Fail(error, "cannot close", path);
+        Status failed = Fail("cannot close", path);
         ::unlink(path.c_str());
-        return false;
+        return failed;
     }
-    return true;
+    return Status::Ok();
 }
 
-bool SyncDir(const std::string& dir, std::string* error) {
+Status SyncDir(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Fail(error, "cannot open directory", dir);
-    bool ok = ::fsync(fd) == 0;
-    if (!ok) Fail(error, "cannot flush directory", dir);
+    if (fd < 0) return Fail("cannot open directory", dir);
+    Status done = ::fsync(fd) == 0 ? Status::Ok() : Fail("cannot flush directory", dir);
     ::close(fd);
-    if (ok) Host::Durable();
-    return ok;
+    if (done) Host::Durable();
+    return done;
 }
 
 FileBatch::~FileBatch() {
@@ -71,29 +69,29 @@ std::string FileBatch::Add(const std::string& finalPath) {
     return finalPath + ".part";
 }
 
-bool FileBatch::Stage(const std::string& finalPath, std::string_view data, std::string* error) {
-    return WriteAndSync(Add(finalPath), data, error);
+Status FileBatch::Stage(const std::string& finalPath, std::string_view data) {
+    return WriteAndSync(Add(finalPath), data);
 }
 
-bool FileBatch::Commit(std::string* error) {
+Status FileBatch::Commit() {
     std::set<std::string> dirs;
     for (const auto& f : finals_) {
         std::string tmp = f + ".part";
         if (::rename(tmp.c_str(), f.c_str()) != 0) {
-            Fail(error, "cannot rename into", f);
+            Status failed = Fail("cannot rename into", f);
             Discard();
-            return false;
+            return failed;
         }
         ++renamed_;
         dirs.insert(fs::path(f).parent_path().string());
     }
     for (const auto& d : dirs)
-        if (!SyncDir(d.empty() ? "." : d, error)) {
+        if (Status synced = SyncDir(d.empty() ? "." : d); !synced) {
             Discard();
-            return false;
+            return synced;
         }
     committed_ = true;
-    return true;
+    return Status::Ok();
 }
 
 void FileBatch::Discard() {

@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/Status.h"
+
 namespace vp {
 
-// Writes `data` to `path` and flushes it to the disk (no rename). False with
-// the reason in `error`; a half-written file is removed.
-bool WriteAndSync(const std::string& path, std::string_view data, std::string* error);
+// Writes `data` to `path` and flushes it to the disk (no rename). Failed with
+// the reason; a half-written file is removed.
+Status WriteAndSync(const std::string& path, std::string_view data);
 // Flushes a directory entry list (after a rename or a create).
-bool SyncDir(const std::string& dir, std::string* error);
+Status SyncDir(const std::string& dir);
 
 // A group of new files (fresh names) written as one step: each is staged under
 // "<path>.part", then Commit renames them all into place. A group that is
@@ -27,8 +29,8 @@ public:
     // The temporary name to write `finalPath` under; the caller writes and
     // syncs it (or calls Stage).
     std::string Add(const std::string& finalPath);
-    bool Stage(const std::string& finalPath, std::string_view data, std::string* error);
-    bool Commit(std::string* error);
+    Status Stage(const std::string& finalPath, std::string_view data);
+    Status Commit();
     // Removes the group's staged files and those it already renamed.
     void Discard();
 

@@ -205,7 +205,7 @@ int CopyExclusive(const std::string& from, const std::string& to) {
 }
 }  // namespace
 
-std::optional<std::string> MoveAside(const std::string& path, const std::string& tag) {
+Result<std::string> MoveAside(const std::string& path, const std::string& tag) {
     for (int n = 1; n < 10000; ++n) {
         const std::string aside = path + "." + tag + "." + std::to_string(n);
         // A rename that refuses to replace; where the file system lacks it, a
@@ -229,8 +229,9 @@ std::optional<std::string> MoveAside(const std::string& path, const std::string&
         errno = copied;
         break;
     }
-    Log::Error("Cannot move " + path + " aside: " + std::strerror(errno));
-    return std::nullopt;
+    const std::string why = "Cannot move " + path + " aside: " + std::strerror(errno);
+    Log::Error(why);
+    return Result<std::string>::Fail(why);
 }
 
 int RemoveInterruptedDownloads(const std::string& dir) {

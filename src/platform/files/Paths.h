@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/Status.h"
+
 namespace vp {
 
 class Paths {
@@ -47,8 +49,9 @@ std::optional<std::string> KeepNumberedCopy(const std::string& dir, const std::s
                                             const std::string& ext, std::string_view data);
 
 // Renames `path` to `path` + "." + `tag` + ".N" with the first N that is
-// free, never replacing an existing file. The new path, or nullopt.
-std::optional<std::string> MoveAside(const std::string& path, const std::string& tag);
+// free, never replacing an existing file. The new path, or the reason (also
+// logged) it could not be moved.
+Result<std::string> MoveAside(const std::string& path, const std::string& tag);
 
 // Removes what interrupted writes leave behind under `dir` (recursively):
 // the URL loader's "NAME.part.XXXXXX" and WriteFileAtomic's "NAME.part".

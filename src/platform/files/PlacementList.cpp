@@ -45,15 +45,11 @@ bool IsTemporaryOf(const std::string& name, const std::string& base) {
 
 }  // namespace
 
-std::optional<std::string> PlacementList::Write(const std::string& dataDir, const std::vector<std::string>& paths,
-                                                std::string* error) {
+Result<std::string> PlacementList::Write(const std::string& dataDir, const std::vector<std::string>& paths) {
     const std::string dir = dataDir + "/" + kFolder;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) {
-        if (error) *error = "cannot create the folder " + dir;
-        return std::nullopt;
-    }
+    if (!fs::is_directory(dir, ec)) return Result<std::string>::Fail("cannot create the folder " + dir);
     std::string text;
     const std::string prefix = dataDir + "/";
     for (const std::string& p : paths) {
@@ -62,24 +58,23 @@ std::optional<std::string> PlacementList::Write(const std::string& dataDir, cons
         text += '\n';
     }
     const std::string list = dir + "/" + UniqueName() + ".list";
-    if (!WriteAndSync(list, text, error)) return std::nullopt;
-    if (!SyncDir(dir, error)) {
+    if (Status written = WriteAndSync(list, text); !written) return written;
+    if (Status synced = SyncDir(dir); !synced) {
         std::remove(list.c_str());
-        return std::nullopt;
+        return synced;
     }
     return list;
 }
 
 
-std::optional<std::string> PlacementList::WriteExport(const std::string& dataDir, const std::string& target,
-                                                      std::string* error) {
+Result<std::string> PlacementList::WriteExport(const std::string& dataDir, const std::string& target) {
     const std::string dir = dataDir + "/" + kFolder;
     std::error_code ec;
     fs::create_directories(dir, ec);
     const std::string entry = dir + "/" + UniqueName() + ".export";
     std::error_code abs;
     const std::string full = fs::absolute(target, abs).string();
-    if (!WriteAndSync(entry, full + "\n", error)) return std::nullopt;
+    if (Status written = WriteAndSync(entry, full + "\n"); !written) return written;
     return entry;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Status.h"
+
 namespace vp {
 
 class PlacementList {
@@ -17,15 +19,13 @@ public:
     static constexpr const char* kFolder = ".placing";
 
     // Writes a new list naming `paths` (each under `dataDir`). The list's
-    // path, or nullopt with the reason in `error`.
-    static std::optional<std::string> Write(const std::string& dataDir, const std::vector<std::string>& paths,
-                                            std::string* error);
+    // path, or the reason it could not be written.
+    static Result<std::string> Write(const std::string& dataDir, const std::vector<std::string>& paths);
     static void Remove(const std::string& listPath);
     // An archive about to be written to `target` (anywhere): the zip
     // library writes it as "<target>.XXXXXX" first. A start removes such
-    // temporary files of a cut export. The entry's path, or nullopt.
-    static std::optional<std::string> WriteExport(const std::string& dataDir, const std::string& target,
-                                                  std::string* error);
+    // temporary files of a cut export. The entry's path, or the reason.
+    static Result<std::string> WriteExport(const std::string& dataDir, const std::string& target);
 
     // For every list left under `dataDir`: removes each file it names that
     // `named` (given the path relative to the data dir, e.g.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/Status.h"
+
 namespace vp {
 
 class ZipWriter {
@@ -18,16 +20,16 @@ public:
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     // Starts a new archive at `path`, replacing any file there on Commit().
-    bool Open(const std::string& path, std::string* error = nullptr);
+    Status Open(const std::string& path);
     // Adds one entry. `compress` false stores it (for JPEG, already packed).
-    bool Add(const std::string& name, std::vector<uint8_t> bytes, bool compress, std::string* error = nullptr);
+    Status Add(const std::string& name, std::vector<uint8_t> bytes, bool compress);
     // Adds the file at `path`, read only while Commit() writes the archive, so
     // an archive of any size is never held in memory. `level` 0 stores it,
     // 1 (fastest) to 9 deflate it. The file must stay until Commit().
-    bool AddFile(const std::string& name, const std::string& path, int level, std::string* error = nullptr);
-    bool Add(const std::string& name, std::string_view text, std::string* error = nullptr);
+    Status AddFile(const std::string& name, const std::string& path, int level);
+    Status Add(const std::string& name, std::string_view text);
     // Writes everything; `progress` (0..1) is called while it does.
-    bool Commit(std::string* error = nullptr, void (*progress)(double, void*) = nullptr, void* ud = nullptr);
+    Status Commit(void (*progress)(double, void*) = nullptr, void* ud = nullptr);
 
 private:
     struct Impl;

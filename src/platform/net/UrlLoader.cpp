@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/Paths.h"
+#include "platform/files/Status.h"
 #include "platform/net/FileUrl.h"
 
 namespace vp {
@@ -26,48 +27,40 @@ public:
     explicit TempFileSink(const std::string& target) : target_(target) {}
     ~TempFileSink() { Discard(); }
 
-    bool Open(std::string* error) {
+    Status Open() {
         std::filesystem::path parent = std::filesystem::path(target_).parent_path();
-        if (!parent.empty() && !EnsureDir(parent.string())) {
-            *error = "Cannot create folder: " + parent.string();
-            return false;
-        }
+        if (!parent.empty() && !EnsureDir(parent.string()))
+            return Status::Fail("Cannot create folder: " + parent.string());
         std::string pattern = target_ + ".part.XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         int fd = ::mkstemp(name.data());
-        if (fd < 0) {
-            *error = "Cannot create file: " + target_;
-            return false;
-        }
+        if (fd < 0) return Status::Fail("Cannot create file: " + target_);
         temp_.assign(name.data());
         file_ = ::fdopen(fd, "wb");
         if (!file_) {
             ::close(fd);
-            *error = "Cannot create file: " + target_;
-            return false;
+            return Status::Fail("Cannot create file: " + target_);
         }
-        return true;
+        return Status::Ok();
     }
 
     bool Write(const char* data, size_t size) { return file_ && std::fwrite(data, 1, size, file_) == size; }
 
-    bool Commit(std::string* error) {
+    Status Commit() {
         bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
         ok = (std::fclose(file_) == 0) && ok;
         file_ = nullptr;
         if (!ok) {
-            *error = "Cannot write file (disk full?): " + target_;
             Discard();
-            return false;
+            return Status::Fail("Cannot write file (disk full?): " + target_);
         }
         if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-            *error = "Cannot replace file: " + target_;
             Discard();
-            return false;
+            return Status::Fail("Cannot replace file: " + target_);
         }
         temp_.clear();
-        return true;
+        return Status::Ok();
     }
 
     void Discard() {
@@ -159,9 +152,8 @@ void UrlLoaderPool::Run(UrlRequest& r, const TransferOptions& options) {
     std::unique_ptr<TempFileSink> file;
     if (!r.target_path_.empty()) {
         file = std::make_unique<TempFileSink>(r.target_path_);
-        std::string error;
-        if (!file->Open(&error)) {
-            r.Finish({UrlErrorKind::Failed, 0, error});
+        if (Status opened = file->Open(); !opened) {
+            r.Finish({UrlErrorKind::Failed, 0, opened.error()});
             return;
         }
     }
@@ -182,7 +174,11 @@ void UrlLoaderPool::Run(UrlRequest& r, const TransferOptions& options) {
     };
     TransferResult result = Transfer(r.Url(), options, hooks);
     if (file) {
-        if (result.ok() && !file->Commit(&result.error)) result.kind = UrlErrorKind::Failed;
+        if (result.ok())
+            if (Status committed = file->Commit(); !committed) {
+                result.error = committed.error();
+                result.kind = UrlErrorKind::Failed;
+            }
         file->Discard();
     }
     // A cut-off body must not pass for a whole one; an HTTP error's body is

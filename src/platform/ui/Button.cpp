@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Time.h"
 
 namespace vp {
@@ -35,5 +37,7 @@ void Button::LateUpdate() {
         appliedScale_ = want;
     }
 }
+
+void Button::DescribeState(nlohmann::json& out) const { out["interactable"] = interactable; }
 
 }  // namespace vp

@@ -27,6 +27,7 @@ public:
     void OnPointerExit(const PointerData& p) override;
     void OnDisable() override;
     void LateUpdate() override;
+    void DescribeState(nlohmann::json& out) const override;
 
 private:
     bool pressed_ = false;

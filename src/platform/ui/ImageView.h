@@ -5,7 +5,7 @@
 
 namespace vp {
 
-class ImageView : public Graphic {
+class ImageView : public Graphic, public Fillable {
 public:
     ImageView() = default;
     explicit ImageView(TexturePtr tex) : texture(std::move(tex)) {}
@@ -20,6 +20,7 @@ public:
     // Sets the object's size to the picture's pixel size.
     void SetNativeSize();
     void Draw(Renderer& r, const Rect& rect, float alpha) override;
+    void SetFill(float amount) override { fillAmount = amount; }
 
 private:
     bool nativeSizePending_ = false;

@@ -1,12 +1,12 @@
 #include "platform/ui/InputField.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 
 namespace vp {
 namespace {
-InputField* g_focused = nullptr;
-
 size_t Utf8Length(const std::string& s) {
     size_t n = 0;
     for (char ch : s) {
@@ -21,7 +21,7 @@ void ShowKeyboard(bool on) {
 }
 }  // namespace
 
-InputField* InputField::Focused() { return g_focused; }
+InputField* InputField::Focused() { return dynamic_cast<InputField*>(KeyFocus::Current()); }
 
 void InputField::SetText(const std::string& t) {
     std::string v = t;
@@ -44,40 +44,42 @@ void InputField::SetText(const std::string& t) {
 
 void InputField::Focus() {
     if (!interactable) return;
-    if (g_focused && g_focused != this) g_focused->Unfocus();
-    g_focused = this;
+    if (auto* f = KeyFocus::Current(); f && f != this) f->Unfocus();
+    SetCurrent(this);
     blink_ = 0;
     ShowKeyboard(true);
     Refresh();
 }
 
 void InputField::Unfocus() {
-    if (g_focused != this) return;
-    g_focused = nullptr;
+    if (KeyFocus::Current() != this) return;
+    SetCurrent(nullptr);
     ShowKeyboard(false);
     Refresh();
     onEndEdit.Invoke(text_);
 }
 
 void InputField::TypeText(const std::string& utf8) {
-    if (!g_focused) return;
-    if (g_focused->characterLimit > 0 &&
-        Utf8Length(g_focused->text_) >= size_t(g_focused->characterLimit))
+    InputField* f = Focused();
+    if (!f) return;
+    if (f->characterLimit > 0 &&
+        Utf8Length(f->text_) >= size_t(f->characterLimit))
         return;
-    g_focused->SetText(g_focused->text_ + utf8);
+    f->SetText(f->text_ + utf8);
 }
 
 void InputField::Backspace() {
-    if (!g_focused || g_focused->text_.empty()) return;
-    std::string t = g_focused->text_;
+    InputField* f = Focused();
+    if (!f || f->text_.empty()) return;
+    std::string t = f->text_;
     size_t i = t.size() - 1;
     while (i > 0 && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) --i;
     t.resize(i);
-    g_focused->SetText(t);
+    f->SetText(t);
 }
 
 void InputField::Submit() {
-    if (g_focused) g_focused->Unfocus();
+    if (auto* f = Focused()) f->Unfocus();
 }
 
 void InputField::Refresh() {
@@ -97,10 +99,13 @@ void InputField::LateUpdate() {
 
 void InputField::OnDisable() { Unfocus(); }
 void InputField::OnDestroy() {
-    if (g_focused == this) {
-        g_focused = nullptr;
+    if (KeyFocus::Current() == this) {
+        SetCurrent(nullptr);
         ShowKeyboard(false);
     }
 }
 
+void InputField::DescribeState(nlohmann::json& out) const { out["text"] = text(); }
+
 }  // namespace vp
+

@@ -10,7 +10,7 @@
 
 namespace vp {
 
-class InputField : public Component, public PointerHandler {
+class InputField : public Component, public PointerHandler, public KeyFocus {
 public:
     bool interactable = true;
     int characterLimit = 0;  // 0 = none
@@ -23,7 +23,7 @@ public:
     void SetText(const std::string& t);
     bool isFocused() const { return Focused() == this; }
     void Focus();
-    void Unfocus();
+    void Unfocus() override;
 
     // Keyboard input from the display or the script driver.
     static InputField* Focused();
@@ -36,6 +36,7 @@ public:
     void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void DescribeState(nlohmann::json& out) const override;
 
 private:
     void Refresh();

@@ -1,8 +1,11 @@
 #include "platform/ui/LayoutGroup.h"
 
+#include "platform/engine/LayoutPass.h"
 #include "platform/engine/World.h"
 
 namespace vp {
+
+LayoutGroup::LayoutGroup() { LayoutPass::Set(&LayoutGroup::RebuildAll); }
 
 void LayoutGroup::Rebuild() {
     GameObject* o = gameObject();

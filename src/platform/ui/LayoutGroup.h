@@ -16,6 +16,7 @@ public:
     float paddingEnd = 0;
     bool fitSize = true;  // grow the object along the axis to hold the children
 
+    LayoutGroup();
     void Rebuild();
     // The layout pass over the whole tree (inner groups first).
     static void RebuildAll();

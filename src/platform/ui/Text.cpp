@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 namespace vp {
 
 std::vector<Text::Run> Text::Parse(const std::string& s, Color base, bool baseBold, bool rich) {
@@ -138,5 +140,7 @@ void Text::Draw(Renderer& r, const Rect& rect, float alpha) {
         }
     }
 }
+
+void Text::DescribeState(nlohmann::json& out) const { out["text"] = PlainText(); }
 
 }  // namespace vp

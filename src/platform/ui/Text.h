@@ -44,6 +44,7 @@ public:
     static std::vector<Run> Parse(const std::string& text, Color base, bool baseBold, bool rich);
     // The text without its tags.
     std::string PlainText() const;
+    void DescribeState(nlohmann::json& out) const override;
 
 private:
     struct Piece {

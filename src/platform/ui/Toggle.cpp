@@ -1,5 +1,7 @@
 #include "platform/ui/Toggle.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vp {
 
 void Toggle::SetIsOn(bool on) {
@@ -22,5 +24,7 @@ void Toggle::Refresh() {
     if (graphicOn) graphicOn->SetActive(isOn_);
     if (graphicOff) graphicOff->SetActive(!isOn_);
 }
+
+void Toggle::DescribeState(nlohmann::json& out) const { out["isOn"] = isOn(); }
 
 }  // namespace vp

@@ -21,6 +21,7 @@ public:
     bool AcceptsPress() const override { return interactable; }
     void OnPointerClick(const PointerData&) override;
     void Awake() override { Refresh(); }
+    void DescribeState(nlohmann::json& out) const override;
 
 private:
     void Refresh();

@@ -62,127 +62,105 @@ struct Entry {
 
 // Reads the central directory and refuses the archive on the first entry
 // that is not a plain file or folder with a safe name.
-bool ListEntries(zip_t* za, const ZipInstallOptions& o, std::vector<Entry>& out, std::string& why) {
+Status ListEntries(zip_t* za, const ZipInstallOptions& o, std::vector<Entry>& out) {
     const ZipLimits& limits = o.limits;
     zip_int64_t n = zip_get_num_entries(za, 0);
     if (n <= 0) {
-        why = "the archive holds no files";
-        return false;
+        return Status::Fail("the archive holds no files");
     }
     if (uint64_t(n) > limits.max_entries) {
-        why = "too many entries (" + std::to_string(n) + ", at most " + std::to_string(limits.max_entries) + ")";
-        return false;
+        return Status::Fail("too many entries (" + std::to_string(n) + ", at most " + std::to_string(limits.max_entries) + ")");
     }
     uint64_t declared = 0;
     for (zip_uint64_t i = 0; i < zip_uint64_t(n); ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            why = "entry " + std::to_string(i) + " cannot be read";
-            return false;
+            return Status::Fail("entry " + std::to_string(i) + " cannot be read");
         }
         std::string name = st.name;
-        std::string bad;
         bool dir = !name.empty() && name.back() == '/';
         std::string plain = dir ? name.substr(0, name.size() - 1) : name;
-        if (!ZipInstaller::IsSafeEntryName(plain, &bad)) {
-            why = "unsafe entry \"" + name + "\" (" + bad + ")";
-            return false;
-        }
-        if (o.accept && !o.accept(plain, bad)) {
-            why = "entry \"" + name + "\" is not allowed (" + bad + ")";
-            return false;
-        }
+        if (Status safe = ZipInstaller::IsSafeEntryName(plain); !safe)
+            return Status::Fail("unsafe entry \"" + name + "\" (" + safe.error() + ")");
+        if (o.accept)
+            if (Status accepted = o.accept(plain); !accepted)
+                return Status::Fail("entry \"" + name + "\" is not allowed (" + accepted.error() + ")");
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-            why = "entry \"" + name + "\" is encrypted";
-            return false;
+            return Status::Fail("entry \"" + name + "\" is encrypted");
         }
         zip_uint8_t opsys = 0;
         zip_uint32_t attr = 0;
         if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX) {
             mode_t mode = attr >> 16;
             if (S_ISLNK(mode)) {
-                why = "entry \"" + name + "\" is a link";
-                return false;
+                return Status::Fail("entry \"" + name + "\" is a link");
             }
             // Permission bits without a type (as many zip writers leave
             // them) mean a plain file.
             if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
-                why = "entry \"" + name + "\" is not a plain file";
-                return false;
+                return Status::Fail("entry \"" + name + "\" is not a plain file");
             }
         }
         if (st.valid & ZIP_STAT_SIZE) declared += st.size;
         // What the directory promises is checked here; what inflates is
         // counted again while writing, since the promise can lie.
         if (declared > limits.max_total_bytes) {
-            why = "unpacks to more than " + std::to_string(limits.max_total_bytes) + " bytes";
-            return false;
+            return Status::Fail("unpacks to more than " + std::to_string(limits.max_total_bytes) + " bytes");
         }
         out.push_back({i, plain, dir});
     }
-    return true;
+    return Status::Ok();
 }
 
 // Inflates one entry into `dest`, counting against the archive's budget.
-bool Inflate(zip_t* za, const Entry& e, const fs::path& dest, uint64_t& total, uint64_t declaredTotal,
-             const ZipInstallOptions& o, std::string& why) {
+Status Inflate(zip_t* za, const Entry& e, const fs::path& dest, uint64_t& total, uint64_t declaredTotal,
+               const ZipInstallOptions& o) {
     zip_file_t* zf = zip_fopen_index(za, e.index, 0);
-    if (!zf) {
-        why = "entry \"" + e.name + "\" cannot be opened: " + zip_strerror(za);
-        return false;
-    }
+    if (!zf) return Status::Fail("entry \"" + e.name + "\" cannot be opened: " + zip_strerror(za));
     std::FILE* out = std::fopen(dest.c_str(), "wb");
     if (!out) {
         zip_fclose(zf);
-        why = "cannot write " + dest.string();
-        return false;
+        return Status::Fail("cannot write " + dest.string());
     }
     std::vector<char> buf(kChunk);
-    bool ok = true;
+    Status done;
     for (;;) {
         if (Canceled(o)) {
-            why = "canceled";
-            ok = false;
+            done = Status::Fail("canceled");
             break;
         }
         zip_int64_t got = zip_fread(zf, buf.data(), buf.size());
         if (got < 0) {
-            why = "entry \"" + e.name + "\" is damaged: " + zip_file_strerror(zf);
-            ok = false;
+            done = Status::Fail("entry \"" + e.name + "\" is damaged: " + zip_file_strerror(zf));
             break;
         }
         if (got == 0) break;
         total += uint64_t(got);
         if (total > o.limits.max_total_bytes) {
-            why = "entry \"" + e.name + "\" inflates past the limit of " + std::to_string(o.limits.max_total_bytes) +
-                  " bytes";
-            ok = false;
+            done = Status::Fail("entry \"" + e.name + "\" inflates past the limit of " + std::to_string(o.limits.max_total_bytes) +
+                  " bytes");
             break;
         }
         if (std::fwrite(buf.data(), 1, size_t(got), out) != size_t(got)) {
-            why = "cannot write " + dest.string() + " (disk full?)";
-            ok = false;
+            done = Status::Fail("cannot write " + dest.string() + " (disk full?)");
             break;
         }
         if (o.progress && declaredTotal) o.progress(std::min(1.f, float(double(total) / double(declaredTotal))));
     }
     // Synced now, so that once the files are renamed into place and their
     // folders synced, a crash cannot leave a placed name with lost bytes.
-    if (ok && (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0)) {
-        why = "cannot write " + dest.string() + " (disk full?)";
-        ok = false;
+    if (done && (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0)) {
+        done = Status::Fail("cannot write " + dest.string() + " (disk full?)");
     }
-    if (std::fclose(out) != 0 && ok) {
-        why = "cannot write " + dest.string() + " (disk full?)";
-        ok = false;
+    if (std::fclose(out) != 0 && done) {
+        done = Status::Fail("cannot write " + dest.string() + " (disk full?)");
     }
     // zip_fclose reports a CRC mismatch found at the end of the entry.
-    if (zip_fclose(zf) != 0 && ok) {
-        why = "entry \"" + e.name + "\" fails its checksum";
-        ok = false;
+    if (zip_fclose(zf) != 0 && done) {
+        done = Status::Fail("entry \"" + e.name + "\" fails its checksum");
     }
-    return ok;
+    return done;
 }
 
 // The move phase's journal in the "-old" folder: one line per file, "R name"
@@ -192,11 +170,10 @@ constexpr const char* kJournal = "placing";
 
 fs::path OldDir(const fs::path& target, const std::string& stagingName) { return target / (stagingName + "-old"); }
 
-bool DefaultRename(const std::string& from, const std::string& to, std::string& why) {
+Status DefaultRename(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
-    if (ec) why = ec.message();
-    return !ec;
+    return ec ? Status::Fail(ec.message()) : Status::Ok();
 }
 
 bool SameBytes(const fs::path& a, const fs::path& b) {
@@ -250,7 +227,7 @@ void ZipInstaller::Recover(const std::string& targetDir, const std::string& stag
         std::string line;
         std::set<fs::path> dirs;
         while (std::getline(in, line)) {
-            if (line.size() < 3 || line[1] != ' ' || !IsSafeEntryName(std::string_view(line).substr(2))) continue;
+            if (line.size() < 3 || line[1] != ' ' || !IsSafeEntryName(std::string_view(line).substr(2)).ok()) continue;
             const fs::path dest = target / line.substr(2);
             const fs::path kept = old / "files" / line.substr(2);
             // A kept file goes back over whatever the killed run put there;
@@ -260,18 +237,16 @@ void ZipInstaller::Recover(const std::string& targetDir, const std::string& stag
             else if (line[0] == 'N') fs::remove(dest, ec);
             dirs.insert(dest.parent_path());
         }
-        for (auto& d : dirs) SyncDir(d.string(), nullptr);
+        // Best effort: what is put back stays put back either way.
+        for (auto& d : dirs) (void)SyncDir(d.string());
         fs::remove(old / kJournal, ec);
     }
     fs::remove_all(old, ec);
     fs::remove_all(target / stagingName, ec);
 }
 
-bool ZipInstaller::IsSafeEntryName(std::string_view name, std::string* why) {
-    auto fail = [&](const char* w) {
-        if (why) *why = w;
-        return false;
-    };
+Status ZipInstaller::IsSafeEntryName(std::string_view name) {
+    auto fail = [](const char* w) { return Status::Fail(w); };
     if (name.empty()) return fail("empty name");
     if (name.front() == '/') return fail("absolute path");
     if (name.size() >= 2 && name[1] == ':') return fail("drive letter");
@@ -290,7 +265,7 @@ bool ZipInstaller::IsSafeEntryName(std::string_view name, std::string* why) {
         if (part == ".") return fail("\".\" in the path");
         start = end + 1;
     }
-    return true;
+    return Status::Ok();
 }
 
 ZipInstallResult ZipInstaller::Install(const std::string& zipPath, const std::string& targetDir,
@@ -311,8 +286,7 @@ ZipInstallResult ZipInstaller::Install(const std::string& zipPath, const std::st
     Archive archive(zipPath);
     if (!archive.get()) return fail("not a readable zip archive (" + archive.error() + ")");
     std::vector<Entry> entries;
-    std::string why;
-    if (!ListEntries(archive.get(), o, entries, why)) return fail(why);
+    if (Status listed = ListEntries(archive.get(), o, entries); !listed) return fail(listed.error());
     uint64_t declared = 0;
     for (auto& e : entries) {
         zip_stat_t st;
@@ -346,7 +320,8 @@ ZipInstallResult ZipInstaller::Install(const std::string& zipPath, const std::st
         fs::create_directories(e.dir ? dest : dest.parent_path(), ec);
         if (ec) return fail("cannot make the folder for \"" + e.name + "\"");
         if (e.dir) continue;
-        if (!Inflate(archive.get(), e, dest, total, declared, o, why)) return fail(why);
+        if (Status inflated = Inflate(archive.get(), e, dest, total, declared, o); !inflated)
+            return fail(inflated.error());
         files.push_back(e.name);
     }
     if (files.empty()) return fail("the archive holds no files");
@@ -379,18 +354,20 @@ ZipInstallResult ZipInstaller::Install(const std::string& zipPath, const std::st
         return fail("\"" + name + "\" would replace a file that is not the archive's to replace");
     }
 
-    if (o.before_moves && !o.before_moves(files, why)) return fail(why);
+    if (o.before_moves)
+        if (Status checked = o.before_moves(files); !checked) return fail(checked.error());
 
     // The journal goes down before the first move, so a kill part way can
     // be undone by the next run.
     std::string journal;
     for (auto& m : moves) journal += std::string(m.replaces ? "R " : "N ") + m.name + "\n";
     fs::create_directories(old / "files", ec);
-    if (ec || !WriteAndSync((old / "placing.part").string(), journal, &why) ||
-        !DefaultRename((old / "placing.part").string(), (old / kJournal).string(), why) ||
-        !SyncDir(old.string(), &why)) {
+    Status prepared = ec ? Status::Fail("") : WriteAndSync((old / "placing.part").string(), journal);
+    if (prepared) prepared = DefaultRename((old / "placing.part").string(), (old / kJournal).string());
+    if (prepared) prepared = SyncDir(old.string());
+    if (!prepared) {
         fs::remove_all(old, ec);
-        return fail("cannot prepare the move into place: " + why);
+        return fail("cannot prepare the move into place: " + prepared.error());
     }
     const auto& move = o.rename ? o.rename : DefaultRename;
     auto undo = [&](const std::string& cause) {
@@ -405,22 +382,23 @@ ZipInstallResult ZipInstaller::Install(const std::string& zipPath, const std::st
         if (m.replaces) {
             const fs::path kept = old / "files" / m.name;
             fs::create_directories(kept.parent_path(), ec);
-            if (ec || !move(dest.string(), kept.string(), why))
-                return undo("cannot keep \"" + m.name + "\" aside: " + why);
+            Status keptAside = ec ? Status::Fail("") : move(dest.string(), kept.string());
+            if (!keptAside) return undo("cannot keep \"" + m.name + "\" aside: " + keptAside.error());
             m.aside = true;
         }
-        if (!move((staging / m.name).string(), dest.string(), why))
-            return undo("cannot move \"" + m.name + "\" into place: " + why);
+        if (Status moved = move((staging / m.name).string(), dest.string()); !moved)
+            return undo("cannot move \"" + m.name + "\" into place: " + moved.error());
         m.placed = true;
     }
     // The files were synced when staged; their names are made durable here.
     std::set<fs::path> dirs{target};
     for (auto& m : moves) dirs.insert((target / m.name).parent_path());
     for (auto& d : dirs)
-        if (!SyncDir(d.string(), &why)) return undo("cannot sync " + d.string() + ": " + why);
+        if (Status synced = SyncDir(d.string()); !synced)
+            return undo("cannot sync " + d.string() + ": " + synced.error());
     // Done: without the journal nothing is undone any more.
     fs::remove(old / kJournal, ec);
-    SyncDir(old.string(), nullptr);
+    (void)SyncDir(old.string());  // the install is whole either way
     fs::remove_all(old, ec);
     if (o.progress) o.progress(1.f);
     result.ok = true;

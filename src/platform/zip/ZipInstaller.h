@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/Status.h"
+
 namespace vp {
 
 struct ZipLimits {
@@ -37,18 +39,18 @@ struct ZipInstallOptions {
     // install replaces wait in staging_name + "-old" until it is done.
     std::string staging_name = ".unpack";
     // Whether an entry (a file, or a folder without its "/") may be in the
-    // archive at all; one refusal refuses the archive whole, `why` says why.
-    // Empty: every safe name may.
-    std::function<bool(const std::string& name, std::string& why)> accept;
+    // archive at all; one refusal (with its reason) refuses the archive
+    // whole. Empty: every safe name may.
+    std::function<Status(const std::string& name)> accept;
     // Whether the file already at an entry's place may be replaced. Empty:
     // none may. A taken name that may not be replaced refuses the archive,
     // unless the file there has the entry's very bytes (then it stays).
     std::function<bool(const std::string& name)> may_replace;
     // Called with every file name once all are unpacked and checked, before
-    // the first one moves; false (with `why`) refuses the archive.
-    std::function<bool(const std::vector<std::string>& names, std::string& why)> before_moves;
+    // the first one moves; a failure refuses the archive.
+    std::function<Status(const std::vector<std::string>& names)> before_moves;
     // Moves a file; std::filesystem::rename when empty (tests fail it).
-    std::function<bool(const std::string& from, const std::string& to, std::string& why)> rename;
+    std::function<Status(const std::string& from, const std::string& to)> rename;
     // 0..1 over the inflated bytes; called on the unpacking thread.
     std::function<void(float)> progress;
     std::shared_ptr<std::atomic<bool>> cancel;
@@ -77,8 +79,8 @@ public:
 
     // True when `name` is a relative path of plain parts: not empty, no
     // leading "/", no drive letter, no backslash, no "." or ".." part, no
-    // control character. `why` says what is wrong otherwise.
-    static bool IsSafeEntryName(std::string_view name, std::string* why = nullptr);
+    // control character. Otherwise failed with what is wrong.
+    static Status IsSafeEntryName(std::string_view name);
 };
 
 }  // namespace vp
