@@ -51,7 +51,7 @@ void CategoryController::Start() {
     leading_ = tile->ref();
     auto* animator = tile->GetComponent<Animator>();
     if (auto* b = tile->GetComponentInChildren<Button>(true))
-        b->onClick.AddListener([this, animator] { NupiClick(animator); });
+        b->onClick.Connect(this, [this, animator] { NupiClick(animator); });
 }
 
 void CategoryController::ShowNupi() {
@@ -63,7 +63,7 @@ void CategoryController::ShowNupi() {
     leading_ = tile->ref();
     if (GameObject* plus = tile->FindChild(browse::names::kPlus)) plus->SetActive(true);
     if (auto* b = tile->GetComponentInChildren<Button>(true)) {
-        b->onClick.AddListener([] {
+        b->onClick.Connect(b, [] {
             GameObject* gateObj = GameObject::Find(ui::kGateName);
             auto* gate = gateObj ? gateObj->GetComponent<ParentialControl>() : nullptr;
             if (!gate) {
@@ -72,7 +72,7 @@ void CategoryController::ShowNupi() {
             }
             gate->AskQuestion("Record");
         });
-        b->onClick.AddListener([] { Static_Val::LogEvent("add_photo_on_nupi"); });
+        b->onClick.Connect(b, [] { Static_Val::LogEvent("add_photo_on_nupi"); });
     }
     if (auto* t = tile->GetComponentInChildren<Text>(true)) t->text = Prefs::GetString(PrefKeys::Username);
 }

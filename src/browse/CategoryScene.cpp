@@ -135,13 +135,13 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
               deletion::kQuestionSize, deletion::kQuestionFont, ui::kInk);
     Button* yes = AnswerButton(card, "DeleteYes", "ui/btn_cancel", "delete_yes", deletion::kYesPos);
     ui::ClickSoundOnEnter(yes);
-    yes->onClick.AddListener([view, yes] {
+    yes->onClick.Connect({view, yes}, [view, yes] {
         ui::Pop(yes);
         view->DeleteButton();
     });
     Button* no = AnswerButton(card, "DeleteNo", "ui/btn_ok", "delete_no", deletion::kNoPos);
     ButtonCode* noCode = ui::ClickSoundOnEnter(no);
-    no->onClick.AddListener([panel, noCode] {
+    no->onClick.Connect({panel, noCode}, [panel, noCode] {
         noCode->DeleteCancelButton();
         panel->SetActive(false);
     });
@@ -246,7 +246,7 @@ void BuildCategoryScene() {
 
     auto* back = ui::PictureButton(canvas, "BackButton", "ui/btn_back", kBackPos, kCornerButtonSize);
     back->gameObject()->AddComponent<Animator>(ui::PopController());
-    back->onClick.AddListener([] {
+    back->onClick.Connect(back, [] {
         // Leaving the grid ends edit mode, so the own category opens photos
         // again on the next visit.
         Static_Val::EditMode = false;
@@ -293,7 +293,7 @@ void BuildCategoryScene() {
     Button* edit = ui::PictureButton(canvas, "EditButton", "ui/btn_create_new", kEditPos, kEditSize);
     edit->gameObject()->AddComponent<Animator>(ui::PulseController(0.07f, 1.2f));
     ui::ClickSoundOnEnter(edit);
-    edit->onClick.AddListener([view, edit] {
+    edit->onClick.Connect({view, edit}, [view, edit] {
         ui::Pop(edit);
         view->EnableEdit(false);
     });
@@ -319,7 +319,7 @@ void BuildCategoryScene() {
         Static_Val::EditMode = true;
         view->LoadAllImages();
     };
-    binButton->onClick.AddListener([bin, binButton] {
+    binButton->onClick.Connect({bin, binButton}, [bin, binButton] {
         ui::Pop(binButton);
         bin->Show();
     });
@@ -327,7 +327,7 @@ void BuildCategoryScene() {
     // is the child's again.
     if (GameObject* close = bin->gameObject()->FindChild("BinClose"))
         if (auto* b = close->GetComponent<Button>())
-            b->onClick.AddListener([binButton] {
+            b->onClick.Connect(binButton, [binButton] {
                 if (!Static_Val::EditMode) binButton->gameObject()->SetActive(false);
             });
     binButton->gameObject()->SetActive(false);

@@ -113,7 +113,7 @@ void ImagesView::LoadAllImages() {
         if (!Static_Val::EditMode) {
             if (auto* b = tile->GetComponentInChildren<Button>(true)) {
                 int index = int(i);
-                b->onClick.AddListener([this, index] { ButtonClicked(index); });
+                b->onClick.Connect(this, [this, index] { ButtonClicked(index); });
             }
         }
         tile->name = photo->PhotoID;
@@ -159,7 +159,7 @@ void ImagesView::EnableEdit(bool _EditMode) {
             if (auto* b = share->GetComponent<Button>()) {
                 b->onClick.RemoveAllListeners();
                 std::string id = tile->name;
-                b->onClick.AddListener([b, id] {
+                b->onClick.Connect(b, [b, id] {
                     if (auto* a = b->gameObject()->GetComponent<Animator>()) a->SetTrigger("Click");
                     if (!Static_Val::DB || !FamilyPanel::Instance()) return;
                     for (auto& p : Static_Val::DB->PhotoIDs)
@@ -171,7 +171,7 @@ void ImagesView::EnableEdit(bool _EditMode) {
         if (auto* open = tile ? tile->GetComponentInChildren<Button>(true) : nullptr) {
             open->onClick.RemoveAllListeners();
             std::string id = tile->name;
-            open->onClick.AddListener([this, id] { EditPhoto(id); });
+            open->onClick.Connect(this, [this, id] { EditPhoto(id); });
         }
         GameObject* badge = tile ? tile->FindChild("Delete") : nullptr;
         if (!badge) continue;
@@ -180,7 +180,7 @@ void ImagesView::EnableEdit(bool _EditMode) {
             // A rebuild makes new tiles, but the same tile may get here twice.
             b->onClick.RemoveAllListeners();
             std::string id = tile->name;
-            b->onClick.AddListener([this, b, id] {
+            b->onClick.Connect({this, b}, [this, b, id] {
                 if (auto* a = b->gameObject()->GetComponent<Animator>()) a->SetTrigger("Click");
                 ShowConfirmationPanel(id);
             });

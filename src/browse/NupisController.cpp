@@ -65,7 +65,7 @@ void NupisController::HighlightNupi() {
 void NupisController::ShowNupi() {
     auto* animator = NupiTemplate->GetComponent<Animator>();
     if (auto* b = NupiTemplate->GetComponentInChildren<Button>(true))
-        b->onClick.AddListener([this, animator] { SelectCategory(animator, PhotoCategory::User); });
+        b->onClick.Connect(this, [this, animator] { SelectCategory(animator, PhotoCategory::User); });
     if (auto* t = NupiTemplate->GetComponentInChildren<Text>(true))
         t->text = Prefs::GetString(PrefKeys::Username);
 }
@@ -73,7 +73,7 @@ void NupisController::ShowNupi() {
 void NupisController::AddTileHandler(GameObject* tile, PhotoCategory category) {
     auto* animator = tile->GetComponent<Animator>();
     if (auto* b = tile->GetComponentInChildren<Button>(true))
-        b->onClick.AddListener([this, animator, category] { SelectCategory(animator, category); });
+        b->onClick.Connect(this, [this, animator, category] { SelectCategory(animator, category); });
 }
 
 void NupisController::SelectCategory(Animator* animator, PhotoCategory category) {

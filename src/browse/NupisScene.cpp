@@ -74,7 +74,7 @@ void BuildNupisScene() {
     auto* home = ui::PictureButton(canvas, "HomeButton", "ui/btn_home", kHomePos, kHomeSize);
     home->gameObject()->AddComponent<Animator>(ui::PopController());
     ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
-    home->onClick.AddListener([homeCode] {
+    home->onClick.Connect(homeCode, [homeCode] {
         homeCode->BacktoHomeButton();
         World::Get().LoadScene("MainMenu");
     });

@@ -55,12 +55,12 @@ constexpr Vec2 kStopPos{card::kWordsX, -215};
 std::string L(const std::string& key) { return StringExtensions::Localize(key); }
 
 Button* CardButton(GameObject* parent, const std::string& name, const std::string& art, const std::string& label,
-                   Vec2 pos, bool pulse, std::function<void()> onClick) {
+                   Vec2 pos, bool pulse, SignalOwner owner, std::function<void()> onClick) {
     auto* b = ui::PictureButton(parent, name, art, pos, card::kButtonSize);
     ui::Label(b->gameObject(), "Label", label, card::kButtonLabelPos, card::kButtonLabelSize, card::kButtonFont,
               ui::kWhite)->shadow = true;
     b->gameObject()->AddComponent<Animator>(pulse ? ui::PulseController() : ui::PopController());
-    b->onClick.AddListener(std::move(onClick));
+    b->onClick.Connect(owner, std::move(onClick));
     ui::ClickSoundOnEnter(b);
     return b;
 }
@@ -98,9 +98,9 @@ GameObject* Build() {
 
     GameObject* question = Card(frame, "QuestionPanel", "ui/pack_download", L("pack_question_title"),
                                 L("pack_question_text"), true);
-    m->ContinueButton = CardButton(question, "ContinueButton", "ui/btn_ok", L("pack_yes"), {card::kPairFirstX, card::kButtonsY}, true,
+    m->ContinueButton = CardButton(question, "ContinueButton", "ui/btn_ok", L("pack_yes"), {card::kPairFirstX, card::kButtonsY}, true, m,
                                    [m] { m->AccepDownloadButton(); });
-    CardButton(question, "LaterButton", "ui/btn_cancel", L("pack_later"), {card::kPairSecondX, card::kButtonsY}, false,
+    CardButton(question, "LaterButton", "ui/btn_cancel", L("pack_later"), {card::kPairSecondX, card::kButtonsY}, false, m,
                [m] { m->CancelDonwloadButton(); });
 
     GameObject* loading = Card(frame, "LoadingProgress", "ui/mascot_talk", L("pack_loading_title"), "", true);
@@ -112,29 +112,29 @@ GameObject* Build() {
     m->ProgressBar = bar;
     m->ProgressText =
         ui::Label(loading, "ProgressText", "0%", loading::kFigurePos, loading::kFigureSize, loading::kFigureFont, ui::kInk);
-    CardButton(loading, "StopButton", "ui/btn_cancel", L("pack_later"), loading::kStopPos, false,
+    CardButton(loading, "StopButton", "ui/btn_cancel", L("pack_later"), loading::kStopPos, false, m,
                [m] { m->CancelDonwloadButton(); });
 
     GameObject* checking = Card(frame, "CheckingPanel", "ui/mascot", L("pack_checking"), L("pack_checking_text"), true);
 
     GameObject* failed =
         Card(frame, "FailedPanel", "ui/pack_failed", L("pack_failed_title"), L("pack_failed_text"), false);
-    CardButton(failed, "TryAgainButton", "ui/btn_ok", L("pack_again"), {card::kPairFirstX, card::kButtonsY}, true,
+    CardButton(failed, "TryAgainButton", "ui/btn_ok", L("pack_again"), {card::kPairFirstX, card::kButtonsY}, true, m,
                [m] { m->TryAgainButton(); });
-    CardButton(failed, "LeaveButton", "ui/btn_cancel", L("pack_leave"), {card::kPairSecondX, card::kButtonsY}, false,
+    CardButton(failed, "LeaveButton", "ui/btn_cancel", L("pack_leave"), {card::kPairSecondX, card::kButtonsY}, false, m,
                [m] { m->BackButton(); });
 
     auto* x = ui::PictureButton(frame, "PatcherClose", "ui/btn_close", kClosePos, kCloseSize);
-    x->onClick.AddListener([m] { m->CancelDonwloadButton(); });
+    x->onClick.Connect(m, [m] { m->CancelDonwloadButton(); });
     ui::ClickSoundOnEnter(x);
     ui::MarkBack(x);
 
     GameObject* offline = Frame(patcher, "InternetErrorPanel");
     GameObject* offCard =
         Card(offline, "Offline", "ui/pack_offline", L("pack_offline_title"), L("pack_offline_text"), false);
-    CardButton(offCard, "PatcherOK", "ui/btn_ok", L("ok"), {card::kWordsX, card::kButtonsY}, true, [m] { m->BackButton(); });
+    CardButton(offCard, "PatcherOK", "ui/btn_ok", L("ok"), {card::kWordsX, card::kButtonsY}, true, m, [m] { m->BackButton(); });
     auto* x2 = ui::PictureButton(offline, "InternetClose", "ui/btn_close", kClosePos, kCloseSize);
-    x2->onClick.AddListener([m] { m->BackButton(); });
+    x2->onClick.Connect(m, [m] { m->BackButton(); });
     ui::ClickSoundOnEnter(x2);
     ui::MarkBack(x2);
 

@@ -354,13 +354,13 @@ GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
               kTitleFont, ui::kOrange)->shadow = true;
     Button* save = Pill(card, "SaveAlbumButton", "ui/btn_ok", Words("family_save", "Save an album"),
                         {kTextX, kSaveY}, kMenuButton);
-    save->onClick.AddListener([panel, save] {
+    save->onClick.Connect({panel, save}, [panel, save] {
         ui::Pop(save);
         panel->ExportAlbum();
     });
     Button* open = Pill(card, "OpenAlbumButton", "ui/btn_ok", Words("family_open", "Bring in an album"),
                         {kTextX, kOpenY}, kMenuButton);
-    open->onClick.AddListener([panel, open] {
+    open->onClick.Connect({panel, open}, [panel, open] {
         ui::Pop(open);
         panel->ImportAlbum();
     });
@@ -374,11 +374,11 @@ GameObject* BuildMenu(GameObject* root, FamilyPanel* panel) {
     t->graphicOn = on->gameObject();
     t->graphicOff = off->gameObject();
     t->SetIsOnWithoutNotify(false);
-    t->onValueChanged.AddListener([panel](bool v) { panel->SetTidy(v); });
+    t->onValueChanged.Connect(panel, [panel](bool v) { panel->SetTidy(v); });
     panel->TidyToggle = t;
     auto* close = ui::PictureButton(card, "FamilyCloseButton", "ui/btn_close", kClosePos, kCloseSize);
     ui::ClickSoundOnEnter(close);
-    close->onClick.AddListener([panel] { panel->CloseMenu(); });
+    close->onClick.Connect(panel, [panel] { panel->CloseMenu(); });
     ui::MarkBack(close);
     menu->SetActive(false);
     return menu;
@@ -411,7 +411,7 @@ FamilyPanel* BuildFamilyPanel(GameObject* canvas) {
         true;
     ok->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(ok);
-    ok->onClick.AddListener([panel, ok] {
+    ok->onClick.Connect({panel, ok}, [panel, ok] {
         ui::Pop(ok);
         panel->Ok();
     });

@@ -94,7 +94,7 @@ void BinPanel::Fill() {
             if (!b) continue;
             b->onClick.RemoveAllListeners();
             const bool restore = std::string(name) == "Restore";
-            b->onClick.AddListener([this, b, id, restore] {
+            b->onClick.Connect({this, b}, [this, b, id, restore] {
                 ui::Pop(b);
                 if (restore)
                     Restore(id);
@@ -188,7 +188,7 @@ BinPanel* BuildBinPanel(GameObject* canvas) {
     Button* close = ui::PictureButton(card, "BinClose", "ui/btn_close", kClosePos, kCloseSize);
     close->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(close);
-    close->onClick.AddListener([bin] { bin->Close(); });
+    close->onClick.Connect(bin, [bin] { bin->Close(); });
     ui::MarkBack(close);
     bin->Panel = root;
     root->SetActive(false);

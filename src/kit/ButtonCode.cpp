@@ -16,7 +16,7 @@ void ButtonCode::Awake() {
     if (hooked_) return;
     hooked_ = true;
     if (auto* b = button())
-        b->onPointerEnter.AddListener([self = SelfRef(this)](const vp::PointerData&) {
+        b->onPointerEnter.Connect(this, [self = SelfRef(this)](const vp::PointerData&) {
             auto* me = self.get();
             if (!me || !me->ActiveSound) return;
             if (auto* s = SoundController::Instance()) me->PlayButton ? s->PlayClick() : s->ButtonClick();

@@ -248,7 +248,7 @@ void FileBrowser::AddTile(const Entry& e, int index, float contentHeight) {
     }
     ui::Label(tile, "Name", ShortName(e.name), kNamePos, kNameSize, kNameFont, ui::kInk, true);
     const Entry entry = e;
-    b->onClick.AddListener([this, b, entry] {
+    b->onClick.Connect({this, b}, [this, b, entry] {
         ui::Pop(b);
         if (entry.folder) {
             ShowFolder(entry.path);
@@ -297,7 +297,7 @@ FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind, std::v
     Button* up = ui::PictureButton(panel, "BrowserUp", "ui/btn_back", kUpPos, kCornerButtonSize);
     up->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(up);
-    up->onClick.AddListener([fb, up] {
+    up->onClick.Connect({fb, up}, [fb, up] {
         ui::Pop(up);
         fb->Up();
     });
@@ -305,7 +305,7 @@ FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind, std::v
     Button* close = ui::PictureButton(panel, "BrowserClose", "ui/btn_close", kClosePos, kCornerButtonSize);
     close->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(close);
-    close->onClick.AddListener([fb, close] {
+    close->onClick.Connect({fb, close}, [fb, close] {
         ui::Pop(close);
         fb->Close();
     });
@@ -315,7 +315,7 @@ FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind, std::v
     const char* names[] = {"BrowserPlace_Pictures", "BrowserPlace_Downloads", "BrowserPlace_Home"};
     for (size_t i = 0; i < fb->places.size() && i < 3; ++i) {
         Button* b = PlaceButton(panel, names[i], fb->places[i].key, {(float(i) - 1.f) * kPlaceStep, kPlacesY});
-        b->onClick.AddListener([fb, b, i] {
+        b->onClick.Connect({fb, b}, [fb, b, i] {
             ui::Pop(b);
             fb->ShowPlace(i);
         });

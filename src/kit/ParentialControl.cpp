@@ -150,14 +150,14 @@ ParentialControl* BuildParentalGate(GameObject* canvas) {
                                     {kPadSpacing * float(i % 5 - 2), kPadRowY[i / 5]}, kDigitSize);
         ui::Label(b->gameObject(), "Number", std::to_string(n), kDigitLabelPos, kDigitSize, kDigitFont, ui::kWhite);
         b->gameObject()->AddComponent<Animator>(ui::PopController());
-        b->onClick.AddListener([gate, n, b] {
+        b->onClick.Connect({gate, b}, [gate, n, b] {
             ui::Pop(b);
             gate->AnsverQuestion(n);
         });
         ui::ClickSoundOnEnter(b);
     }
     auto* close = ui::PictureButton(card, "CloseButton", "ui/btn_close", kClosePos, kCloseSize);
-    close->onClick.AddListener([panel, gate] {
+    close->onClick.Connect({panel, gate}, [panel, gate] {
         gate->Forget();
         panel->SetActive(false);
     });

@@ -72,7 +72,7 @@ GameObject* TutorialOverlay(GameObject* parent, const std::string& name, Vec2 ha
     auto* bubble = PictureButton(root, "Bubble", "ui/overlay_bubble", bubblePos, kBubbleSize);
     Label(bubble->gameObject(), "Text", text, kBubbleTextPos, kBubbleTextSize, kBubbleFont, kInk);
     ClickSoundOnEnter(bubble);
-    bubble->onClick.AddListener([code] { code->SkipTutorial(); });
+    bubble->onClick.Connect(code, [code] { code->SkipTutorial(); });
     Picture(root, "Hand", "ui/tap_hand", handPos, kHandSize)->raycastTarget = false;
     if (follow) root->AddComponent<FollowTarget>()->target = follow->ref();
     return root;

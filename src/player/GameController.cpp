@@ -92,7 +92,7 @@ void GameController::Start() {
             if (auto* b = nupi->GetComponent<vp::Button>()) {
                 auto self = SelfRef(this);
                 auto animRef = Selected_Cat_Animator;
-                b->onClick.AddListener([self, animRef] {
+                b->onClick.Connect(this, [self, animRef] {
                     if (auto* gc = self.get()) gc->ButtonClicked(animRef.get());
                 });
             }

@@ -175,14 +175,14 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
     ui::Label(ok->gameObject(), "Label", StringExtensions::Localize("ok"), kOkLabelPos, kOkLabelSize, kOkFont,
               ui::kWhite)->shadow = true;
     ok->gameObject()->AddComponent<Animator>(ui::PopController());
-    ok->onClick.AddListener([loader, ok] {
+    ok->onClick.Connect({loader, ok}, [loader, ok] {
         ui::Pop(ok);
         loader->ComplatedPanelOK();
         loader->LoadScene("Category");
     });
     Button* home = ui::PictureButton(card, "HomeButton", "ui/btn_home", kPanelHomePos, kPanelHomeSize);
     home->gameObject()->AddComponent<Animator>(ui::PopController());
-    home->onClick.AddListener([loader, home] {
+    home->onClick.Connect({loader, home}, [loader, home] {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
@@ -232,14 +232,14 @@ void BuildGameScene() {
     gc->Boy_Category_Template = MakeMascot;
 
     Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", kBackPos, kBackSize);
-    back->onClick.AddListener([loader, back] {
+    back->onClick.Connect({loader, back}, [loader, back] {
         ui::Pop(back);
         loader->LoadScene("Category");
     });
     ui::MarkBack(back);
 
     Button* prev = RoundButton(canvas, "PrewButton", "ui/btn_prev", kPrevPos, kArrowSize);
-    prev->onClick.AddListener([gc, prev] {
+    prev->onClick.Connect({gc, prev}, [gc, prev] {
         ui::Pop(prev);
         gc->PrewButton();
     });
@@ -247,7 +247,7 @@ void BuildGameScene() {
     gc->PrewButton_Button = prev;
 
     Button* nextB = RoundButton(canvas, "NextButton", "ui/btn_next", kNextPos, kArrowSize);
-    nextB->onClick.AddListener([gc, nextB] {
+    nextB->onClick.Connect({gc, nextB}, [gc, nextB] {
         ui::Pop(nextB);
         gc->NextButton();
     });
@@ -267,7 +267,7 @@ void BuildGameScene() {
     gate->OnRequest = [player = MakeRef(gc)] {
         if (auto* g = player.get()) g->ActivateButton();
     };
-    create->onClick.AddListener([gc, gate, create] {
+    create->onClick.Connect({gc, gate, create}, [gc, gate, create] {
         ui::Pop(create);
         gc->CreateNewButton();
         gate->AskQuestion("Record");

@@ -275,10 +275,10 @@ GameObject* MakeHighlight(GameObject* parent) {
     h->DeleteButton = del->gameObject();
     h->ReRecordButton = again;
     again->AddComponent<ReRecordPress>()->spot = h;
-    button->onClick.AddListener([h] { h->Listen(); });
-    button->onPointerDown.AddListener([h](const PointerData& p) { h->OnPointerDown(p); });
-    button->onPointerUp.AddListener([h](const PointerData& p) { h->OnPointerUp(p); });
-    del->onClick.AddListener([h] { h->DeleteThis(); });
+    button->onClick.Connect(h, [h] { h->Listen(); });
+    button->onPointerDown.Connect(h, [h](const PointerData& p) { h->OnPointerDown(p); });
+    button->onPointerUp.Connect(h, [h](const PointerData& p) { h->OnPointerUp(p); });
+    del->onClick.Connect(h, [h] { h->DeleteThis(); });
     return root;
 }
 

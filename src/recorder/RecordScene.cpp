@@ -98,11 +98,11 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
     GameObject* camera = SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", choice::kCameraPos, -1);
     // SourceMascot gives each its button.
     if (auto* b = gallery->GetComponent<Button>()) {
-        b->onClick.AddListener([mp] { mp->OnPressShowPicker(); });
+        b->onClick.Connect(mp, [mp] { mp->OnPressShowPicker(); });
         ui::ClickSoundOnEnter(b);
     }
     if (auto* b = camera->GetComponent<Button>()) {
-        b->onClick.AddListener([mp] { mp->OnPressShowCapture(); });
+        b->onClick.Connect(mp, [mp] { mp->OnPressShowCapture(); });
         ui::ClickSoundOnEnter(b);
     }
     mp->Gallery_Nupi = gallery;
@@ -116,7 +116,7 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
     ShadowLabel(pill->gameObject(), "Label", "source_browse", kPlateLabelPos, choice::kBrowseLabelSize,
                 choice::kBrowseFont);
     ui::ClickSoundOnEnter(browse);
-    browse->onClick.AddListener([mp, browse] {
+    browse->onClick.Connect({mp, browse}, [mp, browse] {
         ui::Pop(browse);
         mp->OnPressBrowse();
     });
@@ -189,19 +189,19 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
 
     Button* play = RoundButton(card, "DonePlayButton", "ui/btn_play", done::kPlayPos, done::kPlaySize);
     ButtonCode* playCode = ui::PlaySoundOnEnter(play);
-    play->onClick.AddListener([play, playCode] {
+    play->onClick.Connect({play, playCode}, [play, playCode] {
         ui::Pop(play);
         playCode->DonePanelPlayButton();
     });
     Button* again = RoundButton(card, "DoneNewButton", "ui/btn_create_new", done::kNewPos, done::kNewSize);
     ButtonCode* againCode = ui::ClickSoundOnEnter(again);
-    again->onClick.AddListener([again, againCode] {
+    again->onClick.Connect({again, againCode}, [again, againCode] {
         ui::Pop(again);
         againCode->DonePanelAddNewButton();
         World::Get().LoadScene("Record");
     });
     Button* home = RoundButton(card, "DoneHomeButton", "ui/btn_home", done::kHomePos, done::kHomeSize);
-    home->onClick.AddListener([loader, home] {
+    home->onClick.Connect({loader, home}, [loader, home] {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
@@ -224,12 +224,12 @@ GameObject* MakeDiscardPanel(GameObject* canvas, PhotoController* pc) {
     ui::Label(card, "Text", StringExtensions::Localize("discard_text"), discard::kTextPos, discard::kTextSize,
               discard::kTextFont, Color::Hex(0x6A5C8F), false);
     Button* yes = AnswerButton(card, "DiscardYes", "ui/btn_cancel", "discard_yes", discard::kYesPos);
-    yes->onClick.AddListener([pc, yes] {
+    yes->onClick.Connect({pc, yes}, [pc, yes] {
         ui::Pop(yes);
         pc->ConfirmDiscard();
     });
     Button* no = AnswerButton(card, "DiscardNo", "ui/btn_ok", "discard_no", discard::kNoPos);
-    no->onClick.AddListener([pc] { pc->KeepEditing(); });
+    no->onClick.Connect(pc, [pc] { pc->KeepEditing(); });
     ui::MarkBack(no);
     panel->SetActive(false);
     return panel;
@@ -249,19 +249,19 @@ GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
     cam->PhotoZone = preview;
     cam->PreviewBox = camera::kPreviewSize;
     Button* shoot = RoundButton(panel, "Capture_Button", "ui/btn_capture", camera::kCapturePos, camera::kCaptureSize);
-    shoot->onClick.AddListener([cam, shoot] {
+    shoot->onClick.Connect({cam, shoot}, [cam, shoot] {
         ui::Pop(shoot);
         if (auto* s = SoundController::Instance()) s->CameraClick();
         cam->CaptureButton();
     });
     Button* flip = RoundButton(panel, "ChangeCamera_Button", "ui/btn_switch_camera", camera::kSwitchPos, camera::kSwitchSize);
-    flip->onClick.AddListener([cam, flip] {
+    flip->onClick.Connect({cam, flip}, [cam, flip] {
         ui::Pop(flip);
         cam->ChangeCameraButton();
     });
     Button* close = RoundButton(panel, "CameraClose", "ui/btn_close", camera::kClosePos, camera::kCloseSize);
     ui::MarkBack(close);
-    close->onClick.AddListener([cam, panel] {
+    close->onClick.Connect({cam, panel}, [cam, panel] {
         if (cam->WebCam) cam->WebCam->Stop();
         cam->WebCam.reset();
         cam->CameraAvailable = false;
@@ -322,20 +322,20 @@ void BuildRecordScene() {
     pc->Highlight_Template = player::MakeHighlight;
 
     Button* turn = RoundButton(open, "TurnButton", "ui/btn_turn", view::kTurnPos, view::kTurnSize);
-    turn->onClick.AddListener([mp, turn] {
+    turn->onClick.Connect({mp, turn}, [mp, turn] {
         ui::Pop(turn);
         mp->TurnPhoto();
     });
     Button* save = ui::PictureButton(open, "SaveButton", "ui/btn_save", view::kSavePos, view::kSaveSize);
     save->gameObject()->AddComponent<Animator>(ui::PulseController(0.06f, 1.3f));
     ui::ClickSoundOnEnter(save);
-    save->onClick.AddListener([pc, save] {
+    save->onClick.Connect({pc, save}, [pc, save] {
         ui::Pop(save);
         pc->SaveImage();
     });
     Button* cancel = RoundButton(open, "CancelButton", "ui/btn_close", view::kCancelPos, view::kCancelSize);
     ButtonCode* cancelCode = ui::ClickSoundOnEnter(cancel);
-    cancel->onClick.AddListener([mp, pc, cancel, cancelCode] {
+    cancel->onClick.Connect({mp, pc, cancel, cancelCode}, [mp, pc, cancel, cancelCode] {
         ui::Pop(cancel);
         pc->LeaveOrAsk([mp, pc, cancelCode] {
             cancelCode->CancelRecordButton();
@@ -366,7 +366,7 @@ void BuildRecordScene() {
     // recorder was reached from there), top left over both views.
     Button* home = RoundButton(canvas, "HomeButton", "ui/btn_home", view::kHomePos, view::kNavSize);
     ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
-    home->onClick.AddListener([loader, pc, home, homeCode] {
+    home->onClick.Connect({loader, pc, home, homeCode}, [loader, pc, home, homeCode] {
         ui::Pop(home);
         pc->LeaveOrAsk([loader, homeCode] {
             homeCode->HomeRecordButton();
@@ -379,7 +379,7 @@ void BuildRecordScene() {
     ui::MarkBack(back);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();
-    back->onClick.AddListener([hide, pc, back] {
+    back->onClick.Connect({hide, pc, back}, [hide, pc, back] {
         ui::Pop(back);
         pc->LeaveOrAsk([hide, pc] {
             // Back to "My photos" from an edit; from elsewhere, the own category.

@@ -5,8 +5,8 @@
 
 void FirebaseNotificationManager::Start() {
     auto& push = vp::PushService::Instance();
-    push.SubscribeTokenReceived([](const std::string& token) { OnTokenReceived(token); });
-    push.SubscribeMessageReceived([](const std::string& from, const std::string&) { OnMessageReceived(from); });
+    push.SubscribeTokenReceived(this, [](const std::string& token) { OnTokenReceived(token); });
+    push.SubscribeMessageReceived(this, [](const std::string& from, const std::string&) { OnMessageReceived(from); });
 }
 
 void FirebaseNotificationManager::OnTokenReceived(const std::string&) {

@@ -158,7 +158,7 @@ Button* VoiceSpot(GameObject* parent, const std::string& name, Vec2 pos, void (B
     b->gameObject()->AddComponent<Animator>(ui::PulseController(0.1f, 1.2f));
     ButtonCode* code = ui::ClickSoundOnEnter(b);
     code->ActiveSound = false;  // the voice is the sound
-    b->onClick.AddListener([code, say, b] {
+    b->onClick.Connect({code, b}, [code, say, b] {
         ui::Pop(b);
         (code->*say)();
     });
@@ -209,7 +209,7 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     nupi->gameObject()->AddComponent<Animator>(ui::PopController());
     ButtonCode* nupiCode = ui::ClickSoundOnEnter(nupi);
     nupiCode->ActiveSound = false;
-    nupi->onClick.AddListener([nupi, nupiCode] {
+    nupi->onClick.Connect({nupi, nupiCode}, [nupi, nupiCode] {
         ui::Pop(nupi);
         nupiCode->SayNupi();
     });
@@ -235,11 +235,11 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     Button* next = ui::PictureButton(panel, "TutorialNextButton", "ui/btn_next", tutorial::kNextPos, tutorial::kNextSize);
     next->gameObject()->AddComponent<Animator>(LivelyButtonController());
     ui::ClickSoundOnEnter(next);
-    next->onClick.AddListener([user] { user->TutorialNextButton(); });
+    next->onClick.Connect(user, [user] { user->TutorialNextButton(); });
     Button* lets = WideButton(panel, "LetsStartButton", Localize("tut_start"), tutorial::kLetsStartPos);
-    lets->onClick.AddListener([user] { user->TutorialEnd(); });
+    lets->onClick.Connect(user, [user] { user->TutorialEnd(); });
     Button* close = RoundButton(panel, "TutorialClose", "ui/btn_close", tutorial::kClosePos, kCloseSize);
-    close->onClick.AddListener([panel, user] {
+    close->onClick.Connect({panel, user}, [panel, user] {
         user->StopTutorialMoves();
         panel->SetActive(false);
     });
@@ -276,11 +276,11 @@ GameObject* BuildConsent(GameObject* canvas, UserInfo* user, SceneLoader* loader
     acceptLabel->pressFeedback = false;
     Body(acceptLabel->gameObject(), "Text", Localize("gdpr_accept"), {0, 0}, consent::kAcceptSize,
          consent::kAcceptFont, TextAlign::Left)->color = ui::kInk;
-    acceptLabel->onClick.AddListener([accept] { accept->SetIsOn(!accept->isOn()); });
+    acceptLabel->onClick.Connect(accept, [accept] { accept->SetIsOn(!accept->isOn()); });
 
     Button* policy = LinkButton(card, "PolicyLink", "gdpr_policy", consent::kPolicyPos, consent::kPolicySize,
                                 consent::kPolicyFont, TextAlign::Left);
-    policy->onClick.AddListener([loader] { loader->Policy(); });
+    policy->onClick.Connect(loader, [loader] { loader->Policy(); });
 
     Button* confirm = WideButton(card, "ConfirmButton", Localize("gdpr_confirm"), consent::kConfirmPos);
     auto* look = confirm->gameObject()->AddComponent<DisabledLook>();
@@ -288,8 +288,8 @@ GameObject* BuildConsent(GameObject* canvas, UserInfo* user, SceneLoader* loader
     look->Disabled = LoadBuiltinTexture("ui/btn_wide_off");
     confirm->interactable = false;
     user->ConfirmButton = confirm;
-    accept->onValueChanged.AddListener([user](bool on) { user->AcceptPrivacyPolicyToogle(on); });
-    confirm->onClick.AddListener([user, panel, confirm] {
+    accept->onValueChanged.Connect(user, [user](bool on) { user->AcceptPrivacyPolicyToogle(on); });
+    confirm->onClick.Connect({user, panel, confirm}, [user, panel, confirm] {
         ui::Pop(confirm);
         user->ConfirmGDPR();
         panel->SetActive(false);
@@ -345,7 +345,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
         auto* frame = ui::Picture(b->gameObject(), "Frame", "ui/choice_frame", {0, 0}, profile::kChoiceFrameSize);
         frame->raycastTarget = false;
         frame->gameObject()->AddComponent<Animator>(ui::EntryController(0.f, 0.3f));
-        b->onClick.AddListener([user, b, boy] {
+        b->onClick.Connect({user, b}, [user, b, boy] {
             ui::Pop(b);
             user->ConfirmGender(boy);
         });
@@ -367,7 +367,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
         look->Chosen = chosen;
         ui::Label(b->gameObject(), "Label", Localize("age_" + std::to_string(value)), profile::kAgeTextPos,
                   profile::kAgeTextSize, profile::kAgeFont, ui::kWhite)->shadow = true;
-        b->onClick.AddListener([user, b, value] {
+        b->onClick.Connect({user, b}, [user, b, value] {
             ui::Pop(b);
             user->ConfirmAge(value);
         });
@@ -380,7 +380,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
 
     Button* save = WideButton(card, "SaveButton", Localize("profile_save"), profile::kSavePos);
     ButtonCode* saveCode = save->gameObject()->GetComponent<ButtonCode>();
-    save->onClick.AddListener([user, save, saveCode] {
+    save->onClick.Connect({user, save, saveCode}, [user, save, saveCode] {
         saveCode->DisableButton();  // one save per tap, however fast the taps
         ui::Pop(save);
         user->SaveProfile();
@@ -388,7 +388,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
     save->gameObject()->GetComponent<Animator>()->SetController(ui::PulseController(0.04f, 1.4f));
 
     Button* close = RoundButton(card, "ProfileCloseButton", "ui/btn_close", profile::kClosePos, kCloseSize);
-    close->onClick.AddListener([panel, close] {
+    close->onClick.Connect({panel, close}, [panel, close] {
         ParentialControl::EndVisit();
         panel->SetActive(false);
         close->gameObject()->SetActive(false);
@@ -433,7 +433,7 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
                   settings::kLanguageFont, ui::kWhite);
         ui::ClickSoundOnEnter(b);
         const std::string code = lang.code;
-        b->onClick.AddListener([s, b, code] {
+        b->onClick.Connect({s, b}, [s, b, code] {
             ui::Pop(b);
             s->SetLanguage(code);
         });
@@ -441,8 +441,8 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
     }
     s->Music_Toggle->SetIsOnWithoutNotify(true);
     s->Sound_Toggle->SetIsOnWithoutNotify(true);
-    s->Music_Toggle->onValueChanged.AddListener([s](bool on) { s->SetMusic(on); });
-    s->Sound_Toggle->onValueChanged.AddListener([s](bool on) { s->SetSound(on); });
+    s->Music_Toggle->onValueChanged.Connect(s, [s](bool on) { s->SetMusic(on); });
+    s->Sound_Toggle->onValueChanged.Connect(s, [s](bool on) { s->SetSound(on); });
 
     // The child's profile.
     // The summary is also the way to change the profile: through the gate.
@@ -451,7 +451,7 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
                       ->gameObject()->AddComponent<Button>();
     box->pressFeedback = false;  // the summary's parts are drawn over it, not in it
     ui::ClickSoundOnEnter(box);
-    box->onClick.AddListener([panel] {
+    box->onClick.Connect(panel, [panel] {
         if (auto* gate = ParentialControl::Instance()) {
             panel->SetActive(false);
             gate->AskQuestion();
@@ -473,13 +473,13 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
     Button* logo = ui::PictureButton(card, "LogoButton", "ui/logo_icon", settings::kLogoPos, settings::kLogoSize);
     logo->gameObject()->AddComponent<Animator>(ui::PopController());
     ui::ClickSoundOnEnter(logo);
-    logo->onClick.AddListener([loader, logo] {
+    logo->onClick.Connect({loader, logo}, [loader, logo] {
         ui::Pop(logo);
         loader->Logo();
     });
     Button* policy = LinkButton(card, "PolicyButton", "settings_policy", settings::kPolicyPos, settings::kPolicySize,
                                 settings::kLinkFont, TextAlign::Left);
-    policy->onClick.AddListener([loader] { loader->Policy(); });
+    policy->onClick.Connect(loader, [loader] { loader->Policy(); });
     // "Recently deleted"; the scene puts the parental gate in front of it.
     LinkButton(card, "BinButton", "bin_button", settings::kBinPos, settings::kBinSize, settings::kLinkFont,
                TextAlign::Left);
@@ -497,11 +497,11 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
     };
     ButtonCode* ok = pillButton("SettingsOK", "ui/btn_ok", Localize("ok"), settings::kOkX);
     ButtonCode* cancel = pillButton("SettingsCancel", "ui/btn_cancel", Localize("cancel"), settings::kCancelX);
-    ok->gameObject()->GetComponent<Button>()->onClick.AddListener([ok, panel] {
+    ok->gameObject()->GetComponent<Button>()->onClick.Connect({ok, panel}, [ok, panel] {
         ok->SettingsOKButton();
         panel->SetActive(false);
     });
-    cancel->gameObject()->GetComponent<Button>()->onClick.AddListener([cancel, panel] {
+    cancel->gameObject()->GetComponent<Button>()->onClick.Connect({cancel, panel}, [cancel, panel] {
         cancel->SettingsCancelButton();
         panel->SetActive(false);
     });
@@ -527,7 +527,7 @@ GameObject* BuildAgePath(GameObject* canvas) {
         ui::ClickSoundOnEnter(b);
         ui::Label(b->gameObject(), "Label", Localize("path_" + std::to_string(value)), agepath::kStopLabelPos,
                   agepath::kStopLabelSize, agepath::kStopFont, ui::kWhite)->shadow = true;
-        b->onClick.AddListener([b, value] {
+        b->onClick.Connect(b, [b, value] {
             ui::Pop(b);
             if (auto* gate = ParentialControl::Instance()) gate->AskQuestion(value);
         });
@@ -591,7 +591,7 @@ GameObject* BuildStorageNotice(GameObject* canvas) {
     CardTitle(card, Localize("storage_title"), storage::kTitlePos, storage::kTitleSize, storage::kTitleFont);
     Body(card, "Text", Localize("storage_text"), storage::kTextPos, storage::kTextSize, storage::kTextFont);
     Button* ok = WideButton(card, "StorageNoticeOk", Localize("ok"), storage::kOkPos);
-    ok->onClick.AddListener([panel] { panel->SetActive(false); });
+    ok->onClick.Connect(panel, [panel] { panel->SetActive(false); });
     ui::MarkBack(ok);
     return panel;
 }

@@ -62,7 +62,7 @@ void BuildMainMenuScene() {
     play->gameObject()->AddComponent<Animator>(ui::PulseController());
     // The double-tap guard keeps a second tap from starting a second load.
     ButtonCode* playCode = ui::PlaySoundOnEnter(play);
-    play->onClick.AddListener([loader, play, playCode] {
+    play->onClick.Connect({loader, play, playCode}, [loader, play, playCode] {
         playCode->DisableButton();
         ui::Pop(play);
         loader->PlayButton();
@@ -74,7 +74,7 @@ void BuildMainMenuScene() {
     ButtonCode* editCode = ui::ClickSoundOnEnter(edit);
     // "My photos" is the grown-ups' side: behind the gate (the gate is made
     // below, with the other panels, so that it draws over them).
-    edit->onClick.AddListener([loader, editCode] {
+    edit->onClick.Connect({loader, editCode}, [loader, editCode] {
         editCode->DisableButton();
         if (auto* gate = ParentialControl::Instance())
             gate->AskQuestion("MyPhotos", [loader] { loader->EditButton(); });
@@ -89,7 +89,7 @@ void BuildMainMenuScene() {
     ui::Label(food, "Text", "", kFoodTextPos, kFoodTextSize, kFoodTextFont);
     food->AddComponent<Animator>(ui::PopController());
     ButtonCode* foodCode = ui::ClickSoundOnEnter(foodButton);
-    foodButton->onClick.AddListener([foodCode] { foodCode->FoodNupiClick(); });
+    foodButton->onClick.Connect(foodCode, [foodCode] { foodCode->FoodNupiClick(); });
 
     // Parents' corner along the top: settings, the introduction again, quit.
     auto* settingsButton = ui::PictureButton(parent, "SettingsButton", "ui/btn_settings", kSettingsPos, kCornerButtonSize);
@@ -106,7 +106,7 @@ void BuildMainMenuScene() {
     user->FoodNupi = food;
 
     GameObject* settings = BuildSettingsPanel(canvas, loader);
-    settingsButton->onClick.AddListener([settingsButton, settings] {
+    settingsButton->onClick.Connect({settingsButton, settings}, [settingsButton, settings] {
         ui::Pop(settingsButton);
         if (auto* gate = ParentialControl::Instance())
             gate->AskQuestion("Settings", [settings] { settings->SetActive(true); });
@@ -114,8 +114,8 @@ void BuildMainMenuScene() {
     // OK and Cancel end the grown-ups' visit: the next way in asks again.
     for (const char* name : {"SettingsOK", "SettingsCancel"})
         if (auto* o = settings->FindChild(name))
-            if (auto* b = o->GetComponent<Button>()) b->onClick.AddListener([] { ParentialControl::EndVisit(); });
-    intro->onClick.AddListener([user, intro] {
+            if (auto* b = o->GetComponent<Button>()) b->onClick.Connect(b, [] { ParentialControl::EndVisit(); });
+    intro->onClick.Connect({user, intro}, [user, intro] {
         ui::Pop(intro);
         user->TutorialStart();
     });
@@ -131,21 +131,21 @@ void BuildMainMenuScene() {
     family::BuildFamilyPanel(canvas);
     if (auto* f = FamilyPanel::Instance())
         if (auto* o = f->gameObject()->FindChild("FamilyCloseButton"))
-            if (auto* b = o->GetComponent<Button>()) b->onClick.AddListener([] { ParentialControl::EndVisit(); });
+            if (auto* b = o->GetComponent<Button>()) b->onClick.Connect(b, [] { ParentialControl::EndVisit(); });
     BinPanel* bin = kit::BuildBinPanel(canvas);
     if (auto* link = settings->FindChild("BinButton"))
         if (auto* b = link->GetComponent<Button>())
-            b->onClick.AddListener([gate, settings, bin] {
+            b->onClick.Connect({gate, settings, bin}, [gate, settings, bin] {
                 gate->AskQuestion("RecentlyDeleted", [settings, bin] {
                     settings->SetActive(false);
                     bin->Show();
                 });
             });
     if (auto* o = bin->gameObject()->FindChild("BinClose"))
-        if (auto* b = o->GetComponent<Button>()) b->onClick.AddListener([] { ParentialControl::EndVisit(); });
+        if (auto* b = o->GetComponent<Button>()) b->onClick.Connect(b, [] { ParentialControl::EndVisit(); });
     if (auto* link = settings->FindChild("FamilyButton"))
         if (auto* b = link->GetComponent<Button>())
-            b->onClick.AddListener([gate, settings] {
+            b->onClick.Connect({gate, settings}, [gate, settings] {
                 gate->AskQuestion("Family", [settings] {
                     settings->SetActive(false);
                     if (auto* f = FamilyPanel::Instance()) f->ShowMenu();

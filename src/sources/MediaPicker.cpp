@@ -37,8 +37,8 @@ void MediaPicker::Awake() {
     imagePicker = this;
     ImageRectWidth = PhotoZone->gameObject()->size.x;
     ImageRectHeight = PhotoZone->gameObject()->size.y;
-    Completed.AddListener([this](const std::string& path) { StartCoroutine(LoadPicture(path), "LoadPicture"); });
-    Failed.AddListener([this](const std::string& message) {
+    Completed.Connect(this, [this](const std::string& path) { StartCoroutine(LoadPicture(path), "LoadPicture"); });
+    Failed.Connect(this, [this](const std::string& message) {
         Log::Warning(message);
         Invoke("DisableLoadingPanel", 1.f, [this] { DisableLoadingPanel(); });
         SetSourcesEnabled(true);

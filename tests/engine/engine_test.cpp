@@ -148,7 +148,7 @@ TEST_F(EngineTest, DestroyAnywhereInAStepFreesTheObjectOnlyAtTheFrameEnd) {
              Screen::SetSize(1920, 1080);
              GameObject* v = makeVictim(nullptr, When::Click, a, d);
              auto* b = v->AddComponent<Button>();
-             b->onClick.AddListener([v, a] {
+             b->onClick.Connect(v, [v, a] {
                  Ref<GameObject> self = v->ref();
                  GameObject::Destroy(v);
                  *a = bool(self);
@@ -340,12 +340,51 @@ TEST_F(EngineTest, ToggleNotifiesOnlyOnChange) {
     GameObject* o = GameObject::Create("t");
     auto* t = o->AddComponent<Toggle>();
     int calls = 0;
-    t->onValueChanged.AddListener([&](bool) { ++calls; });
+    t->onValueChanged.Connect(t, [&](bool) { ++calls; });
     t->SetIsOn(true);
     t->SetIsOn(true);
     t->SetIsOn(false);
     t->SetIsOnWithoutNotify(true);
     EXPECT_EQ(calls, 2);
+}
+
+// A handler belongs to the controller it calls. Once that controller is
+// destroyed while its button lives on, a press still reaches the button but
+// calls nothing of the freed controller, and its listener is dropped.
+TEST_F(EngineTest, APressSkipsAHandlerWhoseOwnerIsGone) {
+    struct Controller : Component {
+        int* calls = nullptr;
+        void Pressed() { ++*calls; }
+    };
+    Screen::SetSize(1920, 1080);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->size = {1920, 1080};
+    auto* image = GameObject::Create("Button", canvas)->AddComponent<ImageView>();
+    image->gameObject()->size = {400, 400};
+    auto* button = image->gameObject()->AddComponent<Button>();
+    GameObject* holder = GameObject::Create("Controller", canvas);
+    auto* controller = holder->AddComponent<Controller>();
+    int calls = 0, reached = 0;
+    controller->calls = &calls;
+    button->onClick.Connect(controller, [controller] { controller->Pressed(); });
+    button->onClick.Connect(button, [&] { ++reached; });
+    auto press = [this] {
+        Input::Push({PointerPhase::Down, 0, 960, 540, true});
+        Input::Push({PointerPhase::Up, 0, 960, 540, true});
+        Frames(1);
+    };
+    Frames(1);
+    press();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(reached, 1);
+
+    GameObject::Destroy(holder);
+    Frames(1);  // the frame's end frees the controller
+    ASSERT_FALSE(GameObject::Find("Controller"));
+    press();
+    EXPECT_EQ(reached, 2) << "the button still takes presses";
+    EXPECT_EQ(calls, 1) << "the gone controller's handler did not run";
+    EXPECT_EQ(button->onClick.size(), 1u);
 }
 
 TEST_F(EngineTest, TapReachesTheTopmostButtonOnly) {
@@ -359,8 +398,8 @@ TEST_F(EngineTest, TapReachesTheTopmostButtonOnly) {
     over->gameObject()->size = {200, 200};
     auto* b2 = over->gameObject()->AddComponent<Button>();
     int c1 = 0, c2 = 0;
-    b1->onClick.AddListener([&] { ++c1; });
-    b2->onClick.AddListener([&] { ++c2; });
+    b1->onClick.Connect(b1, [&] { ++c1; });
+    b2->onClick.Connect(b2, [&] { ++c2; });
     Frames(1);
     Input::Push({PointerPhase::Down, 0, 960, 540, true});
     Input::Push({PointerPhase::Up, 0, 960, 540, true});

@@ -13,13 +13,15 @@ protected:
     void SetUp() override { PushService::Instance().Reset(); }
     void TearDown() override { PushService::Instance().Reset(); }
     PushService& push = PushService::Instance();
+    // What the test's listeners belong to.
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
 };
 
 TEST_F(PushServiceTest, DeliversTokensAndMessagesToEverySubscriber) {
     std::vector<std::string> seen;
-    push.TokenReceived().Subscribe([&](const std::string& t) { seen.push_back("token " + t); });
-    push.MessageReceived().Subscribe([&](const PushMessage& m) { seen.push_back("first " + m.from); });
-    push.MessageReceived().Subscribe([&](const PushMessage& m) {
+    push.TokenReceived().Connect(owner, [&](const std::string& t) { seen.push_back("token " + t); });
+    push.MessageReceived().Connect(owner, [&](const PushMessage& m) { seen.push_back("first " + m.from); });
+    push.MessageReceived().Connect(owner, [&](const PushMessage& m) {
         seen.push_back("second " + m.from + " " + m.data.at("k"));
     });
     push.DeliverToken("abc");
@@ -29,11 +31,11 @@ TEST_F(PushServiceTest, DeliversTokensAndMessagesToEverySubscriber) {
 
 TEST_F(PushServiceTest, ShorthandSubscriptionsSeeTheSameDeliveries) {
     std::vector<std::string> seen;
-    push.SubscribeTokenReceived([&](const std::string& t) { seen.push_back(t); });
-    push.SubscribeMessageReceived([&](const std::string& from, const std::string& data) {
+    push.SubscribeTokenReceived(owner, [&](const std::string& t) { seen.push_back(t); });
+    push.SubscribeMessageReceived(owner, [&](const std::string& from, const std::string& data) {
         seen.push_back(from + " " + data);
     });
-    int id = push.SubscribeMessageReceived([&](const PushMessage& m) { seen.push_back("whole " + m.from); });
+    int id = push.SubscribeMessageReceived(owner, [&](const PushMessage& m) { seen.push_back("whole " + m.from); });
     push.DeliverToken("tok");
     push.DeliverMessage("sender", {{"b", "2"}, {"a", "\"q\""}});
     push.MessageReceived().Unsubscribe(id);
@@ -44,10 +46,10 @@ TEST_F(PushServiceTest, ShorthandSubscriptionsSeeTheSameDeliveries) {
 TEST_F(PushServiceTest, ChangesDuringDeliveryApplyFromTheNextOne) {
     int late_calls = 0, calls = 0;
     int id = 0;
-    id = push.MessageReceived().Subscribe([&](const PushMessage&) {
+    id = push.MessageReceived().Connect(owner, [&](const PushMessage&) {
         ++calls;
         push.MessageReceived().Unsubscribe(id);
-        push.MessageReceived().Subscribe([&](const PushMessage&) { ++late_calls; });
+        push.MessageReceived().Connect(owner, [&](const PushMessage&) { ++late_calls; });
     });
     push.DeliverMessage("a");
     EXPECT_EQ(calls, 1);

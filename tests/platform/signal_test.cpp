@@ -19,9 +19,10 @@ TEST(Signal, AListenerStopsWithItsOwnerAndTheOthersRunInOrder) {
     vp::Signal<int> signal;
     std::vector<std::string> calls;
     auto owner = std::make_shared<int>(0);
-    signal.ConnectForever([&](int v) { calls.push_back("first " + std::to_string(v)); });
+    auto other = std::make_shared<int>(0);
+    signal.Connect(other, [&](int v) { calls.push_back("first " + std::to_string(v)); });
     signal.Connect(owner, [&](int v) { calls.push_back("owned " + std::to_string(v)); });
-    signal.ConnectForever([&](int v) { calls.push_back("last " + std::to_string(v)); });
+    signal.Connect(other, [&](int v) { calls.push_back("last " + std::to_string(v)); });
     signal.Emit(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "owned 1", "last 1"}));
     EXPECT_EQ(signal.size(), 3u);
@@ -35,14 +36,15 @@ TEST(Signal, AListenerStopsWithItsOwnerAndTheOthersRunInOrder) {
 
 TEST(Signal, ChangesDuringACallTakeEffectNextTime) {
     vp::Signal<> signal;
+    auto owner = std::make_shared<int>(0);
     int a = 0, b = 0, late = 0;
     int idB = 0;
-    signal.ConnectForever([&] {
+    signal.Connect(owner, [&] {
         ++a;
         signal.Disconnect(idB);
-        signal.ConnectForever([&] { ++late; });
+        signal.Connect(owner, [&] { ++late; });
     });
-    idB = signal.ConnectForever([&] { ++b; });
+    idB = signal.Connect(owner, [&] { ++b; });
     signal.Emit();
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);  // disconnected during the call: still ran this time

@@ -10,17 +10,17 @@ PushService& PushService::Instance() {
     return instance;
 }
 
-int PushService::SubscribeTokenReceived(std::function<void(const std::string&)> handler) {
-    return token_received_.Subscribe(std::move(handler));
+int PushService::SubscribeTokenReceived(SignalOwner owner, std::function<void(const std::string&)> handler) {
+    return token_received_.Connect(owner, std::move(handler));
 }
 
-int PushService::SubscribeMessageReceived(std::function<void(const PushMessage&)> handler) {
-    return message_received_.Subscribe(std::move(handler));
+int PushService::SubscribeMessageReceived(SignalOwner owner, std::function<void(const PushMessage&)> handler) {
+    return message_received_.Connect(owner, std::move(handler));
 }
 
-int PushService::SubscribeMessageReceived(
-    std::function<void(const std::string&, const std::string&)> handler) {
-    return message_received_.Subscribe([handler = std::move(handler)](const PushMessage& m) {
+int PushService::SubscribeMessageReceived(SignalOwner owner,
+                                          std::function<void(const std::string&, const std::string&)> handler) {
+    return message_received_.Connect(owner, [handler = std::move(handler)](const PushMessage& m) {
         if (handler) handler(m.from, nlohmann::json(m.data).dump());
     });
 }

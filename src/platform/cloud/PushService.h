@@ -24,12 +24,13 @@ public:
     Signal<const std::string&>& TokenReceived() { return token_received_; }
     Signal<const PushMessage&>& MessageReceived() { return message_received_; }
 
-    // Shorthands for the lists' Subscribe; each returns an id for
+    // Shorthands for the lists' Connect; each returns an id for
     // Unsubscribe on the same list. The two-text form gets the sender and
     // the payload as a compact JSON object.
-    int SubscribeTokenReceived(std::function<void(const std::string& token)> handler);
-    int SubscribeMessageReceived(std::function<void(const PushMessage&)> handler);
-    int SubscribeMessageReceived(std::function<void(const std::string& from, const std::string& dataJson)> handler);
+    int SubscribeTokenReceived(SignalOwner owner, std::function<void(const std::string& token)> handler);
+    int SubscribeMessageReceived(SignalOwner owner, std::function<void(const PushMessage&)> handler);
+    int SubscribeMessageReceived(SignalOwner owner,
+                                 std::function<void(const std::string& from, const std::string& dataJson)> handler);
 
     // Whether the device's token is registered at start-up. Off until the
     // app turns it on; on desktop it is only remembered.

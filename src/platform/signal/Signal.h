@@ -1,44 +1,57 @@
 #pragma once
 // The one way to connect a callback to a notification (a button's click, a
-// value change, a push message, the return to the foreground). A listener
-// connected with an owner runs only while its owner lives: once the owner is
-// gone it is skipped and dropped, so a handler that captures its component
-// can never run on a freed one. Listeners run in the order they were
-// connected; one connected or disconnected while the signal fires takes
-// effect from the next time.
-#include <functional>
+// value change, a push message, the return to the foreground). Every
+// listener is connected with its owners, the objects its callback uses: it
+// runs only while all of them live, and once one is gone it is skipped and
+// dropped, so a handler can never run on a freed component. Listeners run
+// in the order they were connected; one connected or disconnected while the
+// signal fires takes effect from the next time.
+#include <initializer_list>
 #include <memory>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace vp {
+
+// What a listener belongs to: anything held by a shared_ptr (a component or
+// an object, by its pointer; a service object by its shared_ptr). A null or
+// already freed owner never lets its listener run.
+class SignalOwner {
+public:
+    template <class T>
+    SignalOwner(const std::shared_ptr<T>& p) : weak_(p) {}
+    template <class T>
+    SignalOwner(const std::weak_ptr<T>& p) : weak_(p) {}
+    template <class T>
+        requires requires(T* t) { t->weak_from_this(); }
+    SignalOwner(T* p) {
+        if (p) weak_ = p->weak_from_this();
+    }
+
+    bool gone() const { return weak_.expired(); }
+    std::shared_ptr<const void> lock() const { return weak_.lock(); }
+
+private:
+    std::weak_ptr<const void> weak_;
+};
 
 template <class... Args>
 class Signal {
 public:
     using Listener = std::function<void(Args...)>;
 
-    // `owner` is anything held by a shared_ptr (a component through
-    // weak_from_this, a service object). Returns an id for Disconnect.
-    int Connect(std::weak_ptr<const void> owner, Listener fn) {
-        entries_.push_back({next_, true, std::move(owner), std::move(fn)});
-        return next_++;
-    }
-    template <class T>
-    int Connect(const std::shared_ptr<T>& owner, Listener fn) {
-        return Connect(std::weak_ptr<const void>(owner), std::move(fn));
-    }
-    // A listener that lives as long as the signal (it belongs to the object
-    // that holds the signal, such as a control's own look).
-    int ConnectForever(Listener fn) {
-        entries_.push_back({next_, false, {}, std::move(fn)});
+    // Returns an id for Disconnect.
+    int Connect(SignalOwner owner, Listener fn) { return Connect({owner}, std::move(fn)); }
+    int Connect(std::initializer_list<SignalOwner> owners, Listener fn) {
+        entries_.push_back({next_, std::vector<SignalOwner>(owners), std::move(fn)});
         return next_++;
     }
     void Disconnect(int id) {
         std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
     }
     void DisconnectAll() { entries_.clear(); }
-    // Listeners whose owner still lives (or that have none).
+    // Listeners whose owners all still live.
     size_t size() const {
         size_t n = 0;
         for (auto& e : entries_) n += e.Alive() ? 1 : 0;
@@ -48,31 +61,36 @@ public:
     void Emit(Args... args) {
         std::erase_if(entries_, [](const Entry& e) { return !e.Alive(); });
         auto copy = entries_;
+        std::vector<std::shared_ptr<const void>> hold;
         for (auto& e : copy) {
-            // Hold the owner for the call, so it cannot go away under it.
-            auto hold = e.owned ? e.owner.lock() : nullptr;
-            if (e.owned && !hold) continue;
-            if (e.fn) e.fn(args...);
+            // Hold the owners for the call, so none can go away under it.
+            hold.clear();
+            bool alive = true;
+            for (auto& o : e.owners) {
+                hold.push_back(o.lock());
+                alive = alive && hold.back();
+            }
+            if (alive && e.fn) e.fn(args...);
         }
     }
 
-    // The earlier names, kept for the many call sites of the controls and
-    // the cloud clients: an ownerless listener belongs to the signal's holder.
-    void AddListener(Listener fn) { ConnectForever(std::move(fn)); }
+    // The earlier names of the calls that connect nothing.
     void RemoveAllListeners() { DisconnectAll(); }
     size_t listenerCount() const { return size(); }
     void Invoke(Args... args) { Emit(args...); }
-    int Subscribe(Listener fn) { return ConnectForever(std::move(fn)); }
     void Unsubscribe(int id) { Disconnect(id); }
     void Clear() { DisconnectAll(); }
 
 private:
     struct Entry {
         int id;
-        bool owned;
-        std::weak_ptr<const void> owner;
+        std::vector<SignalOwner> owners;
         Listener fn;
-        bool Alive() const { return !owned || !owner.expired(); }
+        bool Alive() const {
+            for (auto& o : owners)
+                if (o.gone()) return false;
+            return true;
+        }
     };
     std::vector<Entry> entries_;
     int next_ = 1;
