@@ -58,7 +58,6 @@ constexpr Vec2 kPlusSize{170, 170};
 constexpr Vec2 kCaptionPos{0, -290};
 constexpr Vec2 kCaptionSize{460, 80};
 constexpr float kCaptionFont = 54;
-constexpr Color kLightShadow = Color::Hex(0xFFFFFF, 0.9f);  // under ink on the busy background
 // The first-visit hint, placed from the first thumbnail.
 constexpr Vec2 kHintHandPos{110, -80};
 constexpr Vec2 kHintHandSize{200, 200};
@@ -85,10 +84,7 @@ constexpr Vec2 kQuestionSize{860, 100};
 constexpr float kQuestionFont = 62;
 constexpr Vec2 kYesPos{180, -222};
 constexpr Vec2 kNoPos{-180, -222};
-constexpr Vec2 kAnswerSize{300, 138};
-constexpr Vec2 kAnswerLabelPos{0, 6};
-constexpr Vec2 kAnswerLabelSize{280, 120};
-constexpr float kAnswerFont = 56;
+constexpr ui::PillLabel kAnswerLabel{.size = {280, 120}, .fontSize = 56};
 }  // namespace deletion
 
 // A delete badge pops in with a wobble, then wiggles now and then so the
@@ -109,17 +105,6 @@ ControllerPtr BadgeController() {
     return c;
 }
 
-// One answer of the deletion card: a pill with its label.
-Button* AnswerButton(GameObject* card, const std::string& name, const std::string& art, const std::string& key,
-                     Vec2 pos) {
-    Button* b = ui::PictureButton(card, name, art, pos, deletion::kAnswerSize);
-    ui::Label(b->gameObject(), "Label", StringExtensions::Localize(key), deletion::kAnswerLabelPos,
-              deletion::kAnswerLabelSize, deletion::kAnswerFont, ui::kWhite)
-        ->shadow = true;
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    return b;
-}
-
 // The confirmation card of a deletion: a dimmer that takes stray taps, the
 // question with the trash can, and the two answers.
 GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
@@ -133,13 +118,14 @@ GameObject* MakeDeletePanel(GameObject* canvas, ImagesView* view) {
     ui::Picture(card, "Trash", "ui/btn_delete", deletion::kTrashPos, deletion::kTrashSize)->raycastTarget = false;
     ui::Label(card, "Question", StringExtensions::Localize("delete_question"), deletion::kQuestionPos,
               deletion::kQuestionSize, deletion::kQuestionFont, ui::kInk);
-    Button* yes = AnswerButton(card, "DeleteYes", "ui/btn_cancel", "delete_yes", deletion::kYesPos);
-    ui::ClickSoundOnEnter(yes);
+    Button* yes = ui::PillButton(card, "DeleteYes", "ui/btn_cancel", StringExtensions::Localize("delete_yes"),
+                                 deletion::kYesPos, deletion::kAnswerLabel);
     yes->onClick.Connect({view, yes}, [view, yes] {
         ui::Pop(yes);
         view->DeleteButton();
     });
-    Button* no = AnswerButton(card, "DeleteNo", "ui/btn_ok", "delete_no", deletion::kNoPos);
+    Button* no = ui::PillButton(card, "DeleteNo", "ui/btn_ok", StringExtensions::Localize("delete_no"),
+                                deletion::kNoPos, deletion::kAnswerLabel);
     ButtonCode* noCode = ui::ClickSoundOnEnter(no);
     no->onClick.Connect({panel, noCode}, [panel, noCode] {
         noCode->DeleteCancelButton();
@@ -190,7 +176,7 @@ Prefab MascotTemplate(PhotoCategory category) {
         auto* name = ui::Label(root, "Name", StringExtensions::Localize("category_" + key), kMascotNamePos,
                                kMascotNameSize, kMascotNameFont, ui::kInk);
         name->shadow = true;
-        name->shadowColor = kLightShadow;
+        name->shadowColor = ui::kGlow;
         return root;
     };
 }
@@ -209,7 +195,7 @@ Prefab OwnTemplate(const std::string& art) {
         auto* caption = ui::Label(root, "Caption", StringExtensions::Localize("add_photo"), kCaptionPos,
                                   kCaptionSize, kCaptionFont, ui::kInk);
         caption->shadow = true;
-        caption->shadowColor = kLightShadow;
+        caption->shadowColor = ui::kGlow;
         return root;
     };
 }

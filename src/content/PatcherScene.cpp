@@ -37,8 +37,6 @@ constexpr float kTextFont = 44;
 // The answers along the bottom: one under the words, or a pair.
 constexpr float kButtonsY = -200;
 constexpr float kPairFirstX = -10, kPairSecondX = 310;
-constexpr Vec2 kButtonSize{300, 138};
-constexpr Vec2 kButtonLabelPos{0, 6};
 constexpr Vec2 kButtonLabelSize{270, 120};
 constexpr float kButtonFont = 56;
 }  // namespace card
@@ -56,8 +54,8 @@ std::string L(const std::string& key) { return StringExtensions::Localize(key); 
 
 Button* CardButton(GameObject* parent, const std::string& name, const std::string& art, const std::string& label,
                    Vec2 pos, bool pulse, SignalOwner owner, std::function<void()> onClick) {
-    auto* b = ui::PictureButton(parent, name, art, pos, card::kButtonSize);
-    ui::Label(b->gameObject(), "Label", label, card::kButtonLabelPos, card::kButtonLabelSize, card::kButtonFont,
+    auto* b = ui::PictureButton(parent, name, art, pos, ui::kPillSize);
+    ui::Label(b->gameObject(), "Label", label, ui::kPillLabelPos, card::kButtonLabelSize, card::kButtonFont,
               ui::kWhite)->shadow = true;
     b->gameObject()->AddComponent<Animator>(pulse ? ui::PulseController() : ui::PopController());
     b->onClick.Connect(owner, std::move(onClick));
@@ -98,9 +96,10 @@ GameObject* Build() {
 
     GameObject* question = Card(frame, "QuestionPanel", "ui/pack_download", L("pack_question_title"),
                                 L("pack_question_text"), true);
-    m->ContinueButton = CardButton(question, "ContinueButton", "ui/btn_ok", L("pack_yes"), {card::kPairFirstX, card::kButtonsY}, true, m,
-                                   [m] { m->AccepDownloadButton(); });
-    CardButton(question, "LaterButton", "ui/btn_cancel", L("pack_later"), {card::kPairSecondX, card::kButtonsY}, false, m,
+    m->ContinueButton = CardButton(question, "ContinueButton", "ui/btn_ok", L("pack_yes"),
+                                   {card::kPairFirstX, card::kButtonsY}, true, m, [m] { m->AccepDownloadButton(); });
+    CardButton(question, "LaterButton", "ui/btn_cancel", L("pack_later"), {card::kPairSecondX, card::kButtonsY}, false,
+               m,
                [m] { m->CancelDonwloadButton(); });
 
     GameObject* loading = Card(frame, "LoadingProgress", "ui/mascot_talk", L("pack_loading_title"), "", true);
@@ -110,8 +109,8 @@ GameObject* Build() {
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0;
     m->ProgressBar = bar;
-    m->ProgressText =
-        ui::Label(loading, "ProgressText", "0%", loading::kFigurePos, loading::kFigureSize, loading::kFigureFont, ui::kInk);
+    m->ProgressText = ui::Label(loading, "ProgressText", "0%", loading::kFigurePos, loading::kFigureSize,
+                                loading::kFigureFont, ui::kInk);
     CardButton(loading, "StopButton", "ui/btn_cancel", L("pack_later"), loading::kStopPos, false, m,
                [m] { m->CancelDonwloadButton(); });
 
@@ -132,7 +131,8 @@ GameObject* Build() {
     GameObject* offline = Frame(patcher, "InternetErrorPanel");
     GameObject* offCard =
         Card(offline, "Offline", "ui/pack_offline", L("pack_offline_title"), L("pack_offline_text"), false);
-    CardButton(offCard, "PatcherOK", "ui/btn_ok", L("ok"), {card::kWordsX, card::kButtonsY}, true, m, [m] { m->BackButton(); });
+    CardButton(offCard, "PatcherOK", "ui/btn_ok", L("ok"), {card::kWordsX, card::kButtonsY}, true, m,
+               [m] { m->BackButton(); });
     auto* x2 = ui::PictureButton(offline, "InternetClose", "ui/btn_close", kClosePos, kCloseSize);
     x2->onClick.Connect(m, [m] { m->BackButton(); });
     ui::ClickSoundOnEnter(x2);

@@ -17,7 +17,6 @@ constexpr float kColumns[3] = {-470, 0, 470};
 constexpr float kRows[2] = {150, -255};
 constexpr Vec2 kThumbFrame{360, 225};
 constexpr Vec2 kThumb{328, 196};
-constexpr Color kSoftInk = Color::Hex(0x6A5C8F);
 constexpr Vec2 kTitlePos{0, 420};
 constexpr Vec2 kTitleSize{1000, 100};
 constexpr float kTitleFont = 68;
@@ -166,7 +165,7 @@ BinPanel* BuildBinPanel(GameObject* canvas) {
         pic->raycastTarget = false;
         pic->preserveAspect = true;
         pic->enabled = false;
-        ui::Label(slot, "Days", "", kDaysPos, kDaysSize, kDaysFont, kSoftInk, false);
+        ui::Label(slot, "Days", "", kDaysPos, kDaysSize, kDaysFont, ui::kMutedInk, false);
         auto button = [&](const char* name, const char* art, const char* key, float x) {
             Button* b = ui::PictureButton(slot, name, art, {x, kActionY}, kActionSize);
             b->gameObject()->AddComponent<Animator>(ui::PopController());

@@ -32,7 +32,7 @@ constexpr Vec2 kTileSize{370, 320};
 constexpr Vec2 kThumbBox{330, 220};
 constexpr size_t kNameChars = 22;
 constexpr Color kPlaceOn = ui::kOrange;
-constexpr Color kPlaceOff = Color::Hex(0x4DA3FF);
+constexpr Color kPlaceOff = ui::kSky;
 constexpr Color kTile = Color::Hex(0xEAF4FF);
 constexpr Color kFolderBack = Color::Hex(0xFFC24B);
 constexpr Color kFolderFront = Color::Hex(0xFFD66B);
@@ -292,7 +292,7 @@ FileBrowser* BuildFileBrowser(GameObject* canvas, FileBrowser::Kind kind, std::v
     fb->places = std::move(places);
     fb->Title = ui::Label(panel, "BrowserTitle", "", kTitlePos, kTitleSize, kTitleFont, ui::kOrange);
     fb->Title->shadow = true;
-    fb->Title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    fb->Title->shadowColor = ui::kGlow;
 
     Button* up = ui::PictureButton(panel, "BrowserUp", "ui/btn_back", kUpPos, kCornerButtonSize);
     up->gameObject()->AddComponent<Animator>(ui::PopController());

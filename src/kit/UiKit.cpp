@@ -48,6 +48,22 @@ GameObject* DimmedPanel(GameObject* parent, const std::string& name) {
     return panel;
 }
 
+Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
+    Button* b = PictureButton(parent, name, tex, pos, {size, size});
+    b->gameObject()->AddComponent<Animator>(PopController());
+    ClickSoundOnEnter(b);
+    return b;
+}
+
+Button* PillButton(GameObject* parent, const std::string& name, const std::string& tex, const std::string& label,
+                   Vec2 pos, PillLabel look) {
+    Button* b = PictureButton(parent, name, tex, pos, kPillSize);
+    Label(b->gameObject(), "Label", label, kPillLabelPos, look.size, look.fontSize, kWhite)->shadow = true;
+    b->gameObject()->AddComponent<Animator>(PopController());
+    ClickSoundOnEnter(b);
+    return b;
+}
+
 GameObject* Node(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
     GameObject* o = GameObject::Create(name, parent);
     o->localPosition = pos;
@@ -64,7 +80,7 @@ ImageView* Picture(GameObject* parent, const std::string& name, const std::strin
         if (img->texture)
             img->SetNativeSize();
         else
-            o->size = {100, 100};
+            o->size = kDefaultSize;
     }
     return img;
 }

@@ -20,6 +20,11 @@ inline constexpr vp::Color kWhite = vp::Color::Hex(0xFFFFFF);
 inline constexpr vp::Color kCream = vp::Color::Hex(0xFFF8EC);
 inline constexpr vp::Color kOrange = vp::Color::Hex(0xFF9F1C);
 inline constexpr vp::Color kDim = vp::Color::Hex(0x1E1633, 0.55f);
+inline constexpr vp::Color kSky = vp::Color::Hex(0x4DA3FF);        // blue pills and the spinner
+inline constexpr vp::Color kMutedInk = vp::Color::Hex(0x6A5C8F);   // a card's secondary line
+inline constexpr vp::Color kTangerine = vp::Color::Hex(0xFF7A1A);  // the title of a done card
+// The white glow under ink titles on busy art.
+inline constexpr vp::Color kGlow = vp::Color::Hex(0xFFFFFF, 0.9f);
 // The coral of notices (no microphone, a failed save) and the clear fill of
 // panels that only take taps.
 inline constexpr vp::Color kNotice = vp::Color::Hex(0xFF6B6B, 0.95f);
@@ -46,8 +51,10 @@ inline constexpr vp::Vec2 kCanvasSize{1920, 1080};
 // The root "Canvas" (1920 x 1080) with a full-size background picture; it
 // carries CanvasCode and the back-key handler.
 vp::GameObject* MakeCanvas(const std::string& background);
+// The size of a node that is given none, and of a picture without a texture.
+inline constexpr vp::Vec2 kDefaultSize{100, 100};
 vp::GameObject* Node(vp::GameObject* parent, const std::string& name, vp::Vec2 pos = {},
-                     vp::Vec2 size = {100, 100});
+                     vp::Vec2 size = kDefaultSize);
 // A picture; a zero size means the picture's own pixel size.
 vp::ImageView* Picture(vp::GameObject* parent, const std::string& name, const std::string& tex,
                        vp::Vec2 pos = {}, vp::Vec2 size = {});
@@ -67,6 +74,20 @@ inline constexpr const char* kDimmerName = "Dimmer";
 
 // A modal panel's root: a full-screen node with its "Dimmer" (kDimmerName).
 vp::GameObject* DimmedPanel(vp::GameObject* parent, const std::string& name);
+// A square picture button that pops on "Click", with the click sound.
+vp::Button* RoundButton(vp::GameObject* parent, const std::string& name, const std::string& tex, vp::Vec2 pos,
+                        float size);
+// The cards' answer pills (ui/btn_ok, ui/btn_cancel): a white label a shade
+// above the middle, the pop and the click sound. The label's box and font
+// size differ with the words a card puts on them.
+inline constexpr vp::Vec2 kPillSize{300, 138};
+inline constexpr vp::Vec2 kPillLabelPos{0, 6};
+struct PillLabel {
+    vp::Vec2 size;
+    float fontSize;
+};
+vp::Button* PillButton(vp::GameObject* parent, const std::string& name, const std::string& tex,
+                       const std::string& label, vp::Vec2 pos, PillLabel look);
 
 // The button's ButtonCode (added once): the soft click when the pointer comes
 // onto it, and the shared handlers.

@@ -52,11 +52,8 @@ constexpr Vec2 kCardSize{1100, 720};
 constexpr Vec2 kTitlePos{0, -188};
 constexpr Vec2 kTitleSize{900, 110};
 constexpr float kTitleFont = 84;
-constexpr Vec2 kOkLabelPos{0, 6};
-constexpr Vec2 kOkLabelSize{280, 120};
-constexpr float kOkFont = 64;
+constexpr ui::PillLabel kOkLabel{.size = {280, 120}, .fontSize = 64};
 constexpr Vec2 kOkPos{130, -345};
-constexpr Vec2 kOkSize{300, 138};
 constexpr Vec2 kPanelHomePos{-150, -345};
 constexpr Vec2 kPanelHomeSize{150, 150};
 
@@ -84,7 +81,7 @@ struct Slot {
 Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slotName, float x) {
     GameObject* root = ui::Node(row, slotName, {x, 0}, kBoxSize);
     ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, 0}, kBoxSize,
-                                  Color::Hex(0x3B2F5C, 0.25f), 0);
+                                  kBoxShade, 0);
     shadow->raycastTarget = false;
     shadow->enabled = false;
     ImageView* mat = ui::Panel(root, prefix + "CanvasMask", {0, 0}, kBoxSize, ui::kCream, 0);
@@ -110,13 +107,6 @@ void MakeCaption(ImageView* zone) {
     // White alone on the pill is too faint; the pill's own darker shade edges it.
     ui::Outline(t, ui::Darker(pill->color, 0.55f));
     text->AddComponent<CaptionPill>();
-}
-
-Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
-    Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
 }
 
 GameObject* MakeGuide(GameObject* canvas) {
@@ -166,15 +156,13 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
     GameObject* card = ui::Picture(panel, "Card", "ui/panel_completed", kCardPos, kCardSize)->gameObject();
     card->AddComponent<Animator>(ui::EntryController(0.f, 0.5f));
     auto* title = ui::Label(card, "Title", StringExtensions::Localize("congrats_title"), kTitlePos, kTitleSize,
-                            kTitleFont, Color::Hex(0xFF7A1A));
+                            kTitleFont, ui::kTangerine);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    title->shadowColor = ui::kGlow;
     ui::Outline(title, ui::Darker(title->color, 0.6f));
 
-    Button* ok = ui::PictureButton(card, "OkButton", "ui/btn_ok", kOkPos, kOkSize);
-    ui::Label(ok->gameObject(), "Label", StringExtensions::Localize("ok"), kOkLabelPos, kOkLabelSize, kOkFont,
-              ui::kWhite)->shadow = true;
-    ok->gameObject()->AddComponent<Animator>(ui::PopController());
+    Button* ok =
+        ui::PillButton(card, "OkButton", "ui/btn_ok", StringExtensions::Localize("ok"), kOkPos, kOkLabel);
     ok->onClick.Connect({loader, ok}, [loader, ok] {
         ui::Pop(ok);
         loader->ComplatedPanelOK();
@@ -186,7 +174,6 @@ GameObject* MakeCompletedPanel(GameObject* canvas, SceneLoader* loader) {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
     });
-    ui::ClickSoundOnEnter(ok);
     ui::ClickSoundOnEnter(home);
     ui::MarkBack(home);
     panel->SetActive(false);
@@ -231,14 +218,14 @@ void BuildGameScene() {
     gc->Hint_Template = MakeHint;
     gc->Boy_Category_Template = MakeMascot;
 
-    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", kBackPos, kBackSize);
+    Button* back = ui::RoundButton(canvas, "BackButton", "ui/btn_back", kBackPos, kBackSize);
     back->onClick.Connect({loader, back}, [loader, back] {
         ui::Pop(back);
         loader->LoadScene("Category");
     });
     ui::MarkBack(back);
 
-    Button* prev = RoundButton(canvas, "PrewButton", "ui/btn_prev", kPrevPos, kArrowSize);
+    Button* prev = ui::RoundButton(canvas, "PrewButton", "ui/btn_prev", kPrevPos, kArrowSize);
     prev->onClick.Connect({gc, prev}, [gc, prev] {
         ui::Pop(prev);
         gc->PrewButton();
@@ -246,7 +233,7 @@ void BuildGameScene() {
     prev->gameObject()->SetActive(false);
     gc->PrewButton_Button = prev;
 
-    Button* nextB = RoundButton(canvas, "NextButton", "ui/btn_next", kNextPos, kArrowSize);
+    Button* nextB = ui::RoundButton(canvas, "NextButton", "ui/btn_next", kNextPos, kArrowSize);
     nextB->onClick.Connect({gc, nextB}, [gc, nextB] {
         ui::Pop(nextB);
         gc->NextButton();

@@ -257,15 +257,16 @@ GameObject* MakeHighlight(GameObject* parent) {
     }
     for (int i = 0; i < 6; ++i) {
         float a = (float(i) + 0.5f) * 3.14159265f / 3.f;
-        Deco(burst, "Sparkle" + std::to_string(i), "ui/sparkle", {std::cos(a) * kSparkleRadius, std::sin(a) * kSparkleRadius},
-             kSparkleSize);
+        Deco(burst, "Sparkle" + std::to_string(i), "ui/sparkle",
+             {std::cos(a) * kSparkleRadius, std::sin(a) * kSparkleRadius}, kSparkleSize);
     }
     burst->SetActive(false);
 
     auto* del = ui::PictureButton(root, "DeleteButton", "ui/btn_close", kDeleteBadgePos, kBadgeSize);
     del->gameObject()->SetActive(false);
     // The recorder's: hold it to record the spot again.
-    GameObject* again = ui::Picture(root, "ReRecordButton", "ui/btn_rerecord", kReRecordBadgePos, kBadgeSize)->gameObject();
+    GameObject* again =
+        ui::Picture(root, "ReRecordButton", "ui/btn_rerecord", kReRecordBadgePos, kBadgeSize)->gameObject();
     again->SetActive(false);
 
     auto* button = root->AddComponent<Button>();

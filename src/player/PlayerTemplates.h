@@ -12,6 +12,8 @@ inline constexpr float kSlotStep = 1720.f;
 // The photo box, the same size and centre as the recorder's.
 inline constexpr float kBoxWidth = 1600.f;
 inline constexpr float kBoxHeight = 900.f;
+// The tint of the photo box's "Canvas" panel, in the player and the recorder.
+inline constexpr vp::Color kBoxShade = vp::Color::Hex(0x3B2F5C, 0.25f);
 
 // A spot (~150 units): glow, progress ring and star core. "Idle" pulses,
 // "Play" fills the ring by "Time", "Pause" rests, "Explode" bursts and ends

@@ -8,7 +8,6 @@
 namespace recorder::layout {
 
 inline constexpr vp::Vec2 kBoxSize{player::kBoxWidth, player::kBoxHeight};
-inline constexpr vp::Color kSkyBlue = vp::Color::Hex(0x4DA3FF);
 inline constexpr vp::Vec2 kPlateLabelPos{0, 2};  // a label on a plate, a shade above its middle
 // The source choice: a title and two mascots, the folder browser and a
 // notice between them.
@@ -128,16 +127,14 @@ inline constexpr vp::Vec2 kTextSize{880, 60};
 inline constexpr float kTextFont = 40;
 inline constexpr vp::Vec2 kYesPos{180, -222};
 inline constexpr vp::Vec2 kNoPos{-180, -222};
-inline constexpr vp::Vec2 kButtonSize{300, 138};
-inline constexpr vp::Vec2 kButtonLabelPos{0, 6};
-inline constexpr vp::Vec2 kButtonLabelSize{280, 120};
-inline constexpr float kButtonFont = 52;
+inline constexpr ui::PillLabel kAnswerLabel{.size = {280, 120}, .fontSize = 52};
 }  // namespace discard
 // The live camera: its preview in a frame, the capture and switch buttons
 // on the right.
 namespace camera {
 inline constexpr vp::Vec2 kPreviewPos{-90, 0};
 inline constexpr vp::Vec2 kPreviewBoxSize{1420, 800};
+inline constexpr float kPreviewRadius = 36;
 inline constexpr vp::Vec2 kPreviewSize{1420, 799};
 inline constexpr vp::Vec2 kFrameSize{1474, 852};
 inline constexpr vp::Vec2 kCapturePos{790, -40};

@@ -37,13 +37,6 @@ public:
     }
 };
 
-Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
-    Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
-}
-
 Text* ShadowLabel(GameObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,
                   float fontSize, Color color = ui::kWhite) {
     Text* t = ui::Label(parent, name, StringExtensions::Localize(key), pos, size, fontSize, color);
@@ -60,16 +53,6 @@ Text* Notice(GameObject* parent, const std::string& name, const std::string& key
     return text;
 }
 
-// A card's answer: a pill with its label.
-Button* AnswerButton(GameObject* parent, const std::string& name, const std::string& art, const std::string& key,
-                     Vec2 pos) {
-    Button* b = ui::PictureButton(parent, name, art, pos, discard::kButtonSize);
-    ShadowLabel(b->gameObject(), "Label", key, discard::kButtonLabelPos, discard::kButtonLabelSize,
-                discard::kButtonFont);
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
-}
 
 // One source: the mascot with its thing, its label on a pill, the whole a button.
 GameObject* SourceMascot(GameObject* parent, const std::string& name, const std::string& art, const std::string& key,
@@ -78,7 +61,8 @@ GameObject* SourceMascot(GameObject* parent, const std::string& name, const std:
     GameObject* body = ui::Node(root, "Body", choice::kBodyPos, choice::kBodySize);
     ui::Picture(body, "Mascot", art, {0, 0}, choice::kBodySize)->raycastTarget = false;
     GameObject* pill =
-        ui::Panel(root, "Pill", choice::kPillPos, choice::kPillSize, ui::kOrange, choice::kPillSize.y / 2)->gameObject();
+        ui::Panel(root, "Pill", choice::kPillPos, choice::kPillSize, ui::kOrange, choice::kPillSize.y / 2)
+            ->gameObject();
     pill->GetComponent<ImageView>()->raycastTarget = false;
     ShadowLabel(pill, "Label", key, kPlateLabelPos, choice::kPillLabelSize, choice::kPillFont);
     auto* hit = root->AddComponent<ImageView>();
@@ -93,9 +77,11 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
     Text* title = ui::Label(close, "Title", StringExtensions::Localize("record_title"), choice::kTitlePos,
                             choice::kTitleSize, choice::kTitleFont, ui::kInk);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
-    GameObject* gallery = SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", choice::kGalleryPos, 1);
-    GameObject* camera = SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", choice::kCameraPos, -1);
+    title->shadowColor = ui::kGlow;
+    GameObject* gallery =
+        SourceMascot(close, "Gallery_Nupi", "ui/mascot_gallery", "source_gallery", choice::kGalleryPos, 1);
+    GameObject* camera =
+        SourceMascot(close, "Camera_Nupi", "ui/mascot_camera", "source_camera", choice::kCameraPos, -1);
     // SourceMascot gives each its button.
     if (auto* b = gallery->GetComponent<Button>()) {
         b->onClick.Connect(mp, [mp] { mp->OnPressShowPicker(); });
@@ -110,7 +96,7 @@ GameObject* MakeSourceChoice(GameObject* canvas, MediaPicker* mp) {
 
     // Beside the desktop's chooser, the app's own browser of the family's folders.
     ImageView* pill =
-        ui::Panel(close, "BrowseButton", choice::kBrowsePos, choice::kBrowseSize, kSkyBlue, choice::kBrowseSize.y / 2);
+        ui::Panel(close, "BrowseButton", choice::kBrowsePos, choice::kBrowseSize, ui::kSky, choice::kBrowseSize.y / 2);
     auto* browse = pill->gameObject()->AddComponent<Button>();
     pill->gameObject()->AddComponent<Animator>(ui::PopController());
     ShadowLabel(pill->gameObject(), "Label", "source_browse", kPlateLabelPos, choice::kBrowseLabelSize,
@@ -134,7 +120,7 @@ GameObject* MakeLoadingPanel(GameObject* canvas, const std::string& name, const 
     auto* spin = ui::Picture(card, "Spinner", "ui/highlight_ring", loading::kSpinnerPos, loading::kSpinnerSize);
     spin->fillMethod = FillMethod::Radial360;
     spin->fillAmount = 0.7f;
-    spin->color = kSkyBlue;
+    spin->color = ui::kSky;
     spin->gameObject()->AddComponent<Animator>(SpinController());
     ui::Label(card, "Text", StringExtensions::Localize(key), loading::kTextPos, loading::kTextSize, loading::kTextFont,
               ui::kInk);
@@ -183,24 +169,24 @@ GameObject* MakeDonePanel(GameObject* canvas, SceneLoader* loader) {
     ui::Panel(card, "TitlePlate", done::kTitlePos, done::kTitlePlateSize, ui::kWhite, done::kTitlePlateSize.y / 2)
         ->raycastTarget = false;
     Text* title = ui::Label(card, "Title", StringExtensions::Localize("save_done"), done::kTitlePos, done::kTitleSize,
-                            done::kTitleFont, Color::Hex(0xFF7A1A));
+                            done::kTitleFont, ui::kTangerine);
     title->shadow = true;
-    title->shadowColor = Color::Hex(0xFFFFFF, 0.9f);
+    title->shadowColor = ui::kGlow;
 
-    Button* play = RoundButton(card, "DonePlayButton", "ui/btn_play", done::kPlayPos, done::kPlaySize);
+    Button* play = ui::RoundButton(card, "DonePlayButton", "ui/btn_play", done::kPlayPos, done::kPlaySize);
     ButtonCode* playCode = ui::PlaySoundOnEnter(play);
     play->onClick.Connect({play, playCode}, [play, playCode] {
         ui::Pop(play);
         playCode->DonePanelPlayButton();
     });
-    Button* again = RoundButton(card, "DoneNewButton", "ui/btn_create_new", done::kNewPos, done::kNewSize);
+    Button* again = ui::RoundButton(card, "DoneNewButton", "ui/btn_create_new", done::kNewPos, done::kNewSize);
     ButtonCode* againCode = ui::ClickSoundOnEnter(again);
     again->onClick.Connect({again, againCode}, [again, againCode] {
         ui::Pop(again);
         againCode->DonePanelAddNewButton();
         World::Get().LoadScene("Record");
     });
-    Button* home = RoundButton(card, "DoneHomeButton", "ui/btn_home", done::kHomePos, done::kHomeSize);
+    Button* home = ui::RoundButton(card, "DoneHomeButton", "ui/btn_home", done::kHomePos, done::kHomeSize);
     home->onClick.Connect({loader, home}, [loader, home] {
         ui::Pop(home);
         loader->LoadScene("MainMenu");
@@ -222,13 +208,15 @@ GameObject* MakeDiscardPanel(GameObject* canvas, PhotoController* pc) {
     ui::Label(card, "Question", StringExtensions::Localize("discard_question"), discard::kQuestionPos,
               discard::kQuestionSize, discard::kQuestionFont, ui::kInk);
     ui::Label(card, "Text", StringExtensions::Localize("discard_text"), discard::kTextPos, discard::kTextSize,
-              discard::kTextFont, Color::Hex(0x6A5C8F), false);
-    Button* yes = AnswerButton(card, "DiscardYes", "ui/btn_cancel", "discard_yes", discard::kYesPos);
+              discard::kTextFont, ui::kMutedInk, false);
+    Button* yes = ui::PillButton(card, "DiscardYes", "ui/btn_cancel", StringExtensions::Localize("discard_yes"),
+                                 discard::kYesPos, discard::kAnswerLabel);
     yes->onClick.Connect({pc, yes}, [pc, yes] {
         ui::Pop(yes);
         pc->ConfirmDiscard();
     });
-    Button* no = AnswerButton(card, "DiscardNo", "ui/btn_ok", "discard_no", discard::kNoPos);
+    Button* no = ui::PillButton(card, "DiscardNo", "ui/btn_ok", StringExtensions::Localize("discard_no"),
+                                discard::kNoPos, discard::kAnswerLabel);
     no->onClick.Connect(pc, [pc] { pc->KeepEditing(); });
     ui::MarkBack(no);
     panel->SetActive(false);
@@ -238,28 +226,32 @@ GameObject* MakeDiscardPanel(GameObject* canvas, PhotoController* pc) {
 GameObject* MakeCameraPanel(GameObject* canvas, MediaPicker* mp) {
     GameObject* panel = ui::Node(canvas, "CameraPanel", {0, 0}, ui::kCanvasSize);
     ui::Panel(panel, "Backdrop", {0, 0}, ui::kCanvasSize, Color::Hex(0x231B3A), 0);
-    ImageView* frame = ui::Panel(panel, "PreviewBox", camera::kPreviewPos, camera::kPreviewBoxSize, Color::Hex(0x000000), 36);
+    ImageView* frame = ui::Panel(panel, "PreviewBox", camera::kPreviewPos, camera::kPreviewBoxSize,
+                                 Color::Hex(0x000000), camera::kPreviewRadius);
     frame->gameObject()->AddComponent<RectMask>();
     GameObject* previewObj = ui::Node(frame->gameObject(), "CameraPreview", {0, 0}, camera::kPreviewSize);
     auto* preview = previewObj->AddComponent<ImageView>();
     preview->raycastTarget = false;
-    ui::Picture(panel, "PreviewFrame", "ui/photo_frame", camera::kPreviewPos, camera::kFrameSize)->raycastTarget = false;
+    ui::Picture(panel, "PreviewFrame", "ui/photo_frame", camera::kPreviewPos, camera::kFrameSize)->raycastTarget =
+        false;
 
     auto* cam = panel->AddComponent<DeviceCameraController>();
     cam->PhotoZone = preview;
     cam->PreviewBox = camera::kPreviewSize;
-    Button* shoot = RoundButton(panel, "Capture_Button", "ui/btn_capture", camera::kCapturePos, camera::kCaptureSize);
+    Button* shoot =
+        ui::RoundButton(panel, "Capture_Button", "ui/btn_capture", camera::kCapturePos, camera::kCaptureSize);
     shoot->onClick.Connect({cam, shoot}, [cam, shoot] {
         ui::Pop(shoot);
         if (auto* s = SoundController::Instance()) s->CameraClick();
         cam->CaptureButton();
     });
-    Button* flip = RoundButton(panel, "ChangeCamera_Button", "ui/btn_switch_camera", camera::kSwitchPos, camera::kSwitchSize);
+    Button* flip =
+        ui::RoundButton(panel, "ChangeCamera_Button", "ui/btn_switch_camera", camera::kSwitchPos, camera::kSwitchSize);
     flip->onClick.Connect({cam, flip}, [cam, flip] {
         ui::Pop(flip);
         cam->ChangeCameraButton();
     });
-    Button* close = RoundButton(panel, "CameraClose", "ui/btn_close", camera::kClosePos, camera::kCloseSize);
+    Button* close = ui::RoundButton(panel, "CameraClose", "ui/btn_close", camera::kClosePos, camera::kCloseSize);
     ui::MarkBack(close);
     close->onClick.Connect({cam, panel}, [cam, panel] {
         if (cam->WebCam) cam->WebCam->Stop();
@@ -305,7 +297,7 @@ void BuildRecordScene() {
     ImageView* box = ui::Panel(pcObj, "PhotoBox", {0, 0}, kBoxSize, ui::kCream, 0);
     box->raycastTarget = false;
     box->gameObject()->AddComponent<RectMask>();
-    ImageView* shadow = ui::Panel(box->gameObject(), "Canvas", {0, 0}, kBoxSize, Color::Hex(0x3B2F5C, 0.25f), 0);
+    ImageView* shadow = ui::Panel(box->gameObject(), "Canvas", {0, 0}, kBoxSize, player::kBoxShade, 0);
     shadow->raycastTarget = false;
     shadow->enabled = false;
     ImageView* mat = ui::Panel(box->gameObject(), "CanvasMask", {0, 0}, kBoxSize, ui::kCream, 0);
@@ -321,7 +313,7 @@ void BuildRecordScene() {
     pc->Circle_Template = MakeCircle;
     pc->Highlight_Template = player::MakeHighlight;
 
-    Button* turn = RoundButton(open, "TurnButton", "ui/btn_turn", view::kTurnPos, view::kTurnSize);
+    Button* turn = ui::RoundButton(open, "TurnButton", "ui/btn_turn", view::kTurnPos, view::kTurnSize);
     turn->onClick.Connect({mp, turn}, [mp, turn] {
         ui::Pop(turn);
         mp->TurnPhoto();
@@ -333,7 +325,7 @@ void BuildRecordScene() {
         ui::Pop(save);
         pc->SaveImage();
     });
-    Button* cancel = RoundButton(open, "CancelButton", "ui/btn_close", view::kCancelPos, view::kCancelSize);
+    Button* cancel = ui::RoundButton(open, "CancelButton", "ui/btn_close", view::kCancelPos, view::kCancelSize);
     ButtonCode* cancelCode = ui::ClickSoundOnEnter(cancel);
     cancel->onClick.Connect({mp, pc, cancel, cancelCode}, [mp, pc, cancel, cancelCode] {
         ui::Pop(cancel);
@@ -364,7 +356,7 @@ void BuildRecordScene() {
 
     // Home (to the main menu) and back (to the own category, when the
     // recorder was reached from there), top left over both views.
-    Button* home = RoundButton(canvas, "HomeButton", "ui/btn_home", view::kHomePos, view::kNavSize);
+    Button* home = ui::RoundButton(canvas, "HomeButton", "ui/btn_home", view::kHomePos, view::kNavSize);
     ButtonCode* homeCode = ui::ClickSoundOnEnter(home);
     home->onClick.Connect({loader, pc, home, homeCode}, [loader, pc, home, homeCode] {
         ui::Pop(home);
@@ -375,7 +367,7 @@ void BuildRecordScene() {
         });
     });
     ui::MarkBack(home);
-    Button* back = RoundButton(canvas, "BackButton", "ui/btn_back", view::kBackPos, view::kNavSize);
+    Button* back = ui::RoundButton(canvas, "BackButton", "ui/btn_back", view::kBackPos, view::kNavSize);
     ui::MarkBack(back);
     auto* hide = back->gameObject()->AddComponent<HideBackButton>();
     hide->HomeButton = home->gameObject();

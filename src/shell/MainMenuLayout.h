@@ -2,7 +2,7 @@
 // Where the main menu's panels put things, in reference-canvas units (1920 x
 // 1080, origin at the centre, y up), one namespace a panel. A position is in
 // its parent's frame: a card's parts are placed from the card's centre.
-#include "platform/engine/GameObject.h"
+#include "kit/UiKit.h"
 
 namespace shell::layout {
 
@@ -168,7 +168,7 @@ inline constexpr vp::Vec2 kLanguageLabelSize{250, 70};
 inline constexpr float kLanguageLabelFont = 44;
 inline constexpr float kLanguageX = -170, kLanguageStep = 175;
 inline constexpr vp::Vec2 kLanguageSize{165, 72};
-inline constexpr vp::Color kLanguageColor = vp::Color::Hex(0x4DA3FF);
+inline constexpr vp::Color kLanguageColor = ui::kSky;  // the chosen one turns ui::kOrange (Settings)
 inline constexpr vp::Vec2 kLanguageLabelPos{0, 2};
 inline constexpr vp::Vec2 kLanguageTextSize{kLanguageSize.x - 20, kLanguageSize.y - 8};
 inline constexpr float kLanguageFont = 36;
@@ -204,10 +204,8 @@ inline constexpr vp::Vec2 kFamilySize{420, 64};
 inline constexpr float kLinkFont = 38;
 // OK and cancel.
 inline constexpr float kAnswerY = -320, kOkX = 180, kCancelX = -180;
-inline constexpr vp::Vec2 kAnswerSize{300, 138};
-inline constexpr vp::Vec2 kAnswerLabelPos{0, 6};
-inline constexpr vp::Vec2 kAnswerLabelSize{260, 120};
-inline constexpr float kAnswerFont = 48;  // "Abbrechen" fits the pill with its outline
+// 48: "Abbrechen" fits the pill with its outline.
+inline constexpr ui::PillLabel kAnswerLabel{.size = {260, 120}, .fontSize = 48};
 }  // namespace settings
 
 // The age path along the bottom of the menu, its four stops and the mascot

@@ -98,13 +98,6 @@ Button* WideButton(GameObject* parent, const std::string& name, const std::strin
     return b;
 }
 
-Button* RoundButton(GameObject* parent, const std::string& name, const std::string& tex, Vec2 pos, float size) {
-    Button* b = ui::PictureButton(parent, name, tex, pos, {size, size});
-    b->gameObject()->AddComponent<Animator>(ui::PopController());
-    ui::ClickSoundOnEnter(b);
-    return b;
-}
-
 Toggle* Switch(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size = kSwitchSize) {
     GameObject* o = ui::Panel(parent, name, pos, size, ui::kClear, 0)->gameObject();
     auto* t = o->AddComponent<Toggle>();
@@ -227,18 +220,20 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     GameObject* bar = ui::Node(panel, "Bar", tutorial::kBarPos, tutorial::kBarSize);
     std::vector<ImageView*> dots;
     for (int i = 0; i < 3; ++i) {
-        auto* d = ui::Panel(bar, "Dot" + std::to_string(i + 1), {tutorial::kDotFirstX + tutorial::kDotStep * float(i), 0},
-                            tutorial::kDotSize, shell::kDotOff, tutorial::kDotSize.y / 2);
+        auto* d =
+            ui::Panel(bar, "Dot" + std::to_string(i + 1), {tutorial::kDotFirstX + tutorial::kDotStep * float(i), 0},
+                      tutorial::kDotSize, shell::kDotOff, tutorial::kDotSize.y / 2);
         d->raycastTarget = false;
         dots.push_back(d);
     }
-    Button* next = ui::PictureButton(panel, "TutorialNextButton", "ui/btn_next", tutorial::kNextPos, tutorial::kNextSize);
+    Button* next =
+        ui::PictureButton(panel, "TutorialNextButton", "ui/btn_next", tutorial::kNextPos, tutorial::kNextSize);
     next->gameObject()->AddComponent<Animator>(LivelyButtonController());
     ui::ClickSoundOnEnter(next);
     next->onClick.Connect(user, [user] { user->TutorialNextButton(); });
     Button* lets = WideButton(panel, "LetsStartButton", Localize("tut_start"), tutorial::kLetsStartPos);
     lets->onClick.Connect(user, [user] { user->TutorialEnd(); });
-    Button* close = RoundButton(panel, "TutorialClose", "ui/btn_close", tutorial::kClosePos, kCloseSize);
+    Button* close = ui::RoundButton(panel, "TutorialClose", "ui/btn_close", tutorial::kClosePos, kCloseSize);
     close->onClick.Connect({panel, user}, [panel, user] {
         user->StopTutorialMoves();
         panel->SetActive(false);
@@ -387,7 +382,7 @@ GameObject* BuildProfileForm(GameObject* canvas, UserInfo* user) {
     });
     save->gameObject()->GetComponent<Animator>()->SetController(ui::PulseController(0.04f, 1.4f));
 
-    Button* close = RoundButton(card, "ProfileCloseButton", "ui/btn_close", profile::kClosePos, kCloseSize);
+    Button* close = ui::RoundButton(card, "ProfileCloseButton", "ui/btn_close", profile::kClosePos, kCloseSize);
     close->onClick.Connect({panel, close}, [panel, close] {
         ParentialControl::EndVisit();
         panel->SetActive(false);
@@ -424,9 +419,10 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
               settings::kLanguageLabelSize, settings::kLanguageLabelFont, ui::kInk, true, TextAlign::Left);
     for (size_t i = 0; i < std::size(StringExtensions::kLanguages); ++i) {
         const auto& lang = StringExtensions::kLanguages[i];
-        ImageView* pill = ui::Panel(card, std::string("Language_") + lang.code,
-                                    {settings::kLanguageX + float(i) * settings::kLanguageStep, settings::kLanguageRowY},
-                                    settings::kLanguageSize, settings::kLanguageColor, settings::kLanguageSize.y / 2);
+        ImageView* pill =
+            ui::Panel(card, std::string("Language_") + lang.code,
+                      {settings::kLanguageX + float(i) * settings::kLanguageStep, settings::kLanguageRowY},
+                      settings::kLanguageSize, settings::kLanguageColor, settings::kLanguageSize.y / 2);
         auto* b = pill->gameObject()->AddComponent<Button>();
         pill->gameObject()->AddComponent<Animator>(ui::PopController());
         ui::Label(pill->gameObject(), "Label", lang.name, settings::kLanguageLabelPos, settings::kLanguageTextSize,
@@ -489,10 +485,7 @@ GameObject* BuildSettingsPanel(GameObject* canvas, SceneLoader* loader) {
                settings::kLinkFont, TextAlign::Center);
 
     auto pillButton = [&](const std::string& name, const char* art, const std::string& label, float x) {
-        Button* b = ui::PictureButton(card, name, art, {x, settings::kAnswerY}, settings::kAnswerSize);
-        ui::Label(b->gameObject(), "Label", label, settings::kAnswerLabelPos, settings::kAnswerLabelSize,
-                  settings::kAnswerFont, ui::kWhite)->shadow = true;
-        b->gameObject()->AddComponent<Animator>(ui::PopController());
+        Button* b = ui::PillButton(card, name, art, label, {x, settings::kAnswerY}, settings::kAnswerLabel);
         return ui::ClickSoundOnEnter(b);
     };
     ButtonCode* ok = pillButton("SettingsOK", "ui/btn_ok", Localize("ok"), settings::kOkX);

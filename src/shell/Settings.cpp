@@ -3,6 +3,7 @@
 
 #include "core/PrefKeys.h"
 #include "core/Static_Val.h"
+#include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "platform/i18n/Localization.h"
 #include "platform/prefs/Prefs.h"
@@ -34,8 +35,7 @@ void Settings::Refresh() {
 void Settings::ShowLanguage() {
     const std::string now = vp::Localization::Language();
     for (size_t i = 0; i < LanguageButtons.size() && i < std::size(StringExtensions::kLanguages); ++i)
-        LanguageButtons[i]->color = now == StringExtensions::kLanguages[i].code ? vp::Color::Hex(0xFF9F1C)
-                                                                               : vp::Color::Hex(0x4DA3FF);
+        LanguageButtons[i]->color = now == StringExtensions::kLanguages[i].code ? ui::kOrange : ui::kSky;
 }
 
 void Settings::SetLanguage(const std::string& code) {

@@ -1,5 +1,5 @@
 #pragma once
-// Touch and mouse input, and the screen. Backends push pointer events in
+// Touch and mouse input, and the screen. The displays push pointer events in
 // viewport pixels (top-left origin); app code reads positions the classic
 // way: pixels from the bottom-left corner, y up. A mouse press counts as the
 // first touch.
