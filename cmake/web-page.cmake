@@ -14,6 +14,7 @@ target_link_options(voicedphotos PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"UTF8ToString\",\"FS\"]"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/fetch.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/devices.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/flows/scripts@/scripts"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/flows/data@/tests/flows/data"
@@ -28,7 +29,7 @@ foreach(font Andika-Regular Andika-Bold)
   target_link_options(voicedphotos PRIVATE "SHELL:--preload-file ${f}@${f}")
 endforeach()
 set_property(TARGET voicedphotos APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html
-             ${CMAKE_SOURCE_DIR}/web/fetch.js)
+             ${CMAKE_SOURCE_DIR}/web/fetch.js ${CMAKE_SOURCE_DIR}/web/devices.js)
 add_custom_command(TARGET voicedphotos POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR} -DSRC=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web-files.cmake
   COMMENT "Page files: manifest, icon, service worker")

@@ -5,15 +5,19 @@
   browser profile, against the bare SDL2 page (bench/web/bare_page.cpp, the
   same toolchain and SDL2 build); medians of RUNS;
 - the wasm's size, plain and gzip -9;
-- memory (the wasm heap and the page's JavaScript heap) after the player's
-  flow script walked its photos.
+- memory (the wasm heap and the page's JavaScript heap) after the player
+  walked 100 own photos (web/scripts/walk100.txt), brought in as an album
+  made here of the built-in photos, each made distinct by a JPEG comment.
 
 usage: bench_web.py BUILD_DIR [RUNS]"""
 import gzip
 import os
 import re
+import json
+import shutil
 import statistics
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -21,6 +25,32 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 import serve  # noqa: E402
+import test_web  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def with_comment(jpeg, text):
+    """The same JPEG with a comment segment after its start marker: other
+    bytes (so another photo to the app's content hash), the same picture."""
+    body = text.encode()
+    return jpeg[:2] + b"\xff\xfe" + (len(body) + 2).to_bytes(2, "big") + body + jpeg[2:]
+
+
+def hundred_photo_album(path):
+    import zipfile
+    names = ["Family", "Food", "Friend", "Pets", "Toys"]
+    photos = []
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
+        for i in range(100):
+            pid = f"PI1338000000001{i + 1:05d}"
+            base = os.path.join(ROOT, "assets", "Photos", f"Def_Cat_{names[i % 5]}")
+            for suffix in ("", "_thumb"):
+                data = open(base + suffix + ".jpg", "rb").read()
+                z.writestr(f"Photos/{pid}{suffix}.jpg", with_comment(data, f"bench photo {i + 1}"))
+            photos.append({"PhotoID": pid, "PhotoCategory": 1, "MadebyUser": True, "PhotoAge": 0, "AudioInfos": []})
+        z.writestr("manifest.json", json.dumps({"format": "voicedphotos-album", "version": 1, "app_version": "0",
+                                                "photos": photos, "hashes": []}))
 
 
 def first_frame(port, page_name):
@@ -60,18 +90,31 @@ def main():
     print(f"wasm: {len(wasm) / 1e6:.2f} MB, gzip -9 {len(gzip.compress(wasm, 9)) / 1e6:.2f} MB; "
           f"data file {os.path.getsize(os.path.join(build, 'index.data')) / 1e6:.2f} MB")
 
+    tmp = tempfile.mkdtemp(prefix="vp-bench-web-")
+    album = os.path.join(tmp, "hundred.vpalbum")
+    hundred_photo_album(album)
     browser = cdp.Browser()
     try:
         page = browser.page()
         page.call("Emulation.setDeviceMetricsOverride", width=1920, height=1080, deviceScaleFactor=1, mobile=False)
-        args = "--script /scripts/player.txt --network online --screen 1920x1080 --set random_seed=7"
+        page.call("Page.setInterceptFileChooserDialog", enabled=True)
+        args = "--script /web/scripts/walk100.txt --network online --screen 1920x1080 --set random_seed=7"
         page.goto(f"http://127.0.0.1:{port}/index.html?args=" + urllib.parse.quote(args))
-        t = page.wait_title("exit", 300)
+        answered = []
+        end = time.time() + 400
+        t = None
+        while time.time() < end and not t:
+            test_web.answer_choosers(page, [album], answered)
+            title = page.eval("document.title")
+            t = title if title.startswith("exit") else None
+            time.sleep(0.2)
         heap = page.eval("wasmMemory.buffer.byteLength")
         js = page.eval("performance.memory ? performance.memory.usedJSHeapSize : 0")
-        print(f"memory after the player's walk ({t}): wasm heap {heap / 1e6:.0f} MB, JavaScript heap {js / 1e6:.0f} MB")
+        print(f"memory after walking 100 own photos ({t or 'no end'}): wasm heap {heap / 1e6:.0f} MB, "
+              f"JavaScript heap {js / 1e6:.0f} MB")
     finally:
         browser.close()
+        shutil.rmtree(tmp, ignore_errors=True)
     return 0
 
 

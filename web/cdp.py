@@ -51,6 +51,7 @@ class Page:
         self.replies = {}
         self.console = []  # (level, text)
         self.errors = []   # uncaught exceptions
+        self.events = []   # Page and Browser events: (method, params)
         self.lock = threading.Condition()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -73,6 +74,8 @@ class Page:
                 elif msg.get("method") == "Runtime.exceptionThrown":
                     d = msg["params"]["exceptionDetails"]
                     self.errors.append(d.get("exception", {}).get("description") or d.get("text"))
+                elif msg.get("method", "").startswith(("Page.", "Browser.")):
+                    self.events.append((msg["method"], msg.get("params", {})))
                 self.lock.notify_all()
 
     def call(self, method, **params):

@@ -146,6 +146,262 @@ class Run:
         return ok
 
 
+# The page's own devices and files, each in a fresh browser: a case is its
+# script (web/scripts/NAME.txt), the browser's flags, and what the test does
+# before the start, while it runs (the page's file choices, real taps) and
+# after it passed. Each returns a failure text or None.
+FAKE_MEDIA = ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"]
+
+# The newest saved photo (not a thumbnail) decoded by the browser: its size
+# and how much its brightness varies (a camera's picture is not flat).
+PHOTO_CHECK = """(async () => {
+  const FS = Module.FS, found = [];
+  const walk = (dir) => {
+    for (const n of FS.readdir(dir)) {
+      if (n === "." || n === "..") continue;
+      const p = dir + "/" + n, st = FS.stat(p);
+      if (FS.isDir(st.mode)) walk(p);
+      else if (/\\.jpg$/i.test(n) && !/_thumb/.test(n) && /\\/Photos\\//.test(p)) found.push([st.mtime.getTime(), p]);
+    }
+  };
+  walk("/data");
+  if (!found.length) return null;
+  found.sort((a, b) => a[0] - b[0]);
+  const bmp = await createImageBitmap(new Blob([FS.readFile(found[found.length - 1][1]).slice()]));
+  const c = new OffscreenCanvas(bmp.width, bmp.height), g = c.getContext("2d");
+  g.drawImage(bmp, 0, 0);
+  const d = g.getImageData(0, 0, bmp.width, bmp.height).data;
+  let sum = 0, sq = 0, n = 0;
+  for (let i = 0; i < d.length; i += 4 * 7) { const y = (d[i] + d[i + 1] + d[i + 2]) / 3; sum += y; sq += y * y; n++; }
+  const mean = sum / n;
+  return { width: bmp.width, height: bmp.height, spread: Math.sqrt(sq / n - mean * mean) };
+})()"""
+
+
+def save_shots(page, out_dir):
+    """The script's shots, from the page's memory into the test's folder."""
+    import base64
+    try:
+        shots = page.eval("""(() => {
+          const FS = Module.FS, out = {};
+          let names = [];
+          try { names = FS.readdir("/run/out"); } catch (e) { return out; }
+          for (const n of names.filter((n) => n.endsWith(".png"))) {
+            const b = FS.readFile("/run/out/" + n);
+            let s = "";
+            for (let i = 0; i < b.length; i += 0x8000) s += String.fromCharCode.apply(null, b.subarray(i, i + 0x8000));
+            out[n] = btoa(s);
+          }
+          return out;
+        })()""") or {}
+    except (RuntimeError, TimeoutError):
+        return
+    for n, data in shots.items():
+        with open(os.path.join(out_dir, n), "wb") as f:
+            f.write(base64.b64decode(data))
+
+
+def run_case(run, name, args, flags=(), before=None, during=None, after=None, metrics=(1920, 1080, 1)):
+    browser = cdp.Browser(flags)
+    try:
+        page = browser.page()
+        w, h, dpr = metrics
+        page.call("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=dpr, mobile=False)
+        if before:
+            before(page)
+        started = time.time()
+        page.goto(run.url(f"/web/scripts/{name}.txt", args))
+        ok = run.finish(name, page, started, (lambda: during(page)) if during else None)
+        save_shots(page, run.out_dir)
+        why = after(page) if ok and after else None
+        if why:
+            print(f"test-web: {name}: {why}")
+            run.failures.append(f"{name}: {why}")
+        page.close()
+    finally:
+        browser.close()
+
+
+def answer_choosers(page, files, answered):
+    """Answers the page's file choices in turn with `files`. A page opens a
+    file choice only just after a person's tap; the script's taps are not
+    the browser's, so the test keeps the page's user activation fresh."""
+    page.call("Runtime.evaluate", expression="0", userGesture=True)
+    opened = [p for m, p in list(page.events) if m == "Page.fileChooserOpened"]
+    for params in opened[len(answered):]:
+        f = files[len(answered)] if len(answered) < len(files) else None
+        answered.append(f)
+        if f:
+            page.call("DOM.setFileInputFiles", files=[f], backendNodeId=params["backendNodeId"])
+
+
+def intercept_choosers(page):
+    page.call("Page.setInterceptFileChooserDialog", enabled=True)
+
+
+def case_camera_live(run):
+    """The live camera through getUserMedia (Chromium's test picture): the
+    shutter takes the current frame, which is saved as the photo."""
+    def after(page):
+        p = page.eval(PHOTO_CHECK)
+        print(f"test-web: camera_live: saved photo {p}")
+        if not p or p["width"] < 320 or p["spread"] < 8:
+            return "the saved photo is not the camera's picture"
+        return None
+    run_case(run, "camera_live", ["--set", "random_seed=7"], FAKE_MEDIA, after=after)
+
+
+def case_camera_app(run):
+    """No live camera in the browser: the camera source is the file input
+    with `capture` (a phone's camera app), answered here with a picture."""
+    answered, seen = [], {}
+
+    def before(page):
+        page.call("Browser.setPermission", permission={"name": "camera"}, setting="granted",
+                  origin=f"http://127.0.0.1:{run.port}")
+        intercept_choosers(page)
+
+    def during(page):
+        for m, p in list(page.events):
+            if m == "Page.fileChooserOpened" and "attrs" not in seen:
+                seen["attrs"] = page.call("DOM.describeNode", backendNodeId=p["backendNodeId"])["node"].get("attributes", [])
+        answer_choosers(page, [os.path.join(ROOT, "assets", "Photos", "Def_Cat_Pets.jpg")], answered)
+
+    def after(page):
+        attrs = seen.get("attrs", [])
+        print(f"test-web: camera_app: the file input's attributes {attrs}")
+        return None if "capture" in attrs else "the camera's file input has no capture"
+    run_case(run, "camera_app", ["--set", "random_seed=7"], before=before, during=during, after=after)
+
+
+def case_camera_refused(run):
+    """The browser refuses the camera: the source choice says so."""
+    def before(page):
+        page.call("Browser.setPermission", permission={"name": "camera"}, setting="denied",
+                  origin=f"http://127.0.0.1:{run.port}")
+    run_case(run, "camera_refused", ["--set", "random_seed=7", "--pick", "/assets/Photos/Def_Cat_Toys.jpg"],
+             FAKE_MEDIA, before=before)
+
+
+def case_mic_refused(run, tmp):
+    """The browser refuses the microphone: the recorder's refusal panel. The
+    gallery's file choice first gets a file that is no picture (the screen
+    says so), then a picture."""
+    not_picture = os.path.join(tmp, "notes.jpg")
+    with open(not_picture, "w") as f:
+        f.write("not a picture\n")
+    files = [not_picture, os.path.join(ROOT, "assets", "Photos", "Def_Cat_Toys.jpg")]
+    answered = []
+
+    def before(page):
+        page.call("Browser.setPermission", permission={"name": "microphone"}, setting="denied",
+                  origin=f"http://127.0.0.1:{run.port}")
+        intercept_choosers(page)
+    run_case(run, "mic_refused", ["--set", "random_seed=7"], FAKE_MEDIA, before=before,
+             during=lambda page: answer_choosers(page, files, answered))
+
+
+def case_album_files(run, tmp):
+    """An album comes in through the page's file choice, a broken one is
+    refused with the screen's words, and the own photos go out as a download."""
+    broken = os.path.join(tmp, "broken.vpalbum")
+    with open(broken, "wb") as f:
+        f.write(b"PK\x03\x04 this is no zip archive")
+    files = [os.path.join(ROOT, "tests", "flows", "data", "family.vpalbum"), broken]
+    answered = []
+    downloads = os.path.join(tmp, "downloads")
+    os.makedirs(downloads, exist_ok=True)
+
+    def before(page):
+        page.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        intercept_choosers(page)
+
+    def after(page):
+        end = time.time() + 20
+        while time.time() < end and not any(n.endswith(".vpalbum") for n in os.listdir(downloads)):
+            time.sleep(0.2)
+        got = [n for n in os.listdir(downloads) if n.endswith(".vpalbum")]
+        if not got:
+            return "no album was downloaded"
+        import zipfile
+        try:
+            names = zipfile.ZipFile(os.path.join(downloads, got[0])).namelist()
+        except zipfile.BadZipFile:
+            return f"the download {got[0]} is no album"
+        print(f"test-web: album_files: downloaded {got[0]} ({len(names)} entries)")
+        return None if "manifest.json" in names else f"the download {got[0]} has no manifest"
+    run_case(run, "album_files", ["--set", "random_seed=7"], before=before, after=after,
+             during=lambda page: answer_choosers(page, files, answered))
+
+
+def object_centre(objects, name):
+    """An object's centre in canvas units (0, 0 in the middle, y up) from a
+    dump: its and its parents' positions (the dumped screens are unscaled)."""
+    by_path = {}
+    for o in objects:
+        by_path.setdefault(o["path"], o)
+    target = next(o for o in objects if o["name"] == name)
+    parts = target["path"].split("/")
+    x = y = 0.0
+    for i in range(1, len(parts) + 1):
+        o = by_path.get("/".join(parts[:i]))
+        if o:
+            x += o["pos"][0]
+            y += o["pos"][1]
+    return x, y
+
+
+def case_dpr(run):
+    """A screen of device pixel ratio 2: the canvas has the device's pixels,
+    the app draws its letterboxed box at that density, and a real mouse tap
+    (in CSS pixels) lands on the photo it aims at."""
+    state = {}
+
+    def during(page):
+        if "tapped" in state or not any("Screenshot saved:" in t and "dpr_01" in t for _, t in page.console):
+            return
+        state["tapped"] = True
+        size = page.eval("[canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]")
+        state["size"] = size
+        import json
+        objects = json.loads(page.eval("new TextDecoder().decode(Module.FS.readFile('/run/out/dpr_category.json'))"))["objects"]
+        cx, cy = object_centre(objects, "Def_Cat_Pets")
+        # Canvas units to the canvas's pixels (letterboxed 16:9), then to CSS pixels.
+        k = min(size[0] / 1920, size[1] / 1080)
+        ox, oy = (size[0] - 1920 * k) / 2, (size[1] - 1080 * k) / 2
+        px, py = ox + (cx + 960) * k, oy + (540 - cy) * k
+        css = (px * size[2] / size[0], py * size[3] / size[1])
+        state["tap"] = css
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            page.call("Input.dispatchMouseEvent", type=kind, x=css[0], y=css[1], button="left", clickCount=1)
+
+    def after(page):
+        print(f"test-web: dpr: canvas {state.get('size')}, tapped at CSS {state.get('tap')}")
+        size = state.get("size")
+        if not size or size[0] != 2 * size[2] or size[1] != 2 * size[3]:
+            return f"the canvas does not have the device's pixels: {size}"
+        # The app draws all of them in its letterboxed 16:9 box (a shot is
+        # the box's frame): its size.
+        shot = page.eval("Array.from(Module.FS.readFile('/run/out/dpr_01_category.png').subarray(16, 24))")
+        drawn = (int.from_bytes(bytes(shot[:4]), "big"), int.from_bytes(bytes(shot[4:]), "big"))
+        box = (min(size[0], size[1] * 16 // 9), min(size[1], size[0] * 9 // 16))
+        if drawn != box:
+            return f"the app draws {drawn[0]} x {drawn[1]} pixels, not the canvas's 16:9 box {box[0]} x {box[1]}"
+        return None
+    # A screen a little wider than 16:9: bars left and right, as in a window.
+    run_case(run, "dpr", ["--set", "random_seed=7"], during=during, after=after, metrics=(1000, 540, 2))
+
+
+def run_page_cases(run, only, tmp):
+    cases = {"camera_live": lambda: case_camera_live(run), "camera_refused": lambda: case_camera_refused(run),
+             "camera_app": lambda: case_camera_app(run),
+             "mic_refused": lambda: case_mic_refused(run, tmp),
+             "album_files": lambda: case_album_files(run, tmp), "dpr": lambda: case_dpr(run)}
+    for name, case in cases.items():
+        if not only or name in only:
+            case()
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build-web"
     only = sys.argv[2:]
@@ -190,6 +446,8 @@ def main():
             page.close()
         finally:
             browser.close()
+
+    run_page_cases(run, only, tmp)
 
     if not only or "kept" in only:
         # One browser profile throughout: its IndexedDB is the family's storage.

@@ -14,6 +14,7 @@
 #include "platform/engine/Display.h"
 #include "platform/engine/Engine.h"
 #include "platform/files/Paths.h"
+#include "platform/host/Host.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -60,6 +61,31 @@ bool UseChooser() {
     return display && !display->fixedStep() && vp::Settings::Get("family_chooser", "on") != "off";
 }
 
+// A page keeps what it makes in memory only: an album or page that the
+// settings do not place (its own setting `key`, or "family_dir") goes to the
+// browser's downloads, through a scratch file.
+bool ToDownloads(const char* key) {
+    return vp::Host::InBrowser() && vp::Settings::Get(key).empty() && vp::Settings::Get("family_dir").empty();
+}
+
+std::string DownloadScratch(const std::string& stem, const std::string& ext) {
+    const std::string dir = vp::Paths::CacheDir() + "/downloads";
+    vp::EnsureDir(dir);
+    return FamilyPanel::FreeName(dir, stem, ext);
+}
+
+// The page's file choice copies the chosen album into the cache folder
+// (chosen-N/NAME); once read, the copy only takes memory.
+void DropChosenCopy(const std::string& file) {
+    if (!vp::Host::InBrowser()) return;
+    const std::string prefix = vp::Paths::CacheDir() + "/chosen-";
+    if (file.compare(0, prefix.size(), prefix) != 0) return;
+    std::error_code ec;
+    const std::filesystem::path path(file);
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(path.parent_path(), ec);
+}
+
 }  // namespace
 
 bool FamilyPanel::CheckWiring() {
@@ -104,7 +130,9 @@ std::string FamilyPanel::ChooseAlbum(vp::ChooseRequest::Mode mode, bool useChoos
             r.mode = mode;
             r.title = forSaving ? "Save the family album" : "Open a family album";
             r.filterName = "Family albums";
-            r.patterns = {"*.vpalbum"};
+            // An album is a zip archive; one renamed to .zip still comes in.
+            r.patterns = forSaving ? std::vector<std::string>{"*.vpalbum"}
+                                   : std::vector<std::string>{"*.vpalbum", "*.zip"};
             r.suggestedName = "family-album.vpalbum";
             vp::PickAnswer a = chooser->ChooseFile(r);
             if (a.kind == vp::PickAnswer::Picked) return a.text;
@@ -125,9 +153,12 @@ void FamilyPanel::ExportAlbum() {
     auto progress = progress_;
     // Whether a chooser may ask is read here: the worker touches no engine object.
     const bool chooser = UseChooser();
-    job_ = vp::BackgroundJob<family::JobResult>::Start([db, progress, chooser](const std::atomic<bool>&) {
+    const bool download = ToDownloads("album_export");
+    job_ = vp::BackgroundJob<family::JobResult>::Start([db, progress, chooser, download](const std::atomic<bool>&) {
         family::JobResult out;
-        const std::string file = ChooseAlbum(vp::ChooseRequest::Save, chooser);
+        out.download = download;
+        const std::string file =
+            download ? DownloadScratch("family-album", ".vpalbum") : ChooseAlbum(vp::ChooseRequest::Save, chooser);
         if (file.empty()) {
             out.cancelled = true;
             return out;
@@ -139,6 +170,10 @@ void FamilyPanel::ExportAlbum() {
         out.file = file;
         out.line = r.ok ? r.Line() + " to " + file : r.Line();
         if (r.ok) vp::Log::Info("Album written to " + file);
+        if (!r.ok && download) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+        }
         return out;
     });
     Static_Val::LogEvent("album_export");
@@ -171,6 +206,10 @@ std::string FamilyPanel::ResultText(const family::JobResult& r) {
             for (size_t at; (at = s.find(tag)) != std::string::npos;) s.replace(at, std::string(tag).size(), value);
         return s;
     };
+    if (r.ok && r.download) {
+        if (r.work == Work::Share) return fill("family_page_downloaded");
+        if (r.work == Work::Export) return fill(r.photos == 1 ? "family_downloaded_one" : "family_downloaded");
+    }
     if (r.ok) {
         if (r.work == Work::Share) return fill("family_page_saved");
         if (r.work == Work::Export) return fill(r.photos == 1 ? "family_saved_one" : "family_saved");
@@ -213,6 +252,7 @@ void FamilyPanel::StartImport(const std::string& given) {
             return out;
         }
         family::AlbumResult r = family::ImportAlbum(*db, file, [progress](float f) { progress->store(f); });
+        if (given.empty()) DropChosenCopy(file);
         out.ok = r.ok;
         out.photos = r.photos;
         out.skipped = r.skipped;
@@ -237,17 +277,21 @@ void FamilyPanel::SharePhoto(const PhotoInfoPtr& photo) {
     if (Busy() || !photo) return;
     backToMenu_ = false;
     std::string file = vp::Settings::Get("share_file");
-    if (file.empty()) {
+    const bool download = ToDownloads("share_file");
+    if (download) {
+        file = DownloadScratch(photo->PhotoID, ".html");
+    } else if (file.empty()) {
         vp::EnsureDir(FamilyDir());
         file = FreeName(FamilyDir(), photo->PhotoID, ".html");
     }
     Show(Words("family_share_title", "Making a web page"));
     auto copy = std::make_shared<PhotoInfo>(*photo);
     progress_ = std::make_shared<std::atomic<float>>(0.f);
-    job_ = vp::BackgroundJob<family::JobResult>::Start([copy, file](const std::atomic<bool>&) {
+    job_ = vp::BackgroundJob<family::JobResult>::Start([copy, file, download](const std::atomic<bool>&) {
         family::PageResult r = family::WritePhotoPage(*copy, file);
         family::JobResult out;
         out.work = family::JobResult::Work::Share;
+        out.download = download;
         out.ok = r.ok;
         out.file = file;
         out.trouble = r.ok ? family::AlbumResult::Trouble::None : family::AlbumResult::Trouble::WriteFailed;
@@ -285,6 +329,13 @@ void FamilyPanel::Finish(const family::JobResult& r) {
         vp::Log::Info(r.line);
     else
         vp::Log::Warning(r.line);
+    if (r.ok && r.download) {
+        // The browser takes a copy of the bytes; the scratch file goes.
+        const std::string name = std::filesystem::path(r.file).filename().string();
+        if (vp::Host::OfferDownload(r.file, name)) vp::Log::Info("Offered as a download: " + name);
+        std::error_code ec;
+        std::filesystem::remove(r.file, ec);
+    }
     Bar->fillAmount = 1;
     BarTrack->SetActive(false);
     Title->text = r.ok ? Words("family_done", "All done!") : Words("family_oops", "Oh dear");

@@ -35,6 +35,7 @@ struct JobResult {
     std::vector<PhotoInfoPtr> added;   // an import's new records
     bool cancelled = false;            // the parent closed the chooser
     bool stored = false;               // an import's library reached the store (on the worker)
+    bool download = false;             // `file` is a scratch copy for the browser's downloads
 };
 }  // namespace family
 
@@ -61,6 +62,9 @@ public:
     // where; otherwise (and when no chooser answers) the settings
     // "album_export", "album_import" and "share_file" name the files, else a
     // free name in the folder "family_dir" (default ~/Documents/Voiced Photos).
+    // In a browser page an album or page the settings do not place (its
+    // file, or "family_dir") becomes a download, and an album comes in
+    // through the page's file choice.
     void ExportAlbum();
     // The file the setting "album_import" names; else the desktop's chooser
     // in the window; else the app's own browser, showing albums.

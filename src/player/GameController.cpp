@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/TexturePreloader.h"
 #include "platform/ui/Text.h"
 #include "player/HighlightCode.h"
 #include "player/PlayerNames.h"
@@ -155,6 +156,7 @@ void GameController::Start() {
     LoadSlot(kPrew, (*PhotoIDs)[size_t(PhotoIndex == 0 ? n - 1 : PhotoIndex - 1)]);
     LoadSlot(kNext, (*PhotoIDs)[size_t(PhotoIndex == n - 1 ? 0 : PhotoIndex + 1)]);
     AddWatched((*PhotoIDs)[size_t(PhotoIndex)]);
+    DecodeAhead();
     LoadHighlights();
     SetActive(PrewSlot, true);
     SetActive(CurrentSlot, true);
@@ -186,7 +188,12 @@ void GameController::LoadSlot(int slot, const PhotoInfoPtr& photo) {
 
 vp::TexturePtr GameController::LoadImageFromResources(const std::string& path) {
     std::string why;
-    vp::TexturePtr tex = vp::TryLoadBuiltinTexture("Photos/" + path, &why);
+    const std::string resource = "Photos/" + path;
+    // One decoded ahead may still be on its way: the box needs its size, so
+    // it is waited for rather than shown as an empty placeholder.
+    auto& preloader = vp::TexturePreloader::Get();
+    vp::TexturePtr tex = preloader.InFlight(resource) ? preloader.Await(resource) : nullptr;
+    if (!tex) tex = vp::TryLoadBuiltinTexture(resource, &why);
     if (!tex) vp::Log::Error("Failed to load texture url:/Photos/" + path + " (" + why + ")");
     return tex;
 }
@@ -304,6 +311,20 @@ void GameController::FillCanvasses() {
             LoadSlot(kPrew, PhotoIDs->back());
     }
     ForgetUnshownPictures();
+    DecodeAhead();
+}
+
+void GameController::DecodeAhead() {
+    // The photos two steps away become neighbours after the next slide;
+    // built-in ones are decoded on a worker now, so that slide's end finds
+    // them decoded (own photos load on the URL loader's workers anyway).
+    if (!PhotoIDs || PhotoIDs->size() < 4) return;
+    const int n = int(PhotoIDs->size());
+    std::vector<std::string> paths;
+    for (int step : {2, -2})
+        if (const auto& p = (*PhotoIDs)[size_t(((PhotoIndex + step) % n + n) % n)]; p && p->IsBuiltin())
+            paths.push_back("Photos/" + p->PhotoID);
+    vp::TexturePreloader::Get().Request(paths);
 }
 
 // ---------------------------------------------------------------- clips

@@ -122,6 +122,7 @@ private:
     void ShowSlot(int slot);
     bool Wanted(const std::string& key) const;
     void ForgetUnshownPictures();
+    void DecodeAhead();
     PictureSlot slots_[kSlotCount];
     std::map<std::string, Picture> pictures_;
 

@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/FileUrl.h"
 #include "platform/net/UrlLoader.h"
+#include "platform/host/Host.h"
 #include "platform/permissions/Permission.h"
 #include "platform/camera/WebCamTexture.h"
 #include "platform/picker/PickerAndroid.h"
@@ -173,6 +174,18 @@ void MediaPicker::Capture() {
         return;
     }
     if (WebCamTexture::devices().empty()) {
+        // A page on a phone that gives no live camera still has the phone's
+        // camera app; its photo comes back as the gallery's does.
+        if (Host::InBrowser() && picker) {
+            ActiveLoadingPanel();
+            try {
+                picker->Capture("Take a Photo ...", PickerAndroid::OutputFileName, MaxImageSizeByte);
+                disableTimer = 1;
+            } catch (const NativeCallError& e) {
+                OnFailure(std::string("The camera app cannot open: ") + e.what());
+            }
+            return;
+        }
         Log::Warning("No Available Camera !");
         ShowNotice("notice_no_camera");
         return;

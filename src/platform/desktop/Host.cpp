@@ -11,6 +11,7 @@ bool InBrowser() { return false; }
 void ReportExit(int) {}
 void Durable() {}
 bool IsPageOrigin(const std::string&) { return false; }
+bool OfferDownload(const std::string&, const std::string&) { return false; }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);

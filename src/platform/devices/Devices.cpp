@@ -8,6 +8,7 @@
 #include "platform/mic/Microphone.h"
 #include "platform/native/NativeBridge.h"
 #include "platform/permissions/Permission.h"
+#include "platform/permissions/SystemPermissions.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/sdl/SdlMicrophone.h"
 #include "platform/settings/Settings.h"
@@ -71,7 +72,11 @@ bool Devices::Install(bool headless, std::string* error) {
     std::string pick = spec("pick", "cancel");
     fakePicker = !pick.empty();
     PickerPlugin::Install(pick);
-    Permission::Reset();
+    // The real devices' permissions are the system's where it has them.
+    std::vector<std::string> bySystem;
+    if (mic.empty()) bySystem.push_back(Permission::Microphone);
+    if (cam.empty()) bySystem.push_back(Permission::Camera);
+    Permission::SetSystem(MakeSystemPermissions(), std::move(bySystem));
     auto* mb = Microphone::driver();
     auto* cb = WebCamTexture::driver();
     Log::Info(std::string("Devices: microphone ") + (mic.empty() ? (mb ? mb->name() : "none") : mic) + ", camera " +
@@ -84,6 +89,7 @@ void Devices::Shutdown() {
     Microphone::SetDriver(nullptr);
     WebCamTexture::SetDriver(nullptr);
     PickerPlugin::Uninstall();
+    Permission::SetSystem(nullptr, {});
     NativeBridge::ClearMessages();
 }
 

@@ -26,6 +26,11 @@ bool IsPageOrigin(const std::string& url);
 // in memory first (a page's IndexedDB copy), they are written back now.
 void Durable();
 
+// Offers the file at `path` to the family as a download named `name` (a
+// page: the browser's downloads; its bytes are copied, so the file may go
+// at once). False where the system has no such thing (the desktop).
+bool OfferDownload(const std::string& path, const std::string& name);
+
 // Renames without replacing an existing `to` (EEXIST then); -1 with errno
 // ENOSYS where the system has no such call.
 int RenameNoReplace(const std::string& from, const std::string& to);

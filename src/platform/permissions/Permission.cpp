@@ -2,6 +2,7 @@
 // later. An Android build answers through the system dialog instead.
 #include "platform/permissions/Permission.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -14,17 +15,21 @@ namespace {
 struct Entry {
     PermissionState state = PermissionState::Granted;
     bool grantOnRequest = true;
+    bool bySystem = false;  // the system's states, not the settings'
     int requests = 0;
 };
 
 struct Pending {
     std::string name;
     std::function<void(PermissionState)> done;
+    bool waiting = false;  // for the system's answer
 };
 
 struct PermState {
     std::map<std::string, Entry> entries;
     std::vector<Pending> pending;
+    std::unique_ptr<PermissionSystem> system;
+    std::vector<std::string> systemNames;
 };
 
 PermState& S() {
@@ -44,6 +49,11 @@ Entry& Get(const std::string& name) {
     if (it != s.entries.end()) return it->second;
     Entry e;
     std::string key = SettingKey(name);
+    if (s.system && (key.empty() || !Settings::Has(key)) &&
+        std::find(s.systemNames.begin(), s.systemNames.end(), name) != s.systemNames.end()) {
+        e.bySystem = true;
+        return s.entries.emplace(name, e).first->second;
+    }
     std::string v = key.empty() ? "granted" : Settings::Get(key, "granted");
     if (v == "denied") {
         e.state = PermissionState::Denied;
@@ -71,15 +81,39 @@ const char* PermissionStateName(PermissionState state) {
 }
 
 bool Permission::HasUserAuthorizedPermission(const std::string& name) {
-    return Get(name).state == PermissionState::Granted;
+    return Check(name) == PermissionState::Granted;
 }
 
-PermissionState Permission::Check(const std::string& name) { return Get(name).state; }
+PermissionState Permission::Check(const std::string& name) {
+    Entry& e = Get(name);
+    return e.bySystem ? S().system->State(name) : e.state;
+}
 
 void Permission::RequestUserPermission(const std::string& name, std::function<void(PermissionState)> done) {
-    ++Get(name).requests;
+    Entry& e = Get(name);
+    ++e.requests;
     Log::Info("Permission requested: " + name);
-    S().pending.push_back({name, std::move(done)});
+    auto& s = S();
+    // One prompt answers every request that waits for it.
+    const bool asking = std::any_of(s.pending.begin(), s.pending.end(),
+                                    [&](const Pending& p) { return p.waiting && p.name == name; });
+    s.pending.push_back({name, std::move(done), e.bySystem});
+    if (e.bySystem && !asking) s.system->Ask(name);
+}
+
+void Permission::Answer(const std::string& name, PermissionState state) {
+    auto& s = S();
+    auto it = s.entries.find(name);
+    if (it == s.entries.end() || !it->second.bySystem) return;
+    it->second.state = state;
+    for (auto& p : s.pending)
+        if (p.name == name) p.waiting = false;
+}
+
+void Permission::SetSystem(std::unique_ptr<PermissionSystem> system, std::vector<std::string> names) {
+    Reset();
+    S().system = std::move(system);
+    S().systemNames = std::move(names);
 }
 
 int Permission::RequestCount(const std::string& name) { return Get(name).requests; }
@@ -87,13 +121,24 @@ int Permission::RequestCount(const std::string& name) { return Get(name).request
 void Permission::Step() {
     auto& s = S();
     if (s.pending.empty()) return;
-    auto pending = std::move(s.pending);
-    s.pending.clear();
+    std::vector<Pending> pending;
+    for (auto it = s.pending.begin(); it != s.pending.end();) {
+        if (it->waiting) {
+            ++it;
+        } else {
+            pending.push_back(std::move(*it));
+            it = s.pending.erase(it);
+        }
+    }
     for (auto& p : pending) {
         Entry& e = Get(p.name);
-        if (e.state != PermissionState::Granted) e.state = e.grantOnRequest ? PermissionState::Granted : PermissionState::Denied;
-        Log::Info("Permission " + p.name + ": " + PermissionStateName(e.state));
-        if (p.done) p.done(e.state);
+        if (!e.bySystem && e.state != PermissionState::Granted)
+            e.state = e.grantOnRequest ? PermissionState::Granted : PermissionState::Denied;
+        // The system's answer (kept in Answer) is what the prompt said, even
+        // when its state reads differently by now.
+        const PermissionState state = e.state;
+        Log::Info("Permission " + p.name + ": " + PermissionStateName(state));
+        if (p.done) p.done(state);
     }
 }
 

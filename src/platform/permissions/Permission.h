@@ -17,13 +17,29 @@
 //   denied    refused; a request is refused again
 //   ask       not yet asked (ShouldAsk); a request grants it
 //   refuse    not yet asked (ShouldAsk); a request is refused (then Denied)
+// Where the system keeps the states itself (a browser page's site
+// permissions), a PermissionSystem answers for the real devices instead;
+// the settings above still win when they are given.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vp {
 
 enum class PermissionState { Denied, Granted, ShouldAsk };
 const char* PermissionStateName(PermissionState state);
+
+// The system's own permission states and its prompt.
+class PermissionSystem {
+public:
+    virtual ~PermissionSystem() = default;
+    // The state now (it may change between calls: a parent can change it
+    // in the system's settings).
+    virtual PermissionState State(const std::string& name) = 0;
+    // Shows the system's prompt; the answer comes through Permission::Answer.
+    virtual void Ask(const std::string& name) = 0;
+};
 
 class Permission {
 public:
@@ -40,6 +56,11 @@ public:
     static void Step();
     // Forgets every state and request, so the settings are read afresh (tests).
     static void Reset();
+    // The system answers for `names` from now on (null: the settings alone).
+    static void SetSystem(std::unique_ptr<PermissionSystem> system, std::vector<std::string> names);
+    // The system's answer to Ask; the requests waiting for it are answered
+    // in the next Step.
+    static void Answer(const std::string& name, PermissionState state);
 };
 
 }  // namespace vp

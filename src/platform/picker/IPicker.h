@@ -3,7 +3,11 @@
 //
 //   std::unique_ptr<vp::IPicker> picker = std::make_unique<vp::PickerAndroid>();
 //   picker->Show("Choose a Photo ...", vp::PickerAndroid::OutputFileName, 2048);
+//   picker->Capture("Take a Photo ...", vp::PickerAndroid::OutputFileName, 2048);
 //
+// Capture asks the system's own camera app for a photo instead (a phone's
+// page: the file input with `capture`); it answers as Show does, and with
+// "OnUnavailable" where the system has no such app.
 // Show returns at once; the answer comes in a later frame as a call by name
 // on the object named vp::PickerAndroid::ReceiverObject ("MediaPicker"):
 // give the media picker's component the vp::MessageReceiver base
@@ -27,6 +31,7 @@ class IPicker {
 public:
     virtual ~IPicker() = default;
     virtual void Show(const std::string& title, const std::string& outputFileName, int maxSize) = 0;
+    virtual void Capture(const std::string& title, const std::string& outputFileName, int maxSize) = 0;
 };
 
 }  // namespace vp

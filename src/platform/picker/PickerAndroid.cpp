@@ -9,4 +9,9 @@ void PickerAndroid::Show(const std::string& title, const std::string& outputFile
     cls.CallStatic("show", {title, outputFileName, maxSize});
 }
 
+void PickerAndroid::Capture(const std::string& title, const std::string& outputFileName, int maxSize) {
+    NativeClass cls(PickerClass);
+    cls.CallStatic("capture", {title, outputFileName, maxSize});
+}
+
 }  // namespace vp

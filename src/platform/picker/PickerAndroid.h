@@ -1,6 +1,6 @@
 #pragma once
-// The picker bridge over the native plugin: one static call "show" on the
-// class named PickerClass. The class handle is released after the call, also
+// The picker bridge over the native plugin: the static calls "show" and
+// "capture" on the class named PickerClass. The class handle is released after the call, also
 // when it throws; the error reaches the caller.
 #include <string>
 
@@ -15,6 +15,7 @@ public:
     static constexpr const char* ReceiverObject = "MediaPicker";
 
     void Show(const std::string& title, const std::string& outputFileName, int maxSize) override;
+    void Capture(const std::string& title, const std::string& outputFileName, int maxSize) override;
 };
 
 }  // namespace vp

@@ -159,10 +159,11 @@ void Spawn(Fn fn) {
     });
 }
 
-void Show(const std::vector<NativeArg>& args) {
+// "show" (the gallery) and "capture" (the camera app), `photo` for the latter.
+void Show(const std::vector<NativeArg>& args, bool photo) {
     if (args.size() != 3 || !std::holds_alternative<std::string>(args[0]) ||
         !std::holds_alternative<std::string>(args[1]) || !std::holds_alternative<int>(args[2]))
-        throw NativeCallError("show takes (title, outputFileName, maxSize)");
+        throw NativeCallError(std::string(photo ? "capture" : "show") + " takes (title, outputFileName, maxSize)");
     std::string title = std::get<std::string>(args[0]);
     std::string outName = std::get<std::string>(args[1]);
     int maxSize = std::get<int>(args[2]);
@@ -205,7 +206,7 @@ void Show(const std::vector<NativeArg>& args) {
             else if (fake == "cancel") a = {PickAnswer::Cancelled, {}};
             else a = {PickAnswer::Picked, fake};
         } else {
-            a = chooser->Choose(title);
+            a = photo ? chooser->TakePhoto(title) : chooser->Choose(title);
         }
         if (a.kind == PickAnswer::Picked) a = PreparePicked(a.text, outDir, outName, maxSize);
         Finish(gen, a);
@@ -222,7 +223,10 @@ void PickerPlugin::Install(const std::string& fake) {
         p.fake = fake;
         p.installed = true;
     }
-    NativeBridge::RegisterStatic(PickerAndroid::PickerClass, "show", Show);
+    NativeBridge::RegisterStatic(PickerAndroid::PickerClass, "show",
+                                 [](const std::vector<NativeArg>& a) { Show(a, false); });
+    NativeBridge::RegisterStatic(PickerAndroid::PickerClass, "capture",
+                                 [](const std::vector<NativeArg>& a) { Show(a, true); });
 }
 
 void PickerPlugin::Uninstall() {

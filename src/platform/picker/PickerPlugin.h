@@ -41,6 +41,10 @@ public:
     virtual PickAnswer Choose(const std::string& title) = 0;
     // Choosers that cannot filter or save answer Failed.
     virtual PickAnswer ChooseFile(const ChooseRequest&) { return {PickAnswer::Failed, "not supported"}; }
+    // A photo from the system's camera app; choosers without one answer Unavailable.
+    virtual PickAnswer TakePhoto(const std::string& title) {
+        return {PickAnswer::Unavailable, std::string(name()) + " takes no photos"};
+    }
     // From another thread: close the chooser (a drop answered first).
     virtual void Abort() {}
     // The app's window in the portal's form ("x11:1c00007"), for choosers

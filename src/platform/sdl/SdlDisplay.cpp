@@ -71,14 +71,15 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(int width, int height, const char
     return b;
 }
 
-bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title) {
+bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title, bool resizable) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("No display: ") + SDL_GetError());
         return false;
     }
     SdlDisplay* b = &self;
-    b->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+    b->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!b->window_) {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
@@ -262,6 +263,15 @@ double SdlDisplay::Seconds() { return double(SDL_GetPerformanceCounter()) / doub
 void SdlDisplay::OpenUrl(const std::string& url) {
     Log::Info("Open URL: " + url);
     if (SDL_OpenURL(url.c_str()) != 0) Log::Warning(std::string("Cannot open the link: ") + SDL_GetError());
+}
+
+void SdlDisplay::SetWindowSize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
+void SdlDisplay::WindowSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GetWindowSize(window_, &width, &height);
 }
 
 void SdlDisplay::MinimumSize(int& w, int& h) const {

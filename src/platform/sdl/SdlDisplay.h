@@ -44,8 +44,12 @@ public:
 
 protected:
     SdlDisplay() = default;
-    // The window, its renderer and the audio device into `b`.
-    static bool Open(SdlDisplay& b, int width, int height, const char* title);
+    // The window, its renderer and the audio device into `b`. Not
+    // `resizable`: the owner sizes the window itself (SetWindowSize).
+    static bool Open(SdlDisplay& b, int width, int height, const char* title, bool resizable = true);
+    // Makes the window (and so the renderer's output) `width` x `height`.
+    void SetWindowSize(int width, int height);
+    void WindowSize(int& width, int& height) const;
 
 private:
     SDL_Window* window_ = nullptr;

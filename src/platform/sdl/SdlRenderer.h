@@ -19,7 +19,9 @@
 #include "platform/task/BackgroundJob.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace vp {
@@ -31,6 +33,9 @@ public:
     ~SdlRenderer() override;
 
     void SetOutputSize(int w, int h);
+    // The surface a software renderer draws into, when the display owns it:
+    // big translucent fills are then blended straight into its pixels.
+    void SetSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
     // Pixel format of pictures and text runs: the target's own one, so that
     // the software renderer blits without converting (default RGBA32).
     void SetTextureFormat(uint32_t format);
@@ -75,6 +80,11 @@ private:
     // Starts or finishes scaling an unflipped copy on a worker (true when it
     // took the job; the copy is in place once a later call finds it done).
     bool ScaleAsync(Texture& t, int w, int h);
+    // Takes the worker's copy at this size when one is done or under way
+    // (waiting for it then); false when there is none.
+    bool TakeScaled(Texture& t, int w, int h);
+    // True when nothing of `dst` is inside the current clip.
+    bool Hidden(const Rect& dst) const;
     // Pictures from this many pixels up are scaled on a worker.
     static constexpr int64_t kAsyncScalePixels = 128 * 128;
     // Keyed by the picture's id (never reused), so a freed picture's job
@@ -108,6 +118,13 @@ private:
     // The glyph-run key DrawText uses for this text.
     void RunKey(const TextStyle& style, Color color, int& px, int& outline, uint32_t& rgba) const;
     void ApplyClip();
+    // The current clip in output pixels.
+    SDL_Rect ClipPx() const;
+    // A translucent rectangle blended into surface_ as SDL's own blend does
+    // it; false when there is no such surface.
+    bool BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    SDL_Surface* surface_ = nullptr;
+    static constexpr float kBlendFillPixels = 256 * 256;
 
     SDL_Renderer* r_;
     bool software_ = false;

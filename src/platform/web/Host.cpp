@@ -25,6 +25,11 @@ bool IsPageOrigin(const std::string& url) {
            url[origin.size()] == '/';
 }
 
+bool OfferDownload(const std::string& path, const std::string& name) {
+    WebPage::Download(path, name);
+    return true;
+}
+
 int RenameNoReplace(const std::string&, const std::string&) {
     errno = ENOSYS;
     return -1;

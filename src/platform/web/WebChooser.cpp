@@ -1,4 +1,5 @@
-// The page's chooser: a hidden <input type=file>. The picture's bytes are
+// The page's chooser: a hidden <input type=file> (with `capture` for a
+// photo from the phone's camera app). The picture's bytes are
 // written into the page's memory file system, and the waiting worker gets
 // that path as a desktop chooser's answer.
 #include <emscripten.h>
@@ -26,7 +27,8 @@ std::mutex g_mutex;
 std::map<int, std::shared_ptr<Pending>> g_pending;
 int g_next = 1;
 
-PickAnswer Ask(const std::string& accept) {
+// `capture`: the phone's camera app instead of its gallery.
+PickAnswer Ask(const std::string& accept, bool capture = false) {
     auto p = std::make_shared<Pending>();
     int id = 0;
     {
@@ -35,8 +37,8 @@ PickAnswer Ask(const std::string& accept) {
         g_pending[id] = p;
     }
     const std::string dir = Paths::CacheDir();
-    MAIN_THREAD_ASYNC_EM_ASM({ Module.vpChooseFile($0, UTF8ToString($1), UTF8ToString($2)); }, id, accept.c_str(),
-                             dir.c_str());
+    MAIN_THREAD_ASYNC_EM_ASM({ Module.vpChooseFile($0, UTF8ToString($1), UTF8ToString($2), $3); }, id,
+                             accept.c_str(), dir.c_str(), capture ? 1 : 0);
     std::unique_lock<std::mutex> lock(p->m);
     p->cv.wait(lock, [&] { return p->answered; });
     PickAnswer a = p->answer;
@@ -50,6 +52,7 @@ class WebChooser : public FileChooser {
 public:
     const char* name() const override { return "the page's file input"; }
     PickAnswer Choose(const std::string&) override { return Ask("image/*"); }
+    PickAnswer TakePhoto(const std::string&) override { return Ask("image/*", true); }
     PickAnswer ChooseFile(const ChooseRequest& r) override {
         if (r.mode != ChooseRequest::Open) return {PickAnswer::Failed, "not supported"};
         std::string accept;

@@ -1,6 +1,10 @@
 #include "platform/web/WebDisplay.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <SDL.h>
 
@@ -30,8 +34,30 @@ std::unique_ptr<WebDisplay> WebDisplay::Create(int width, int height, const char
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     WebPage::RememberOrigin();
     std::unique_ptr<WebDisplay> b(new WebDisplay());
-    if (!Open(*b, width, height, title)) return nullptr;
+    // The page sizes the window itself, to the canvas's device pixels.
+    if (!Open(*b, width, height, title, false)) return nullptr;
+    b->FitCanvas();
     return b;
+}
+
+void WebDisplay::FitCanvas() {
+    // The window is made the canvas's CSS size times the device's pixel
+    // ratio, so SDL draws (and its software framebuffer holds) every device
+    // pixel: sharp on a phone. SDL maps mouse positions from CSS pixels to
+    // the window's by the same ratio; touches come as fractions.
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW <= 0 || cssH <= 0)
+        return;
+    const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+    const int w = int(std::lround(cssW * ratio)), h = int(std::lround(cssH * ratio));
+    int nowW = 0, nowH = 0;
+    WindowSize(nowW, nowH);
+    if (w != nowW || h != nowH) SetWindowSize(w, h);
+}
+
+void WebDisplay::PollEvents(bool& quit) {
+    FitCanvas();
+    SdlDisplay::PollEvents(quit);
 }
 
 void WebDisplay::ShowTextInput(bool on) {

@@ -19,6 +19,7 @@ public:
     bool WaitEvents(double seconds) override { return false; }
     void Sleep(double seconds) override {}
     void ShowTextInput(bool on) override;
+    void PollEvents(bool& quit) override;
     void Present() override;
     void OpenUrl(const std::string& url) override;
     bool drivenByPage() const override { return true; }
@@ -26,6 +27,7 @@ public:
 
 private:
     WebDisplay();
+    void FitCanvas();
     bool presented_ = false;
 };
 

@@ -31,7 +31,8 @@ void OpenInNewTab(const std::string& url) {
 }
 
 void Download(const std::string& path, const std::string& name) {
-    EM_ASM(
+    // The address stays valid a while: a big file is read after the click.
+    MAIN_THREAD_EM_ASM(
         {
             const data = FS.readFile(UTF8ToString($0));
             const a = document.createElement("a");
@@ -39,7 +40,7 @@ void Download(const std::string& path, const std::string& name) {
             a.download = UTF8ToString($1);
             document.body.appendChild(a);
             a.click();
-            setTimeout(() => { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+            setTimeout(() => { URL.revokeObjectURL(a.href); a.remove(); }, 60000);
         },
         path.c_str(), name.c_str());
 }
