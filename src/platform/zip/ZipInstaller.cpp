@@ -69,19 +69,17 @@ struct Entry {
 Status ListEntries(zip_t* za, const ZipInstallOptions& o, std::vector<Entry>& out) {
     const ZipLimits& limits = o.limits;
     zip_int64_t n = Zip()->get_num_entries(za, 0);
-    if (n <= 0) {
+    if (n <= 0)
         return Status::Fail("the archive holds no files");
-    }
-    if (uint64_t(n) > limits.max_entries) {
-        return Status::Fail("too many entries (" + std::to_string(n) + ", at most " + std::to_string(limits.max_entries) + ")");
-    }
+    if (uint64_t(n) > limits.max_entries)
+        return Status::Fail("too many entries (" + std::to_string(n) + ", at most " +
+                            std::to_string(limits.max_entries) + ")");
     uint64_t declared = 0;
     for (zip_uint64_t i = 0; i < zip_uint64_t(n); ++i) {
         zip_stat_t st;
         Zip()->stat_init(&st);
-        if (Zip()->stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        if (Zip()->stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             return Status::Fail("entry " + std::to_string(i) + " cannot be read");
-        }
         std::string name = st.name;
         bool dir = !name.empty() && name.back() == '/';
         std::string plain = dir ? name.substr(0, name.size() - 1) : name;
@@ -90,28 +88,24 @@ Status ListEntries(zip_t* za, const ZipInstallOptions& o, std::vector<Entry>& ou
         if (o.accept)
             if (Status accepted = o.accept(plain); !accepted)
                 return Status::Fail("entry \"" + name + "\" is not allowed (" + accepted.error() + ")");
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return Status::Fail("entry \"" + name + "\" is encrypted");
-        }
         zip_uint8_t opsys = 0;
         zip_uint32_t attr = 0;
         if (Zip()->file_get_external_attributes(za, i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX) {
             mode_t mode = attr >> 16;
-            if (S_ISLNK(mode)) {
+            if (S_ISLNK(mode))
                 return Status::Fail("entry \"" + name + "\" is a link");
-            }
             // Permission bits without a type (as many zip writers leave
             // them) mean a plain file.
-            if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
+            if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode))
                 return Status::Fail("entry \"" + name + "\" is not a plain file");
-            }
         }
         if (st.valid & ZIP_STAT_SIZE) declared += st.size;
         // What the directory promises is checked here; what inflates is
         // counted again while writing, since the promise can lie.
-        if (declared > limits.max_total_bytes) {
+        if (declared > limits.max_total_bytes)
             return Status::Fail("unpacks to more than " + std::to_string(limits.max_total_bytes) + " bytes");
-        }
         out.push_back({i, plain, dir});
     }
     return Status::Ok();
@@ -142,8 +136,8 @@ Status Inflate(zip_t* za, const Entry& e, const fs::path& dest, uint64_t& total,
         if (got == 0) break;
         total += uint64_t(got);
         if (total > o.limits.max_total_bytes) {
-            done = Status::Fail("entry \"" + e.name + "\" inflates past the limit of " + std::to_string(o.limits.max_total_bytes) +
-                  " bytes");
+            done = Status::Fail("entry \"" + e.name + "\" inflates past the limit of " +
+                                std::to_string(o.limits.max_total_bytes) + " bytes");
             break;
         }
         if (std::fwrite(buf.data(), 1, size_t(got), out) != size_t(got)) {
