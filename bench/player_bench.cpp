@@ -135,7 +135,7 @@ void BM_PlayerOpenToFirstPicture(benchmark::State& state) {
 BENCHMARK(BM_PlayerOpenToFirstPicture)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_PlayerSlideFrames(benchmark::State& state) {
-    PlayerRig rig(3);
+    PlayerRig rig(8);
     rig.Open(0);
     rig.RunUntil([] {
         auto* gc = GameController::Instance();

@@ -13,12 +13,13 @@
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/TexturePreloader.h"
 #include "platform/ui/Text.h"
-#include "player/HighlightCode.h"
 #include "player/PlayerNames.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
 #include "kit/ParentialControl.h"
+#include "spot/HighlightCode.h"
 
 namespace {
 constexpr float kIdle = 5000.f;
@@ -56,11 +57,15 @@ bool GameController::CheckWiring() {
          {"CurrentSlot", CurrentSlot}, {"NextSlot", NextSlot}});
 }
 
-void GameController::Awake() { instance_ = vp::MakeRef(this); }
+void GameController::Awake() {
+    instance_ = vp::MakeRef(this);
+    SetCurrent(this, weak_from_this());
+}
 
 void GameController::OnDestroy() {
     ReleaseClips();
     if (instance_.get() == this) instance_.reset();
+    ClearCurrent(this);
 }
 
 // ---------------------------------------------------------------- start
@@ -73,6 +78,7 @@ void GameController::Start() {
     if (Static_Val::LastImage != -1) PhotoIndex = Static_Val::LastImage;
 
     instance_ = vp::MakeRef(this);
+    SetCurrent(this, weak_from_this());
     if (auto* s = SoundController::Instance()) s->Pause();
 
     ImageRectWidth = PhotoZone->gameObject()->size.x;
@@ -155,6 +161,7 @@ void GameController::Start() {
     LoadSlot(kPrew, (*PhotoIDs)[size_t(PhotoIndex == 0 ? n - 1 : PhotoIndex - 1)]);
     LoadSlot(kNext, (*PhotoIDs)[size_t(PhotoIndex == n - 1 ? 0 : PhotoIndex + 1)]);
     AddWatched((*PhotoIDs)[size_t(PhotoIndex)]);
+    DecodeAhead();
     LoadHighlights();
     SetActive(PrewSlot, true);
     SetActive(CurrentSlot, true);
@@ -186,7 +193,12 @@ void GameController::LoadSlot(int slot, const PhotoInfoPtr& photo) {
 
 vp::TexturePtr GameController::LoadImageFromResources(const std::string& path) {
     std::string why;
-    vp::TexturePtr tex = vp::TryLoadBuiltinTexture("Photos/" + path, &why);
+    const std::string resource = "Photos/" + path;
+    // One decoded ahead may still be on its way: the box needs its size, so
+    // it is waited for rather than shown as an empty placeholder.
+    auto& preloader = vp::TexturePreloader::Get();
+    vp::TexturePtr tex = preloader.InFlight(resource) ? preloader.Await(resource) : nullptr;
+    if (!tex) tex = vp::TryLoadBuiltinTexture(resource, &why);
     if (!tex) vp::Log::Error("Failed to load texture url:/Photos/" + path + " (" + why + ")");
     return tex;
 }
@@ -304,6 +316,20 @@ void GameController::FillCanvasses() {
             LoadSlot(kPrew, PhotoIDs->back());
     }
     ForgetUnshownPictures();
+    DecodeAhead();
+}
+
+void GameController::DecodeAhead() {
+    // The photos two steps away become neighbours after the next slide;
+    // built-in ones are decoded on a worker now, so that slide's end finds
+    // them decoded (own photos load on the URL loader's workers anyway).
+    if (!PhotoIDs || PhotoIDs->size() < 4) return;
+    const int n = int(PhotoIDs->size());
+    std::vector<std::string> paths;
+    for (int step : {2, -2})
+        if (const auto& p = (*PhotoIDs)[size_t(((PhotoIndex + step) % n + n) % n)]; p && p->IsBuiltin())
+            paths.push_back("Photos/" + p->PhotoID);
+    vp::TexturePreloader::Get().Request(paths);
 }
 
 // ---------------------------------------------------------------- clips
@@ -395,6 +421,35 @@ bool GameController::isDone() {
     }
     AutoScrollTimer = AutoScrollTime;
     return true;
+}
+
+// ---------------------------------------------------------------- spots
+
+void GameController::SpotListened(HighlightCode& spot) {
+    ShowHintTimer = ShowHintAfter;
+    if (UserDirection && UserDirection->gameObject()->activeSelf()) {
+        int step = vp::Prefs::GetInt(PrefKeys::UserDirectioninGame);
+        if (step == 2) {
+            // The spot's own call: it ends with the spot.
+            spot.Invoke("ShowButtonAfter", 1.5f, [&spot] { spot.ShowButtonAfter(); });
+        } else if (step == 1) {
+            UserDirection->SetTrigger("inGame_2");
+            vp::Prefs::SetInt(PrefKeys::UserDirectioninGame, 2);
+            ShowHintTimer = 0;
+            if (auto* nupi = Selected_Cat_Nupi.get()) nupi->SetActive(false);
+        }
+    }
+    ActivateButton();
+}
+
+void GameController::SpotPlaying() { ShowHintTimer = ShowHintAfter; }
+
+void GameController::SpotBurst() {
+    if (isDoneExtra() && !isDefault) AutoScrollTimer = AutoScrollTime;
+}
+
+void GameController::SpotGuideLastStep() {
+    if (UserDirection) UserDirection->SetTrigger("inGame_3");
 }
 
 bool GameController::isDoneExtra() {

@@ -16,10 +16,11 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "spot/SpotHost.h"
 
 class HighlightCode;
 
-class GameController : public vp::Component {
+class GameController : public vp::Component, public SpotHost {
 public:
     static GameController* Instance() { return instance_.get(); }
 
@@ -75,6 +76,14 @@ public:
     void FillCanvasses();
     void LoadAttributies();
 
+    // What the spots tell the player.
+    void SpotListened(HighlightCode& spot) override;
+    void SpotPlaying() override;
+    void SpotBurst() override;
+    void SpotGuideLastStep() override;
+    const std::vector<vp::Ref<HighlightCode>>& Spots() const override { return Highlights; }
+    PhotoInfoPtr SpotsPhoto() const override { return CurrentPhoto; }
+
     // Highlights, hints and the mascot.
     void LoadHighlights();
     void InstantiateHighlight(const AudioInfoPtr& audioInfo);
@@ -122,6 +131,7 @@ private:
     void ShowSlot(int slot);
     bool Wanted(const std::string& key) const;
     void ForgetUnshownPictures();
+    void DecodeAhead();
     PictureSlot slots_[kSlotCount];
     std::map<std::string, Picture> pictures_;
 

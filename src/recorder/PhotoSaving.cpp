@@ -87,7 +87,7 @@ Routine PhotoController::SaveRoutine() {
         if (turned) CurrentPhoto->PhotoID = NewPhotoId();
     }
     job->tidy = Prefs::GetInt(PrefKeys::TidyRecordings) == 1;
-    job->picture = PhotoZone->texture;
+    if (PhotoZone->texture) job->picture = PhotoZone->texture->LendPixels();
     job->photoId = CurrentPhoto->PhotoID;
     job->dataDir = Paths::DataDir();
     job_ = job;

@@ -65,7 +65,7 @@ void SaveJob::Run() {
         done = true;
         return;
     }
-    const vp::Image* shown = picture ? &picture->image() : nullptr;
+    const vp::Image* shown = picture.get();
     if (!shown || shown->empty()) return fail("there is no picture to save");
     // A JPEG has no alpha: a see-through picture (a PNG) is laid on white
     // first, or its clear parts would come out black.

@@ -23,7 +23,8 @@ struct SaveJob {
         float hold = 0;            // how long the parent held (the record's length)
     };
     std::vector<Clip> clips;
-    vp::TexturePtr picture;  // what the photo area shows, turns included
+    // What the photo area shows, turns included: its pixels, lent.
+    std::shared_ptr<const vp::Image> picture;
     // False for an edit that left the picture as it was: its files stay.
     bool writePicture = true;
     std::string photoId;

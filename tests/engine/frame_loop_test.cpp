@@ -168,6 +168,33 @@ TEST_F(FrameLoopTest, ABigNewPictureKeepsTheLastFrameUpWhileItsCopyIsScaledAside
     EXPECT_LE(loop->stats().deferred, uint64_t(FrameLoop::kMaxDeferred));
 }
 
+TEST_F(FrameLoopTest, PixelsChangedWhileTheirCopyIsScaledAsideAreTheOnesDrawn) {
+    Frames(3);
+    int presents = win->presents;
+    Image img;
+    img.width = img.height = 1024;
+    img.rgba.assign(size_t(1024) * 1024 * 4, 255);
+    auto tex = Texture::FromImage(std::move(img));
+    auto* view = GameObject::Find("Panel")->GetComponent<ImageView>();
+    view->texture = tex;
+    view->color = Color::Hex(0xFFFFFF);
+    Frames(1);
+    ASSERT_EQ(win->presents, presents) << "the copy is being scaled on a worker";
+    // The worker reads the pixels it was lent while the main thread paints
+    // the picture black.
+    Image& px = tex->pixels();
+    for (size_t i = 0; i < px.rgba.size(); i += 4) px.rgba[i] = px.rgba[i + 1] = px.rgba[i + 2] = 0;
+    tex->Apply();
+    for (int i = 0; i < 200 && win->presents == presents; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Frames(1);
+    }
+    ASSERT_GT(win->presents, presents);
+    Image shot = Engine::Get().display()->renderer().ReadPixels();
+    const size_t centre = (size_t(shot.height / 2) * size_t(shot.width) + size_t(shot.width / 2)) * 4;
+    EXPECT_LT(shot.rgba[centre], 40) << "the black pixels, not a copy of the white ones";
+}
+
 TEST_F(FrameLoopTest, EveryFrameIsTimed) {
     uint64_t mark = FrameTiming::count();
     Frames(4);

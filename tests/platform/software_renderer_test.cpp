@@ -1,11 +1,15 @@
 // The headless renderer's fast paths must draw what the general ones do:
 // translucent text and fills, rounded shapes without seams, pictures drawn
 // at another size, and opaque pictures under a fading tint.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/sdl/OffscreenDisplay.h"
 #include "platform/render/Renderer.h"
@@ -78,6 +82,44 @@ TEST_F(SoftwareRendererTest, APictureDrawnSmallerOrLargerKeepsItsColoursAndBound
         EXPECT_EQ(c[2], 0xF0) << w;
         EXPECT_EQ(Px(img, 240 + half + 2, 135)[2], 0) << "drawn beyond its width " << w;
         EXPECT_EQ(Px(img, 240 + half - 2, 135)[2], 0xF0) << "short of its width " << w;
+    }
+}
+
+// An animation draws a picture at a new size every frame: it is stretched
+// from the copy it has (nothing to prepare, no copy per size, and the frame
+// says it drew a stand-in), and gets a copy of its own once it holds still.
+// A second size in one frame leaves the first size's copy in place.
+TEST_F(SoftwareRendererTest, AMovingPictureIsStretchedFromItsCopyUntilItHoldsStill) {
+    auto tex = Solid(64, 32, 0x2080F0);
+    auto rect = [](float w) { return Rect{{0, 0}, {w, w / 2}}; };
+    auto frame = [&](std::initializer_list<float> widths) {
+        r.Begin(Color::Hex(0x000000));
+        for (float w : widths) r.DrawTexture(*tex, rect(w), Color::Hex(0xFFFFFF), 0, false, false);
+        r.End();
+    };
+    frame({400});
+    EXPECT_FALSE(r.DrewStandIns());
+    EXPECT_EQ(tex->scaledW, 100);  // a quarter of the canvas units, in pixels
+    for (float w : {440.f, 480.f, 520.f}) {
+        const Rect dst = rect(w);
+        EXPECT_FALSE(r.NeedsPrepare(*tex, &dst)) << w;
+        frame({w});
+        EXPECT_TRUE(r.DrewStandIns()) << w;
+        EXPECT_EQ(tex->scaledW, 100) << "a copy made for size " << w;
+        Image img = r.ReadPixels();
+        const int half = int(w / 4 / 2);
+        EXPECT_EQ(Px(img, 240, 135)[2], 0xF0) << w;
+        EXPECT_EQ(Px(img, 240 + half + 2, 135)[2], 0) << "drawn beyond its width " << w;
+        EXPECT_EQ(Px(img, 240 + half - 2, 135)[2], 0xF0) << "short of its width " << w;
+    }
+    int still = 0;
+    for (; still < 30 && r.DrewStandIns(); ++still) frame({520});
+    EXPECT_LT(still, 30) << "a still picture never got its own copy";
+    EXPECT_EQ(tex->scaledW, 130);
+    for (int i = 0; i < 3; ++i) {
+        frame({520, 200});
+        EXPECT_EQ(tex->scaledW, 130) << "the second size took the first one's copy";
+        EXPECT_FALSE(r.DrewStandIns());
     }
 }
 
@@ -214,6 +256,82 @@ TEST(LetterboxTest, NothingIsDrawnIntoTheBarsOfAWindow) {
         display->PollEvents(quit);  // takes the window's output size
         ExpectNothingInTheBars(static_cast<SdlRenderer&>(display->renderer()), s);
     }
+}
+
+}  // namespace
+}  // namespace vp
+
+namespace vp {
+namespace {
+
+// A neighbour behind a mask (the player's next photo) draws nothing, and its
+// copy at the drawn size is made on a worker meanwhile, so the frame in which
+// it slides into view finds it ready instead of scaling it then.
+TEST_F(SoftwareRendererTest, APictureBehindAMaskIsNotDrawnButItsCopyIsScaledAhead) {
+    auto tex = Solid(600, 400, 0xF02020);
+    const Rect box{{0, 0}, {800, 600}}, beside{{900, 0}, {720, 480}};
+    bool ready = false;
+    for (int i = 0; i < 500 && !ready; ++i) {
+        r.Begin(Color::Hex(0x000000));
+        r.PushClip(box);
+        r.DrawTexture(*tex, beside, Color::Hex(0xFFFFFF), 0, false, false);
+        r.PopClip();
+        r.End();
+        ready = !r.NeedsPrepare(*tex, &beside);
+        if (i == 0) EXPECT_FALSE(ready) << "not scaled within the frame that drew it";
+        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(ready) << "the copy at the drawn size is in place before the picture shows";
+    Image img = r.ReadPixels();
+    for (int y = 0; y < img.height; y += 7)
+        for (int x = 0; x < img.width; x += 7) ASSERT_EQ(Px(img, x, y)[0], 0) << x << "," << y;
+    // In view it is drawn from that copy.
+    r.Begin(Color::Hex(0x000000));
+    r.DrawTexture(*tex, beside, Color::Hex(0xFFFFFF), 0, false, false);
+    img = r.ReadPixels();
+    EXPECT_EQ(Px(img, 240 + 225, 135)[0], 0xF0);
+}
+
+}  // namespace
+}  // namespace vp
+
+namespace vp {
+namespace {
+
+// A big translucent fill (a dimmer over the frame) is blended by our own loop
+// into the headless surface: it must come out exactly as SDL blends it,
+// inside the clip only.
+TEST(SoftwareFill, ABigTranslucentFillMatchesSdlsOwnBlendInsideTheClip) {
+    OffscreenDisplay ours(480, 270);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    std::vector<Image> frames;
+    {
+        SdlRenderer theirs(sdl);  // no surface of its own: SDL's blend
+        theirs.SetOutputSize(480, 270);
+        for (Renderer* r : {&ours.renderer(), static_cast<Renderer*>(&theirs)}) {
+            r->Begin(Color::Hex(0x000000));
+            r->FillRect({{-300, 0}, {700, 1080}}, Color::Hex(0xF0C020), 0);
+            r->FillRect({{300, 100}, {900, 500}}, Color::Hex(0x30A0E0, 0.8f), 0);
+            r->PushClip({{100, -50}, {1400, 900}});
+            r->FillRect({{0, 0}, {1920, 1080}}, Color::Hex(0x102040, 0.55f), 0);
+            r->PopClip();
+            r->End();
+            frames.push_back(r->ReadPixels());
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < frames[0].rgba.size(); ++i) differ += frames[0].rgba[i] != frames[1].rgba[i];
+    EXPECT_EQ(differ, 0u);
+    // Dimmed inside the clip, untouched outside it.
+    const auto px = [&](int x, int y) { return frames[0].rgba[(size_t(y) * 480 + size_t(x)) * 4]; };
+    EXPECT_LT(px(150, 135), 0xF0);
+    EXPECT_EQ(px(80, 10), 0xF0);
 }
 
 }  // namespace

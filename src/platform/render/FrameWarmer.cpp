@@ -20,7 +20,20 @@ void FrameWarmer::Warm(Texture& tex, const Rect* dst) {
     if (target_.NeedsPrepare(tex, dst)) incomplete_ = true;
 }
 
+bool FrameWarmer::Hidden(const Rect& dst) const {
+    const Rect canvas{{0, 0}, {1920, 1080}};
+    const Rect shown = (clips_.empty() ? canvas : clips_.back()).Intersect(dst);
+    return shown.size.x <= 0 || shown.size.y <= 0;
+}
+
 void FrameWarmer::DrawTexture(Texture& tex, const Rect& dst, Color, float rot, bool fx, bool fy) {
+    if (rot == 0 && Hidden(dst)) {
+        if (!fx && !fy && !incomplete_ && Clock::now() < deadline_ && target_.NeedsPrepare(tex, &dst)) {
+            target_.Prepare(tex, &dst);
+            worked_ = true;
+        }
+        return;
+    }
     // Turned or flipped pictures are drawn from the whole picture.
     Warm(tex, rot == 0 && !fx && !fy ? &dst : nullptr);
 }

@@ -5,6 +5,7 @@
 // frame loop keeps the last frame on screen one more frame and goes on
 // warming, instead of showing one long frame.
 #include <chrono>
+#include <vector>
 
 #include "platform/render/Renderer.h"
 
@@ -29,8 +30,10 @@ public:
     }
     const Renderer& Measurer() const override { return target_.Measurer(); }
     void DrawText(const TextStyle& style, std::string_view text, float, float, Color color) override;
-    void PushClip(const Rect&) override {}
-    void PopClip() override {}
+    void PushClip(const Rect& r) override { clips_.push_back(clips_.empty() ? r : clips_.back().Intersect(r)); }
+    void PopClip() override {
+        if (!clips_.empty()) clips_.pop_back();
+    }
     Image ReadPixels() override { return {}; }
     int width() const override { return target_.width(); }
     int height() const override { return target_.height(); }
@@ -39,6 +42,10 @@ private:
     using Clock = std::chrono::steady_clock;
     bool HasTime();
     void Warm(Texture& tex, const Rect* dst);
+    // A picture wholly outside the clip: its work is started if there is
+    // time, but the frame does not wait for it.
+    bool Hidden(const Rect& dst) const;
+    std::vector<Rect> clips_;
 
     Renderer& target_;
     Clock::time_point deadline_;

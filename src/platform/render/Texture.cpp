@@ -11,9 +11,33 @@
 
 namespace vp {
 
-Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {
+Texture::Texture(Image image, std::string name)
+    : image_(std::make_shared<Image>(std::move(image))), name_(std::move(name)) {
     static std::atomic<uint64_t> next{1};
     id_ = next++;
+}
+
+Image& Texture::pixels() {
+    // A worker may still be reading the lent ones.
+    if (lent_) {
+        image_ = std::make_shared<Image>(*image_);
+        lent_ = false;
+    }
+    return *image_;
+}
+
+void Texture::SetPixels(Image image) {
+    if (lent_) {
+        image_ = std::make_shared<Image>(std::move(image));
+        lent_ = false;
+    } else {
+        *image_ = std::move(image);
+    }
+}
+
+std::shared_ptr<const Image> Texture::LendPixels() {
+    lent_ = true;
+    return image_;
 }
 
 std::shared_ptr<Texture> Texture::FromImage(Image image, std::string name) {
@@ -21,8 +45,9 @@ std::shared_ptr<Texture> Texture::FromImage(Image image, std::string name) {
 }
 
 void Texture::ScanOpacity() {
-    const uint8_t* p = image_.rgba.data();
-    const size_t n = std::min(image_.rgba.size() / 4, size_t(image_.width) * size_t(image_.height));
+    const Image& img = *image_;
+    const uint8_t* p = img.rgba.data();
+    const size_t n = std::min(img.rgba.size() / 4, size_t(img.width) * size_t(img.height));
     bool opaque = n > 0;
     for (size_t i = 0; i < n && opaque; ++i)
         if (p[i * 4 + 3] != 255) opaque = false;

@@ -1,6 +1,8 @@
 #pragma once
 // A picture the renderer can draw: CPU pixels (kept for pixel access) and a
 // GPU copy that the renderer creates on first use and refreshes after Apply().
+// The pixels can be lent to a worker without copying them: lent pixels are
+// never written again, so a change after lending writes to a fresh copy.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,11 +17,18 @@ public:
     explicit Texture(Image image, std::string name = {});
     static std::shared_ptr<Texture> FromImage(Image image, std::string name = {});
 
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
+    int width() const { return image_->width; }
+    int height() const { return image_->height; }
     const std::string& name() const { return name_; }
-    const Image& image() const { return image_; }
-    Image& pixels() { return image_; }  // call Apply() after changing them
+    const Image& image() const { return *image_; }
+    // To change in place (call Apply() after); copies them first when they
+    // have been lent.
+    Image& pixels();
+    // Replaces them (call Apply() after), lent or not.
+    void SetPixels(Image image);
+    // The current pixels for a worker to read while the main thread goes on:
+    // from now on they do not change (the main thread only).
+    std::shared_ptr<const Image> LendPixels();
     void Apply() { ++version_; }
     uint64_t version() const { return version_; }
     // Unique for the run, unlike the address, which a later picture may reuse.
@@ -39,9 +48,18 @@ public:
     int scaledW = 0, scaledH = 0;
     int scaledFlip = 0;  // the renderer's mirror flags baked into that copy
     uint64_t scaledVersion = 0;
+    // Where such a renderer last drew it: the size, the frame (counted from
+    // 1) it was last drawn in and the one that size was first drawn in. A
+    // picture whose size changed a few frames ago is moving (an animation):
+    // it is drawn stretched from the copy it has rather than waiting for a
+    // copy per size.
+    int drawnW = 0, drawnH = 0;
+    uint64_t drawnFrame = 0, drawnSizeFrame = 0;
+    bool drawnMoving = false;
 
 private:
-    Image image_;
+    std::shared_ptr<Image> image_;
+    bool lent_ = false;
     std::string name_;
     uint64_t version_ = 1;
     uint64_t id_;

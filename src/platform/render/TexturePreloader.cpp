@@ -114,7 +114,7 @@ void TexturePreloader::Poll() {
                 continue;
             }
             // Those who got the placeholder keep it: it takes the pixels.
-            shown->pixels() = std::move(d.tex->pixels());
+            shown->SetPixels(std::move(d.tex->pixels()));
             shown->Apply();
             shown->ScanOpacity();
             d.tex = std::move(shown);

@@ -17,6 +17,7 @@ OffscreenDisplay::OffscreenDisplay(int width, int height) {
     sdlRenderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
     renderer_->SetOutputSize(width, height);
+    renderer_->SetSoftwareSurface(surface_);
     audio_ = std::make_unique<NullAudioDevice>();
     audio_->Open(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());
 }

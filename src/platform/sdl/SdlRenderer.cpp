@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 
@@ -76,6 +77,7 @@ void SdlRenderer::End() {
 }
 
 void SdlRenderer::Begin(Color clear) {
+    standIns_ = false;
     SDL_RenderSetClipRect(r_, nullptr);
     clips_.clear();
     // Plain fills: blending a whole screen of opaque colour is wasted work.
@@ -178,13 +180,33 @@ bool SdlRenderer::ScaledSize(const Texture& t, const Rect& dst, int flip, int& w
     return true;
 }
 
+bool SdlRenderer::Moving(const Texture& t, int w, int h) const {
+    if (t.drawnFrame == frame_ + 1) return t.drawnMoving;
+    if (t.drawnFrame == 0) return false;
+    if (std::abs(t.drawnW - w) > 1 || std::abs(t.drawnH - h) > 1) return true;
+    return frame_ + 1 - t.drawnSizeFrame < kSettleFrames;
+}
+
+void SdlRenderer::NoteDrawn(Texture& t, int w, int h) {
+    if (t.drawnFrame == frame_ + 1) return;
+    t.drawnMoving = Moving(t, w, h);
+    if (t.drawnFrame == 0 || std::abs(t.drawnW - w) > 1 || std::abs(t.drawnH - h) > 1) {
+        t.drawnW = w;
+        t.drawnH = h;
+        t.drawnSizeFrame = frame_ + 1;
+    }
+    t.drawnFrame = frame_ + 1;
+}
+
 bool SdlRenderer::NeedsPrepare(const Texture& t, const Rect* dst) const {
     if (t.image().empty()) return false;
     if (software_) {
-        // Drawn from a copy at the drawn size, made at the first draw.
+        // Drawn from a copy at the drawn size, made at the first draw; while
+        // it moves, from the copy it has.
         int w, h;
         if (!dst || !ScaledSize(t, *dst, 0, w, h)) return false;
-        return !(t.scaled && t.scaledVersion == t.version() && t.scaledFlip == 0 && t.scaledW == w && t.scaledH == h);
+        if (!(t.scaled && t.scaledVersion == t.version() && t.scaledFlip == 0)) return true;
+        return !(t.scaledW == w && t.scaledH == h) && !Moving(t, w, h);
     }
     return !(t.gpu && t.gpuVersion == t.version());
 }
@@ -213,12 +235,29 @@ bool SdlRenderer::ScaleAsync(Texture& t, int w, int h) {
         }
         scaling_.erase(it);  // another size or newer pixels: its result is of no use
     }
-    // The worker scales its own copy, so pixels changed meanwhile are safe.
-    auto source = std::make_shared<Image>(t.image());
+    // The worker reads the lent pixels, which a later change leaves alone.
+    std::shared_ptr<const Image> source = t.LendPixels();
     auto work = BackgroundJob<Image>::Start(
         [source, w, h](const std::atomic<bool>&) { return ScaleForDrawing(*source, w, h); }, FixedStepWait::DoNotWait);
     scaling_[t.id()] = ScaleJob{w, h, t.version(), frame_, std::move(work)};
     return true;
+}
+
+bool SdlRenderer::TakeScaled(Texture& t, int w, int h) {
+    auto it = scaling_.find(t.id());
+    if (it == scaling_.end()) return false;
+    const ScaleJob& job = it->second;
+    if (job.w != w || job.h != h || job.version != t.version()) return false;
+    job.work->Wait();
+    SetScaled(t, job.work->Result(), 0);
+    scaling_.erase(it);
+    return true;
+}
+
+bool SdlRenderer::Hidden(const Rect& dst) const {
+    const Rect canvas{{0, 0}, {1920, 1080}};
+    const Rect shown = (clips_.empty() ? canvas : clips_.back()).Intersect(dst);
+    return shown.size.x <= 0 || shown.size.y <= 0;
 }
 
 void SdlRenderer::RunKey(const TextStyle& style, Color color, int& px, int& outline, uint32_t& rgba) const {
@@ -280,6 +319,8 @@ static void Mirror(Image& img, int flip) {
 SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h, int flip) {
     if (t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h && t.scaledFlip == flip)
         return static_cast<SDL_Texture*>(t.scaled.get());
+    if (flip == 0 && TakeScaled(t, w, h)) return static_cast<SDL_Texture*>(t.scaled.get());
+    if (getenv("VP_TRACE_SCALE")) fprintf(stderr, "SCALE %s %dx%d -> %dx%d flip %d\n", t.name().c_str(), t.width(), t.height(), w, h, flip);
     Image img = (w == t.width() && h == t.height()) ? t.image() : ScaleForDrawing(t.image(), w, h);
     // Software flipping while stretching is slow; a mirrored copy is not.
     if (flip) Mirror(img, flip);
@@ -306,10 +347,34 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
     Px p = ToPx(dst);
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     SDL_Texture* tex = nullptr;
+    if (software_ && rot == 0 && Hidden(dst)) {
+        // Nothing shows (a neighbour behind a mask), but it may come into
+        // view: a big picture's copy at this size is started on a worker.
+        int w, h;
+        if (flip == 0 && int64_t(t.width()) * t.height() >= kAsyncScalePixels && NeedsPrepare(t, &dst) &&
+            ScaledSize(t, dst, 0, w, h))
+            ScaleAsync(t, w, h);
+        return;
+    }
     if (software_ && rot == 0) {
         SDL_Rect d{int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.w)), int(std::lround(p.h))};
         if (d.w <= 0 || d.h <= 0) return;
-        if (ScaledSize(t, dst, flip, d.w, d.h)) tex = Scaled(t, d.w, d.h, flip);
+        if (ScaledSize(t, dst, flip, d.w, d.h)) {
+            // A size per frame is a copy per frame: an animation is stretched
+            // from the copy there is (the one a screen left, on a return),
+            // and the still picture gets its own copy once it holds still. A
+            // second size in one frame is stretched from the first one's copy
+            // rather than taking its place (the two would swap every frame).
+            const bool again = t.drawnFrame == frame_ + 1 && (std::abs(t.drawnW - d.w) > 1 || std::abs(t.drawnH - d.h) > 1);
+            if (t.scaled && t.scaledVersion == t.version() && t.scaledFlip == flip &&
+                !(t.scaledW == d.w && t.scaledH == d.h) && (again || Moving(t, d.w, d.h))) {
+                tex = static_cast<SDL_Texture*>(t.scaled.get());
+                if (!again) standIns_ = true;
+            } else {
+                tex = Scaled(t, d.w, d.h, flip);
+            }
+            NoteDrawn(t, d.w, d.h);
+        }
         // A picture drawn scaled never needs its full-size copy here.
         if (!tex && flip == 0) tex = Gpu(t);
         if (!tex) goto general;
@@ -384,6 +449,11 @@ void SdlRenderer::FillRect(const Rect& dst, Color color, float radius) {
     SDL_Color c = ToSdl(color);
     float rad = std::min(radius * scale_, std::min(p.w, p.h) / 2);
     if (rad < 0.5f) {
+        // SDL blends a fill into a surface of this format pixel by pixel
+        // through its format (8 ms for a whole-frame dimmer under a panel);
+        // ours does two pixels at a time, with the same result.
+        if (software_ && c.a > 0 && c.a < 255 && p.w * p.h >= kBlendFillPixels && BlendFill(p, c.r, c.g, c.b, c.a))
+            return;
         SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
         SDL_FRect d{p.x, p.y, p.w, p.h};
         // Opaque: a plain fill, not a blend of every pixel.
@@ -531,7 +601,7 @@ void SdlRenderer::DrawText(const TextStyle& style, std::string_view text, float 
     SDL_RenderCopyF(r_, e->tex, nullptr, &d);
 }
 
-void SdlRenderer::ApplyClip() {
+SDL_Rect SdlRenderer::ClipPx() const {
     // Every draw is kept inside the 16:9 viewport, nested masks inside that.
     SDL_Rect c{vx_, vy_, vw_, vh_};
     if (!clips_.empty()) {
@@ -540,7 +610,55 @@ void SdlRenderer::ApplyClip() {
         int x1 = std::min(vx_ + vw_, int(std::ceil(p.x + p.w))), y1 = std::min(vy_ + vh_, int(std::ceil(p.y + p.h)));
         c = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
+    return c;
+}
+
+void SdlRenderer::ApplyClip() {
+    SDL_Rect c = ClipPx();
     SDL_RenderSetClipRect(r_, &c);
+}
+
+bool SdlRenderer::BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (!surface_ || surface_->format->BytesPerPixel != 4) return false;
+    // The rectangle as SDL's software renderer rounds it, inside the clip.
+    SDL_Rect d{int(p.x), int(p.y), std::max(int(p.w), 1), std::max(int(p.h), 1)};
+    SDL_Rect clip = ClipPx(), in;
+    if (!SDL_IntersectRect(&d, &clip, &in)) return true;
+    // Draws queued before this one land first.
+    SDL_RenderFlush(r_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    // SDL's blend: the colour premultiplied, then dst * (255 - a) / 255 + it,
+    // the same for every channel, alpha included. Two pixels at a time, each
+    // channel in a 16-bit lane; t / 255 is (t + 1 + (t >> 8)) >> 8 exactly
+    // for t up to 255 * 255, and no sum leaves its byte.
+    auto mul = [](unsigned x, unsigned y) { return x * y / 255u; };
+    const uint32_t pre = SDL_MapRGBA(surface_->format, uint8_t(mul(r, a)), uint8_t(mul(g, a)), uint8_t(mul(b, a)), a);
+    const uint64_t keep = 255u - a, add = uint64_t(pre) << 32 | pre;
+    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull, kOnes = 0x0001000100010001ull;
+    auto blend = [&](uint64_t w) {
+        uint64_t even = (w & kLanes) * keep, odd = ((w >> 8) & kLanes) * keep;
+        even = ((even + kOnes + ((even >> 8) & kLanes)) >> 8) & kLanes;
+        odd = ((odd + kOnes + ((odd >> 8) & kLanes)) >> 8) & kLanes;
+        return (even | odd << 8) + add;
+    };
+    for (int y = in.y; y < in.y + in.h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(in.x) * 4;
+        int x = 0;
+        for (; x + 2 <= in.w; x += 2, row += 8) {
+            uint64_t w;
+            std::memcpy(&w, row, 8);
+            w = blend(w);
+            std::memcpy(row, &w, 8);
+        }
+        if (x < in.w) {
+            uint32_t px;
+            std::memcpy(&px, row, 4);
+            px = uint32_t(blend(px));
+            std::memcpy(row, &px, 4);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
 }
 
 void SdlRenderer::PushClip(const Rect& r) {

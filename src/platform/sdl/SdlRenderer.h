@@ -19,7 +19,9 @@
 #include "platform/task/BackgroundJob.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace vp {
@@ -31,6 +33,9 @@ public:
     ~SdlRenderer() override;
 
     void SetOutputSize(int w, int h);
+    // The surface a software renderer draws into, when the display owns it:
+    // big translucent fills are then blended straight into its pixels.
+    void SetSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
     // Pixel format of pictures and text runs: the target's own one, so that
     // the software renderer blits without converting (default RGBA32).
     void SetTextureFormat(uint32_t format);
@@ -55,6 +60,7 @@ public:
     void Prepare(Texture& tex, const Rect* dst = nullptr) override;
     bool NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const override;
     void PrepareText(const TextStyle& style, std::string_view text, Color color) override;
+    bool DrewStandIns() const override { return standIns_; }
     // The whole target, letterbox bars included.
     Image ReadOutput();
     int width() const override { return vw_; }
@@ -75,6 +81,11 @@ private:
     // Starts or finishes scaling an unflipped copy on a worker (true when it
     // took the job; the copy is in place once a later call finds it done).
     bool ScaleAsync(Texture& t, int w, int h);
+    // Takes the worker's copy at this size when one is done or under way
+    // (waiting for it then); false when there is none.
+    bool TakeScaled(Texture& t, int w, int h);
+    // True when nothing of `dst` is inside the current clip.
+    bool Hidden(const Rect& dst) const;
     // Pictures from this many pixels up are scaled on a worker.
     static constexpr int64_t kAsyncScalePixels = 128 * 128;
     // Keyed by the picture's id (never reused), so a freed picture's job
@@ -92,6 +103,14 @@ private:
     // The software path's drawn size for `dst`: false when it draws the
     // picture as it is; `w`, `h` snap to an existing copy within a pixel.
     bool ScaledSize(const Texture& t, const Rect& dst, int flip, int& w, int& h) const;
+    // True when `t` is drawn at another size than in the last frame that
+    // drew it, or was within the last kSettleFrames frames (an animation that
+    // changes the size every few frames, e.g. a pulse); judged at its first
+    // draw in a frame. NoteDrawn records it.
+    static constexpr uint64_t kSettleFrames = 8;
+    bool Moving(const Texture& t, int w, int h) const;
+    void NoteDrawn(Texture& t, int w, int h);
+    bool standIns_ = false;
     SDL_Texture* Upload(const Image& img);
     void Fill(SDL_Texture* tex, const Image& img);  // converts to format_ when needed
     std::shared_ptr<void> Owned(SDL_Texture* tex);
@@ -108,6 +127,13 @@ private:
     // The glyph-run key DrawText uses for this text.
     void RunKey(const TextStyle& style, Color color, int& px, int& outline, uint32_t& rgba) const;
     void ApplyClip();
+    // The current clip in output pixels.
+    SDL_Rect ClipPx() const;
+    // A translucent rectangle blended into surface_ as SDL's own blend does
+    // it; false when there is no such surface.
+    bool BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    SDL_Surface* surface_ = nullptr;
+    static constexpr float kBlendFillPixels = 256 * 256;
 
     SDL_Renderer* r_;
     bool software_ = false;

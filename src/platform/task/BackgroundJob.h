@@ -67,6 +67,7 @@ public:
                 work = nullptr;
                 state->result = std::move(value);
                 state->done.store(true, std::memory_order_release);
+                state->done.notify_all();
                 state.reset();
             },
             wait, std::move(cancel));
@@ -76,6 +77,9 @@ public:
     ~BackgroundJob() { Cancel(); }
 
     bool IsDone() const { return state_->done.load(std::memory_order_acquire); }
+    // Main thread: blocks until the work is done (for work already under
+    // way whose result is needed now, which beats doing it again).
+    void Wait() const { state_->done.wait(false, std::memory_order_acquire); }
     // Valid once IsDone().
     const T& Result() const { return state_->result; }
     void Cancel() { state_->cancel.store(true, std::memory_order_relaxed); }
