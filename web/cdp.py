@@ -4,6 +4,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -47,10 +48,17 @@ class Browser:
 class Page:
     def __init__(self, ws_url):
         self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
+        # A page may be quiet for long (a slow frame, a long wait): the reader
+        # waits for as long as it takes; each call has its own time limit.
+        self.ws.settimeout(None)
+        self.closed = None  # why the connection ended
         self.next_id = 0
         self.replies = {}
         self.console = []  # (level, text)
+        self.stamps = []   # when each console line came
         self.errors = []   # uncaught exceptions
+        self.network = []  # (seconds, event, url or request id, detail)
+        self.urls = {}
         self.events = []   # Page and Browser events: (method, params)
         self.lock = threading.Condition()
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -62,21 +70,49 @@ class Page:
         while True:
             try:
                 msg = json.loads(self.ws.recv())
-            except Exception:
+            except Exception as e:  # the connection is gone: calls fail at once
+                with self.lock:
+                    self.closed = repr(e)
+                    self.lock.notify_all()
                 return
-            with self.lock:
-                if "id" in msg:
-                    self.replies[msg["id"]] = msg
-                elif msg.get("method") == "Runtime.consoleAPICalled":
-                    p = msg["params"]
-                    text = " ".join(str(a.get("value", a.get("description", ""))) for a in p["args"])
-                    self.console.append((p["type"], text))
-                elif msg.get("method") == "Runtime.exceptionThrown":
-                    d = msg["params"]["exceptionDetails"]
-                    self.errors.append(d.get("exception", {}).get("description") or d.get("text"))
-                elif msg.get("method", "").startswith(("Page.", "Browser.")):
-                    self.events.append((msg["method"], msg.get("params", {})))
-                self.lock.notify_all()
+            try:
+                self._take(msg)
+            except Exception as e:  # a message of a shape not foreseen: reported, not fatal
+                print(f"cdp: cannot read {str(msg)[:200]}: {e!r}", file=sys.stderr)
+
+    def _take(self, msg):
+        with self.lock:
+            if "id" in msg:
+                self.replies[msg["id"]] = msg
+            elif msg.get("method") == "Runtime.consoleAPICalled":
+                p = msg["params"]
+                text = " ".join(str(a.get("value", a.get("description", ""))) for a in p["args"])
+                self.console.append((p["type"], text))
+                self.stamps.append(time.time())
+            elif msg.get("method", "").startswith("Network."):
+                self._network(msg["method"][8:], msg["params"])
+            elif msg.get("method") == "Runtime.exceptionThrown":
+                d = msg["params"]["exceptionDetails"]
+                self.errors.append(d.get("exception", {}).get("description") or d.get("text"))
+            elif msg.get("method", "").startswith(("Page.", "Browser.")):
+                self.events.append((msg["method"], msg.get("params", {})))
+            self.lock.notify_all()
+
+    def _network(self, event, p):
+        rid = p.get("requestId")
+        if event == "requestWillBeSent":
+            self.urls[rid] = p["request"]["url"]
+            detail = p["request"]["method"]
+        elif event == "responseReceived":
+            r = p["response"]
+            detail = f"{r['status']} from {'service worker' if r.get('fromServiceWorker') else 'network'}"
+        elif event == "loadingFinished":
+            detail = f"{p.get('encodedDataLength', 0):.0f} bytes"
+        elif event == "loadingFailed":
+            detail = f"{p.get('errorText')} canceled={p.get('canceled', False)}"
+        else:
+            return
+        self.network.append((time.time(), event, self.urls.get(rid, rid), detail))
 
     def call(self, method, **params):
         with self.lock:
@@ -84,8 +120,10 @@ class Page:
             i = self.next_id
         self.ws.send(json.dumps({"id": i, "method": method, "params": params}))
         with self.lock:
-            if not self.lock.wait_for(lambda: i in self.replies, 120):
+            if not self.lock.wait_for(lambda: i in self.replies or self.closed, 120):
                 raise TimeoutError(method)
+            if i not in self.replies:
+                raise ConnectionError(f"{method}: the page's connection ended ({self.closed})")
             reply = self.replies.pop(i)
         if "error" in reply:
             raise RuntimeError(f"{method}: {reply['error']}")
@@ -100,7 +138,9 @@ class Page:
     def goto(self, url):
         with self.lock:
             self.console.clear()
+            self.stamps.clear()
             self.errors.clear()
+            self.network.clear()
         self.call("Page.navigate", url=url)
 
     def wait_title(self, prefix, seconds):

@@ -26,7 +26,9 @@ import serve  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = ["first_start", "browse", "player", "record", "content_pack", "family"]
 TONE_HZ = 330
-SCRIPT_SECONDS = 300
+# A hung page is given up after this; software WebGL on a busy machine draws
+# a few frames a second, so a long script takes minutes there.
+SCRIPT_SECONDS = 600
 
 # Reads the newest clip in the data dir and measures its pitch (zero
 # crossings) and level, decoded by the browser itself.
@@ -122,6 +124,9 @@ class Run:
                 t = page.eval("document.title")
             except (RuntimeError, TimeoutError):
                 t = ""
+            except ConnectionError as e:
+                page.errors.append(str(e))
+                break
             if t and t.startswith("exit "):
                 title = t
                 break
@@ -135,7 +140,9 @@ class Run:
             pass
         errors = [t for level, t in page.console if level == "error"] + page.errors
         with open(os.path.join(self.out_dir, name + ".log"), "w") as f:
-            f.write("\n".join(f"{level}: {t}" for level, t in page.console) + "\n")
+            f.write("".join(f"+{w - started:.2f} s {level}: {t}\n" for w, (level, t) in zip(page.stamps, page.console)))
+            # The page's requests, to tell a transfer that never settled.
+            f.write("".join(f"network +{w - started:.2f} s {e} {u} {d}\n" for w, e, u, d in page.network))
         ok = title == "exit 0" and not errors
         secs = time.time() - started
         print(f"test-web: {name}: {title or 'no end'} in {secs:.1f} s" + ("" if not errors else f", {len(errors)} console errors"))

@@ -15,6 +15,7 @@
 #include "platform/engine/AppEvents.h"
 #include "platform/engine/Input.h"
 #include "platform/files/Paths.h"
+#include "platform/host/Host.h"
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/picker/PickerPlugin.h"
@@ -43,8 +44,10 @@ bool SoftwareGl(SDL_Renderer* r) {
 // True when the machine has no GPU device node at all: any OpenGL there is
 // drawn by the CPU, so making one only to throw it away (loading the
 // rasterizer's large libraries) can be skipped. A renderer the user names in
-// SDL_RENDER_DRIVER is always tried.
+// SDL_RENDER_DRIVER is always tried. A page has no device nodes but WebGL,
+// which the browser draws off the page's thread.
 bool NoGpuDevice() {
+    if (Host::InBrowser()) return false;
     if (const char* named = SDL_getenv("SDL_RENDER_DRIVER"); named && *named) return false;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
