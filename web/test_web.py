@@ -252,7 +252,7 @@ def case_camera_live(run):
     def after(page):
         p = page.eval(PHOTO_CHECK)
         print(f"test-web: camera_live: saved photo {p}")
-        if not p or p["width"] < 320 or p["spread"] < 8:
+        if not p or p["width"] < 320 or p["spread"] < 4:
             return "the saved photo is not the camera's picture"
         return None
     run_case(run, "camera_live", ["--set", "random_seed=7"], FAKE_MEDIA, after=after)

@@ -1,5 +1,6 @@
-// Desktop permissions: states from the settings, requests answered a frame
-// later. An Android build answers through the system dialog instead.
+// Permissions: states from the settings, requests answered a frame later;
+// for the real devices of a system with its own permissions (a browser
+// page), its states, and requests answered once its prompt is.
 #include "platform/permissions/Permission.h"
 
 #include <algorithm>

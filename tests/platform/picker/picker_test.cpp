@@ -112,6 +112,27 @@ TEST_F(PickerTest, ChooserRunsWithArgumentsNotThroughAShell) {
     EXPECT_FALSE(fs::exists(tmp_ + "/pwned2"));
 }
 
+// "capture" (the camera app) answers as "show" does; a desktop chooser has
+// no camera app, so it is not run and the answer is OnUnavailable.
+TEST_F(PickerTest, CaptureAnswersAsShowAndDesktopChoosersTakeNoPhotos) {
+    PickerPlugin::Install(Picture("shot.jpg", 3000, 1500));
+    PickerAndroid().Capture("Take a Photo ...", PickerAndroid::OutputFileName, 2048);
+    auto [m1, a1] = WaitAnswer();
+    ASSERT_EQ(m1, "OnComplete") << a1;
+    auto img = LoadImageFile(a1);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 2048);
+
+    FakeTool("zenity", "echo '" + Picture("gallery.jpg", 100, 80) + "'");
+    Settings::Set("picker_chooser", "zenity");
+    PickerPlugin::Install("");
+    PickerAndroid().Capture("Take a Photo ...", PickerAndroid::OutputFileName, 2048);
+    auto [m2, a2] = WaitAnswer();
+    EXPECT_EQ(m2, "OnUnavailable") << a2;
+    EXPECT_FALSE(fs::exists(tmp_ + "/args.txt")) << "the gallery's chooser ran for a photo";
+    EXPECT_EQ(NativeBridge::OpenHandles(), 0);
+}
+
 TEST_F(PickerTest, ChooserCancelAndErrorsBecomeFailures) {
     Settings::Set("picker_chooser", "kdialog");
     FakeTool("kdialog", "exit 1");
