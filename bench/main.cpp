@@ -15,7 +15,7 @@ namespace {
 // Ratios whose goal is a bound (the ratio should stay at or under it).
 const std::map<std::string, double> kGoals = {
     {"first_ratio", 1.5},  {"returning_ratio", 1.5},    {"window_ratio", 1.5},
-    {"export_ratio", 1.2}, {"max_frame_ratio", 1.0},     {"again_load_frames_ratio", 1.0}, {"max_frame_vs_idle_ratio", 1.0}, {"max_step_ratio", 1.0},
+    {"export_ratio", 1.2}, {"max_frame_ratio", 1.0},     {"again_load_frames_ratio", 1.0}, {"menu_player_again_tap_frames_ratio", 1.0}, {"max_frame_vs_idle_ratio", 1.0}, {"max_step_ratio", 1.0},
     {"export_growth_ratio", 1.0},
 };
 
@@ -34,8 +34,11 @@ public:
                         if (auto it = run.counters.find(tag + k); it != run.counters.end()) return double(it->second);
                     return -1.0;
                 };
-                Row row{run.benchmark_name(), name, value({"app_ms"}), value({"base_ms", "bare_ms"}),
-                        double(counter), -1};
+                // Times in ms; counts of frames where the figure is one.
+                const bool frames = value({"app_frames"}) >= 0;
+                Row row{run.benchmark_name(), name, frames ? value({"app_frames"}) : value({"app_ms"}),
+                        frames ? value({"base_frames"}) : value({"base_ms", "bare_ms"}), double(counter), -1,
+                        frames ? "frames" : "ms"};
                 if (auto g = kGoals.find(name); g != kGoals.end()) row.goal = g->second;
                 rows_.push_back(row);
             }
@@ -48,8 +51,9 @@ public:
         std::printf("%-44s %-26s %10s %10s %8s %6s\n", "benchmark", "figure", "app", "baseline", "ratio", "goal");
         for (const Row& r : rows_) {
             char app[32] = "-", base[32] = "-", goal[32] = "-";
-            if (r.app >= 0) std::snprintf(app, sizeof app, "%.1f ms", r.app);
-            if (r.base >= 0) std::snprintf(base, sizeof base, "%.1f ms", r.base);
+            const char* fmt = r.unit == std::string("frames") ? "%.0f %s" : "%.1f %s";
+            if (r.app >= 0) std::snprintf(app, sizeof app, fmt, r.app, r.unit);
+            if (r.base >= 0) std::snprintf(base, sizeof base, fmt, r.base, r.unit);
             if (r.goal >= 0) std::snprintf(goal, sizeof goal, "%s%.1f", r.ratio <= r.goal ? "<=" : "!>", r.goal);
             std::printf("%-44s %-26s %10s %10s %8.2f %6s\n", r.bench.c_str(), r.figure.c_str(), app, base, r.ratio,
                         goal);
@@ -61,6 +65,7 @@ private:
     struct Row {
         std::string bench, figure;
         double app, base, ratio, goal;
+        const char* unit;
     };
     std::vector<Row> rows_;
 };

@@ -170,8 +170,10 @@ void BM_SceneChangeLongestFrame(benchmark::State& state) {
     // "_delay_ms" and "_frames" run from the tap to the new screen's first
     // frame, "_load_ms" and "_load_frames" from the frame that asked for the
     // scene (on a return: the worst of the laps). A return is meant to show
-    // within two frames: "again_load_frames_ratio" is the worst over 2.
-    double worst = 0, worstPresent = 0, worstAgainFrames = 0;
+    // within two frames: "again_load_frames_ratio" is the worst over 2, and
+    // "menu_player_again_tap_frames_ratio" the same from the tap's release
+    // for the main menu and the player.
+    double worst = 0, worstPresent = 0, worstAgainFrames = 0, worstTapFrames = 0;
     for (auto& [tag, v] : longest) {
         state.counters[tag + "_first_ms"] = v.front().longest;
         state.counters[tag + "_first_present_ms"] = v.front().longestPresent;
@@ -197,6 +199,9 @@ void BM_SceneChangeLongestFrame(benchmark::State& state) {
             state.counters[tag + "_again_load_ms"] = againLoad;
             state.counters[tag + "_again_load_frames"] = againLoadFrames;
             worstAgainFrames = std::max(worstAgainFrames, double(againLoadFrames));
+            // From the tap's release (the buttons act on it), that frame
+            // counted, for the returns the goal names.
+            if (tag == "menu" || tag == "player") worstTapFrames = std::max(worstTapFrames, double(againFrames - 1));
         }
         for (auto& x : v) {
             worst = std::max(worst, x.longest);
@@ -206,6 +211,11 @@ void BM_SceneChangeLongestFrame(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
     state.counters["worst_present_ms"] = worstPresent;
     state.counters["again_load_frames_ratio"] = worstAgainFrames / 2.0;
+    state.counters["again_load_frames_app_frames"] = worstAgainFrames;
+    state.counters["again_load_frames_base_frames"] = 2;
+    state.counters["menu_player_again_tap_frames_ratio"] = worstTapFrames / 2.0;
+    state.counters["menu_player_again_tap_frames_app_frames"] = worstTapFrames;
+    state.counters["menu_player_again_tap_frames_base_frames"] = 2;
     state.counters["cache_mb"] = double(vp::TextureCache::Get().bytes()) / (1 << 20);
     state.counters["kept_mb"] = double(vp::TextureCache::Get().keptBytes()) / (1 << 20);
     vp::World::Get().Clear();

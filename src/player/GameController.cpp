@@ -15,11 +15,11 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/TexturePreloader.h"
 #include "platform/ui/Text.h"
-#include "player/HighlightCode.h"
 #include "player/PlayerNames.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"
 #include "kit/ParentialControl.h"
+#include "spot/HighlightCode.h"
 
 namespace {
 constexpr float kIdle = 5000.f;
@@ -57,11 +57,15 @@ bool GameController::CheckWiring() {
          {"CurrentSlot", CurrentSlot}, {"NextSlot", NextSlot}});
 }
 
-void GameController::Awake() { instance_ = vp::MakeRef(this); }
+void GameController::Awake() {
+    instance_ = vp::MakeRef(this);
+    SetCurrent(this, weak_from_this());
+}
 
 void GameController::OnDestroy() {
     ReleaseClips();
     if (instance_.get() == this) instance_.reset();
+    ClearCurrent(this);
 }
 
 // ---------------------------------------------------------------- start
@@ -74,6 +78,7 @@ void GameController::Start() {
     if (Static_Val::LastImage != -1) PhotoIndex = Static_Val::LastImage;
 
     instance_ = vp::MakeRef(this);
+    SetCurrent(this, weak_from_this());
     if (auto* s = SoundController::Instance()) s->Pause();
 
     ImageRectWidth = PhotoZone->gameObject()->size.x;
@@ -416,6 +421,35 @@ bool GameController::isDone() {
     }
     AutoScrollTimer = AutoScrollTime;
     return true;
+}
+
+// ---------------------------------------------------------------- spots
+
+void GameController::SpotListened(HighlightCode& spot) {
+    ShowHintTimer = ShowHintAfter;
+    if (UserDirection && UserDirection->gameObject()->activeSelf()) {
+        int step = vp::Prefs::GetInt(PrefKeys::UserDirectioninGame);
+        if (step == 2) {
+            // The spot's own call: it ends with the spot.
+            spot.Invoke("ShowButtonAfter", 1.5f, [&spot] { spot.ShowButtonAfter(); });
+        } else if (step == 1) {
+            UserDirection->SetTrigger("inGame_2");
+            vp::Prefs::SetInt(PrefKeys::UserDirectioninGame, 2);
+            ShowHintTimer = 0;
+            if (auto* nupi = Selected_Cat_Nupi.get()) nupi->SetActive(false);
+        }
+    }
+    ActivateButton();
+}
+
+void GameController::SpotPlaying() { ShowHintTimer = ShowHintAfter; }
+
+void GameController::SpotBurst() {
+    if (isDoneExtra() && !isDefault) AutoScrollTimer = AutoScrollTime;
+}
+
+void GameController::SpotGuideLastStep() {
+    if (UserDirection) UserDirection->SetTrigger("inGame_3");
 }
 
 bool GameController::isDoneExtra() {

@@ -16,10 +16,11 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "spot/SpotHost.h"
 
 class HighlightCode;
 
-class GameController : public vp::Component {
+class GameController : public vp::Component, public SpotHost {
 public:
     static GameController* Instance() { return instance_.get(); }
 
@@ -74,6 +75,14 @@ public:
     vp::Routine LoadAudio(AudioInfoPtr _audioInfo);
     void FillCanvasses();
     void LoadAttributies();
+
+    // What the spots tell the player.
+    void SpotListened(HighlightCode& spot) override;
+    void SpotPlaying() override;
+    void SpotBurst() override;
+    void SpotGuideLastStep() override;
+    const std::vector<vp::Ref<HighlightCode>>& Spots() const override { return Highlights; }
+    PhotoInfoPtr SpotsPhoto() const override { return CurrentPhoto; }
 
     // Highlights, hints and the mascot.
     void LoadHighlights();

@@ -6,6 +6,7 @@
 #include "platform/engine/Graphic.h"
 #include "player/GameController.h"
 #include "player/PlayerTemplates.h"
+#include "spot/SpotTemplate.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerScenes.h"
 #include "services/StringExtensions.h"
@@ -17,7 +18,7 @@ using namespace vp;
 namespace {
 
 // Layout, in canvas units (the photo box's size is the player art's).
-constexpr Vec2 kBoxSize{kBoxWidth, kBoxHeight};
+constexpr Vec2 kBoxSize{spot::kBoxWidth, spot::kBoxHeight};
 constexpr Vec2 kFrameSize{1660, 960};  // the frame overlaps the box's edges
 constexpr Vec2 kCaptionPos{0, -372};   // on the photo's lower edge
 constexpr Vec2 kCaptionSize{720, 118};
@@ -81,7 +82,7 @@ struct Slot {
 Slot MakeSlot(GameObject* row, const std::string& prefix, const std::string& slotName, float x) {
     GameObject* root = ui::Node(row, slotName, {x, 0}, kBoxSize);
     ImageView* shadow = ui::Panel(root, prefix + "Canvas", {0, 0}, kBoxSize,
-                                  kBoxShade, 0);
+                                  spot::kBoxShade, 0);
     shadow->raycastTarget = false;
     shadow->enabled = false;
     ImageView* mat = ui::Panel(root, prefix + "CanvasMask", {0, 0}, kBoxSize, ui::kCream, 0);
@@ -214,7 +215,7 @@ void BuildGameScene() {
 
     gc->Nupi_Parent = ui::Node(canvas, "Nupi_Parent", {0, 0}, ui::kCanvasSize);
     gc->NupiZone = ui::Node(canvas, "NupiZone", kNupiZonePos, kNupiZoneSize);
-    gc->Highlight_Template = MakeHighlight;
+    gc->Highlight_Template = spot::MakeHighlight;
     gc->Hint_Template = MakeHint;
     gc->Boy_Category_Template = MakeMascot;
 

@@ -1,7 +1,7 @@
 #pragma once
-// The player's templates and their animations: the glowing spot, the hint
-// hand, the category mascot, and the state machines of the slide and the
-// first-play guide. The logic relies only on the parameter and state names.
+// The player's templates and their animations: the hint hand, the category
+// mascot, and the state machines of the slide and the first-play guide (the
+// glowing spot is spot/SpotTemplate.h, shared with the recorder). The logic relies only on the parameter and state names.
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 
@@ -9,16 +9,6 @@ namespace player {
 
 // Distance between neighbouring picture slots, in canvas units.
 inline constexpr float kSlotStep = 1720.f;
-// The photo box, the same size and centre as the recorder's.
-inline constexpr float kBoxWidth = 1600.f;
-inline constexpr float kBoxHeight = 900.f;
-// The tint of the photo box's "Canvas" panel, in the player and the recorder.
-inline constexpr vp::Color kBoxShade = vp::Color::Hex(0x3B2F5C, 0.25f);
-
-// A spot (~150 units): glow, progress ring and star core. "Idle" pulses,
-// "Play" fills the ring by "Time", "Pause" rests, "Explode" bursts and ends
-// the object.
-vp::GameObject* MakeHighlight(vp::GameObject* parent);
 // A pointing hand; "Region" 1..4 picks the side it comes from so it stays on
 // screen; "Exit" plays it out and ends the object.
 vp::GameObject* MakeHint(vp::GameObject* parent);

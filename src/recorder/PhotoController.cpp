@@ -15,7 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/mic/Microphone.h"
 #include "platform/permissions/Permission.h"
-#include "player/HighlightCode.h"
+#include "spot/HighlightCode.h"
 #include "recorder/AudioController.h"
 #include "services/SoundController.h"
 #include "services/StringExtensions.h"

@@ -11,7 +11,7 @@
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlLoader.h"
-#include "player/HighlightCode.h"
+#include "spot/HighlightCode.h"
 #include "recorder/AudioController.h"
 #include "recorder/PhotoController.h"
 #include "services/SoundController.h"

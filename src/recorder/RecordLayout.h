@@ -3,11 +3,11 @@
 // 1080, origin at the centre, y up), one namespace a panel. A position is in
 // its parent's frame: a card's parts are placed from the card's centre.
 #include "kit/UiKit.h"
-#include "player/PlayerTemplates.h"
+#include "spot/SpotTemplate.h"
 
 namespace recorder::layout {
 
-inline constexpr vp::Vec2 kBoxSize{player::kBoxWidth, player::kBoxHeight};
+inline constexpr vp::Vec2 kBoxSize{spot::kBoxWidth, spot::kBoxHeight};
 inline constexpr vp::Vec2 kPlateLabelPos{0, 2};  // a label on a plate, a shade above its middle
 // The source choice: a title and two mascots, the folder browser and a
 // notice between them.

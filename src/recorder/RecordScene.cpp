@@ -7,7 +7,6 @@
 #include "kit/UiKit.h"
 #include "platform/engine/World.h"
 #include "platform/engine/Graphic.h"
-#include "player/PlayerTemplates.h"
 #include "recorder/AudioController.h"
 #include "recorder/PhotoController.h"
 #include "recorder/RecordLayout.h"
@@ -17,6 +16,7 @@
 #include "services/StringExtensions.h"
 #include "sources/DeviceCameraController.h"
 #include "sources/MediaPicker.h"
+#include "spot/SpotTemplate.h"
 
 namespace recorder {
 using namespace vp;
@@ -297,7 +297,7 @@ void BuildRecordScene() {
     ImageView* box = ui::Panel(pcObj, "PhotoBox", {0, 0}, kBoxSize, ui::kCream, 0);
     box->raycastTarget = false;
     box->gameObject()->AddComponent<RectMask>();
-    ImageView* shadow = ui::Panel(box->gameObject(), "Canvas", {0, 0}, kBoxSize, player::kBoxShade, 0);
+    ImageView* shadow = ui::Panel(box->gameObject(), "Canvas", {0, 0}, kBoxSize, spot::kBoxShade, 0);
     shadow->raycastTarget = false;
     shadow->enabled = false;
     ImageView* mat = ui::Panel(box->gameObject(), "CanvasMask", {0, 0}, kBoxSize, ui::kCream, 0);
@@ -311,7 +311,7 @@ void BuildRecordScene() {
     pc->EditHint = Notice(pcObj, "EditHint", "edit_hint", view::kEditHint)->gameObject()->parent();
     pc->PhotoZone = zone;
     pc->Circle_Template = MakeCircle;
-    pc->Highlight_Template = player::MakeHighlight;
+    pc->Highlight_Template = spot::MakeHighlight;
 
     Button* turn = ui::RoundButton(open, "TurnButton", "ui/btn_turn", view::kTurnPos, view::kTurnSize);
     turn->onClick.Connect({mp, turn}, [mp, turn] {

@@ -74,7 +74,6 @@ inline constexpr vp::Color kSumColor = vp::Color::Hex(0x008000);
 inline constexpr vp::Vec2 kBarPos{0, -400};
 inline constexpr vp::Vec2 kBarSize{1920, 120};
 inline constexpr float kDotFirstX = -60, kDotStep = 60;
-inline constexpr vp::Vec2 kDotSize{34, 34};
 inline constexpr vp::Vec2 kNextPos{800, kBarPos.y};
 inline constexpr vp::Vec2 kNextSize{170, 170};
 inline constexpr vp::Vec2 kLetsStartPos{690, kBarPos.y};

@@ -222,7 +222,7 @@ GameObject* BuildTutorial(GameObject* canvas, UserInfo* user) {
     for (int i = 0; i < 3; ++i) {
         auto* d =
             ui::Panel(bar, "Dot" + std::to_string(i + 1), {tutorial::kDotFirstX + tutorial::kDotStep * float(i), 0},
-                      tutorial::kDotSize, shell::kDotOff, tutorial::kDotSize.y / 2);
+                      shell::kDotOffSize, shell::kDotOff, shell::kDotOffSize.y / 2);
         d->raycastTarget = false;
         dots.push_back(d);
     }

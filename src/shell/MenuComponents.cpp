@@ -126,8 +126,8 @@ void TutorialCarousel::LateUpdate() {
     for (size_t i = 0; i < Dots.size(); ++i) {
         bool on = int(i) == current;
         Dots[i]->color = on ? kDotOn : kDotOff;
-        Dots[i]->gameObject()->size = on ? Vec2{46, 46} : Vec2{34, 34};
-        Dots[i]->cornerRadius = on ? 23.f : 17.f;
+        Dots[i]->gameObject()->size = on ? kDotOnSize : kDotOffSize;
+        Dots[i]->cornerRadius = (on ? kDotOnSize : kDotOffSize).y / 2;
     }
 
     if (Anim->IsTriggerSet("Next_Enter")) {

@@ -21,6 +21,9 @@ namespace shell {
 // soft purple, both standing out from the white cloud they sit on (3:1).
 inline constexpr vp::Color kDotOff = vp::Color::Hex(0x8C7BC9);
 inline constexpr vp::Color kDotOn = vp::Color::Hex(0xD05A00);
+// The page on screen has the bigger dot; each is a disc.
+inline constexpr vp::Vec2 kDotOffSize{34, 34};
+inline constexpr vp::Vec2 kDotOnSize{46, 46};
 }  // namespace shell
 
 namespace shell {

@@ -17,7 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/net/UrlLoader.h"
 #include "platform/prefs/Prefs.h"
-#include "player/HighlightCode.h"
+#include "spot/HighlightCode.h"
 #include "recorder/PhotoController.h"
 #include "sources/MediaPicker.h"
 

@@ -20,7 +20,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
 #include "player/GameController.h"
-#include "player/HighlightCode.h"
+#include "spot/HighlightCode.h"
 #include "kit/HighlightDeleter.h"
 #include "kit/ParentialControl.h"
 

@@ -31,7 +31,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/full_disk_vfs.h"
 #include "platform/settings/Settings.h"
-#include "player/HighlightCode.h"
+#include "spot/HighlightCode.h"
 #include "recorder/AudioController.h"
 #include "recorder/PhotoController.h"
 #include "recorder/SaveJob.h"

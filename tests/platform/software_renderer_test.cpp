@@ -85,6 +85,44 @@ TEST_F(SoftwareRendererTest, APictureDrawnSmallerOrLargerKeepsItsColoursAndBound
     }
 }
 
+// An animation draws a picture at a new size every frame: it is stretched
+// from the copy it has (nothing to prepare, no copy per size, and the frame
+// says it drew a stand-in), and gets a copy of its own once it holds still.
+// A second size in one frame leaves the first size's copy in place.
+TEST_F(SoftwareRendererTest, AMovingPictureIsStretchedFromItsCopyUntilItHoldsStill) {
+    auto tex = Solid(64, 32, 0x2080F0);
+    auto rect = [](float w) { return Rect{{0, 0}, {w, w / 2}}; };
+    auto frame = [&](std::initializer_list<float> widths) {
+        r.Begin(Color::Hex(0x000000));
+        for (float w : widths) r.DrawTexture(*tex, rect(w), Color::Hex(0xFFFFFF), 0, false, false);
+        r.End();
+    };
+    frame({400});
+    EXPECT_FALSE(r.DrewStandIns());
+    EXPECT_EQ(tex->scaledW, 100);  // a quarter of the canvas units, in pixels
+    for (float w : {440.f, 480.f, 520.f}) {
+        const Rect dst = rect(w);
+        EXPECT_FALSE(r.NeedsPrepare(*tex, &dst)) << w;
+        frame({w});
+        EXPECT_TRUE(r.DrewStandIns()) << w;
+        EXPECT_EQ(tex->scaledW, 100) << "a copy made for size " << w;
+        Image img = r.ReadPixels();
+        const int half = int(w / 4 / 2);
+        EXPECT_EQ(Px(img, 240, 135)[2], 0xF0) << w;
+        EXPECT_EQ(Px(img, 240 + half + 2, 135)[2], 0) << "drawn beyond its width " << w;
+        EXPECT_EQ(Px(img, 240 + half - 2, 135)[2], 0xF0) << "short of its width " << w;
+    }
+    int still = 0;
+    for (; still < 30 && r.DrewStandIns(); ++still) frame({520});
+    EXPECT_LT(still, 30) << "a still picture never got its own copy";
+    EXPECT_EQ(tex->scaledW, 130);
+    for (int i = 0; i < 3; ++i) {
+        frame({520, 200});
+        EXPECT_EQ(tex->scaledW, 130) << "the second size took the first one's copy";
+        EXPECT_FALSE(r.DrewStandIns());
+    }
+}
+
 TEST_F(SoftwareRendererTest, AnOpaquePictureStillFadesUnderATranslucentTint) {
     auto tex = Solid(32, 32, 0xFFFFFF);
     r.Begin(Color::Hex(0x000000));

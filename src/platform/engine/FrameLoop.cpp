@@ -45,7 +45,9 @@ void FrameLoop::RunOnce() {
     FrameHasher hasher(b->renderer());
     frame.Replay(hasher);
     const bool exposed = b->TakeExposed();
-    bool draw = !shown_ || exposed || hasher.hash() != shownHash_;
+    // A frame that stretched a moving picture is followed by one that draws
+    // it at its own size, even when nothing moved since.
+    bool draw = !shown_ || exposed || standIns_ || hasher.hash() != shownHash_;
     if (draw && shown_ && !exposed && deferred_ < kMaxDeferred) {
         // New pictures and texts are prepared first; while that takes more
         // than a frame's share, the last frame stays up a little longer.
@@ -61,6 +63,7 @@ void FrameLoop::RunOnce() {
     if (draw) {
         deferred_ = 0;
         frame.Replay(b->renderer());
+        standIns_ = b->renderer().DrewStandIns();
     }
     const double drawn = b->Seconds();
     rec.workMs = (drawn - start) * 1000.0;

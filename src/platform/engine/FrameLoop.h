@@ -48,6 +48,7 @@ private:
     bool shown_ = false;
     int deferred_ = 0;
     uint64_t shownHash_ = 0;
+    bool standIns_ = false;  // the frame shown stretched a moving picture
     Stats stats_;
 };
 

@@ -55,6 +55,10 @@ public:
         return false;
     }
     virtual void PrepareText(const TextStyle& style, std::string_view text, Color color) {}
+    // True when the frame just drawn showed a picture stretched from a copy
+    // of another size (an animation in progress); the frame loop draws the
+    // next frame too, so that the still picture ends drawn at its own size.
+    virtual bool DrewStandIns() const { return false; }
     // Viewport size in pixels.
     virtual int width() const = 0;
     virtual int height() const = 0;

@@ -48,6 +48,14 @@ public:
     int scaledW = 0, scaledH = 0;
     int scaledFlip = 0;  // the renderer's mirror flags baked into that copy
     uint64_t scaledVersion = 0;
+    // Where such a renderer last drew it: the size, the frame (counted from
+    // 1) it was last drawn in and the one that size was first drawn in. A
+    // picture whose size changed a few frames ago is moving (an animation):
+    // it is drawn stretched from the copy it has rather than waiting for a
+    // copy per size.
+    int drawnW = 0, drawnH = 0;
+    uint64_t drawnFrame = 0, drawnSizeFrame = 0;
+    bool drawnMoving = false;
 
 private:
     std::shared_ptr<Image> image_;

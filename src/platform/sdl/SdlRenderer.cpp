@@ -77,6 +77,7 @@ void SdlRenderer::End() {
 }
 
 void SdlRenderer::Begin(Color clear) {
+    standIns_ = false;
     SDL_RenderSetClipRect(r_, nullptr);
     clips_.clear();
     // Plain fills: blending a whole screen of opaque colour is wasted work.
@@ -179,13 +180,33 @@ bool SdlRenderer::ScaledSize(const Texture& t, const Rect& dst, int flip, int& w
     return true;
 }
 
+bool SdlRenderer::Moving(const Texture& t, int w, int h) const {
+    if (t.drawnFrame == frame_ + 1) return t.drawnMoving;
+    if (t.drawnFrame == 0) return false;
+    if (std::abs(t.drawnW - w) > 1 || std::abs(t.drawnH - h) > 1) return true;
+    return frame_ + 1 - t.drawnSizeFrame < kSettleFrames;
+}
+
+void SdlRenderer::NoteDrawn(Texture& t, int w, int h) {
+    if (t.drawnFrame == frame_ + 1) return;
+    t.drawnMoving = Moving(t, w, h);
+    if (t.drawnFrame == 0 || std::abs(t.drawnW - w) > 1 || std::abs(t.drawnH - h) > 1) {
+        t.drawnW = w;
+        t.drawnH = h;
+        t.drawnSizeFrame = frame_ + 1;
+    }
+    t.drawnFrame = frame_ + 1;
+}
+
 bool SdlRenderer::NeedsPrepare(const Texture& t, const Rect* dst) const {
     if (t.image().empty()) return false;
     if (software_) {
-        // Drawn from a copy at the drawn size, made at the first draw.
+        // Drawn from a copy at the drawn size, made at the first draw; while
+        // it moves, from the copy it has.
         int w, h;
         if (!dst || !ScaledSize(t, *dst, 0, w, h)) return false;
-        return !(t.scaled && t.scaledVersion == t.version() && t.scaledFlip == 0 && t.scaledW == w && t.scaledH == h);
+        if (!(t.scaled && t.scaledVersion == t.version() && t.scaledFlip == 0)) return true;
+        return !(t.scaledW == w && t.scaledH == h) && !Moving(t, w, h);
     }
     return !(t.gpu && t.gpuVersion == t.version());
 }
@@ -338,7 +359,22 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
     if (software_ && rot == 0) {
         SDL_Rect d{int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.w)), int(std::lround(p.h))};
         if (d.w <= 0 || d.h <= 0) return;
-        if (ScaledSize(t, dst, flip, d.w, d.h)) tex = Scaled(t, d.w, d.h, flip);
+        if (ScaledSize(t, dst, flip, d.w, d.h)) {
+            // A size per frame is a copy per frame: an animation is stretched
+            // from the copy there is (the one a screen left, on a return),
+            // and the still picture gets its own copy once it holds still. A
+            // second size in one frame is stretched from the first one's copy
+            // rather than taking its place (the two would swap every frame).
+            const bool again = t.drawnFrame == frame_ + 1 && (std::abs(t.drawnW - d.w) > 1 || std::abs(t.drawnH - d.h) > 1);
+            if (t.scaled && t.scaledVersion == t.version() && t.scaledFlip == flip &&
+                !(t.scaledW == d.w && t.scaledH == d.h) && (again || Moving(t, d.w, d.h))) {
+                tex = static_cast<SDL_Texture*>(t.scaled.get());
+                if (!again) standIns_ = true;
+            } else {
+                tex = Scaled(t, d.w, d.h, flip);
+            }
+            NoteDrawn(t, d.w, d.h);
+        }
         // A picture drawn scaled never needs its full-size copy here.
         if (!tex && flip == 0) tex = Gpu(t);
         if (!tex) goto general;

@@ -60,6 +60,7 @@ public:
     void Prepare(Texture& tex, const Rect* dst = nullptr) override;
     bool NeedsPrepareText(const TextStyle& style, std::string_view text, Color color) const override;
     void PrepareText(const TextStyle& style, std::string_view text, Color color) override;
+    bool DrewStandIns() const override { return standIns_; }
     // The whole target, letterbox bars included.
     Image ReadOutput();
     int width() const override { return vw_; }
@@ -102,6 +103,14 @@ private:
     // The software path's drawn size for `dst`: false when it draws the
     // picture as it is; `w`, `h` snap to an existing copy within a pixel.
     bool ScaledSize(const Texture& t, const Rect& dst, int flip, int& w, int& h) const;
+    // True when `t` is drawn at another size than in the last frame that
+    // drew it, or was within the last kSettleFrames frames (an animation that
+    // changes the size every few frames, e.g. a pulse); judged at its first
+    // draw in a frame. NoteDrawn records it.
+    static constexpr uint64_t kSettleFrames = 8;
+    bool Moving(const Texture& t, int w, int h) const;
+    void NoteDrawn(Texture& t, int w, int h);
+    bool standIns_ = false;
     SDL_Texture* Upload(const Image& img);
     void Fill(SDL_Texture* tex, const Image& img);  // converts to format_ when needed
     std::shared_ptr<void> Owned(SDL_Texture* tex);

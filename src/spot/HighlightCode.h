@@ -1,9 +1,10 @@
 #pragma once
-// One voiced spot on a photo. A tap plays its clip once with the "Play"
-// animation and the mascot talking; in the player it bursts just before the
-// clip ends. The recording screen uses the same spot with a delete button and
-// without the burst. In edit mode a spot can be dragged to a new place, which
-// is stored in the library.
+// One voiced spot on a photo, shown by the player and the recorder. A tap
+// plays its clip once with the "Play" animation and the mascot talking; in
+// the player it bursts just before the clip ends, and tells the player
+// (its SpotHost) what happened. The recording screen uses the same spot with
+// a delete button and without the burst. In edit mode a spot can be dragged
+// to a new place, which is stored in the library.
 #include "core/AudioInfo.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioSource.h"

@@ -1,4 +1,4 @@
-#include "player/HighlightCode.h"
+#include "spot/HighlightCode.h"
 #include "platform/engine/Wiring.h"
 
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include "platform/engine/World.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "player/GameController.h"
 #include "kit/HighlightDeleter.h"
 #include "services/SoundController.h"
+#include "spot/SpotHost.h"
 
 bool HighlightCode::CheckWiring() {
     // Hint, Cat_Nupi and photoController are set while it plays or records
@@ -31,21 +31,7 @@ void HighlightCode::Listen() {
     Static_Val::LogEvent("voice_listening");
     isListened = true;
 
-    if (auto* gc = GameController::Instance()) {
-        gc->ShowHintTimer = gc->ShowHintAfter;
-        if (gc->UserDirection && gc->UserDirection->gameObject()->activeSelf()) {
-            int step = vp::Prefs::GetInt(PrefKeys::UserDirectioninGame);
-            if (step == 2) {
-                Invoke("ShowButtonAfter", 1.5f, [this] { ShowButtonAfter(); });
-            } else if (step == 1) {
-                gc->UserDirection->SetTrigger("inGame_2");
-                vp::Prefs::SetInt(PrefKeys::UserDirectioninGame, 2);
-                gc->ShowHintTimer = 0;
-                if (auto* nupi = gc->Selected_Cat_Nupi.get()) nupi->SetActive(false);
-            }
-        }
-        gc->ActivateButton();
-    }
+    if (auto* host = SpotHost::Current()) host->SpotListened(*this);
     // Optional: only a spot the player points at has a hint.
     if (Hint)
         if (auto* a = Hint->GetComponent<vp::Animator>()) a->SetTrigger("Exit");
@@ -70,13 +56,11 @@ void HighlightCode::Explode() {
     bursting_ = true;
     animator->SetTrigger("Explode");
     if (auto* s = SoundController::Instance()) s->CandyCrush();
-    if (auto* gc = GameController::Instance())
-        if (gc->isDoneExtra() && !gc->isDefault) gc->AutoScrollTimer = gc->AutoScrollTime;
+    if (auto* host = SpotHost::Current()) host->SpotBurst();
 }
 
 void HighlightCode::ShowButtonAfter() {
-    if (auto* gc = GameController::Instance())
-        if (gc->UserDirection) gc->UserDirection->SetTrigger("inGame_3");
+    if (auto* host = SpotHost::Current()) host->SpotGuideLastStep();
     vp::Prefs::SetInt(PrefKeys::UserDirectioninGame, 3);
 }
 
@@ -126,7 +110,7 @@ void HighlightCode::Update() {
     if (playing_) {
         playerTimer -= vp::Time::deltaTime();
         animator->SetFloat("Time", Static_Val::Map(playerTimer, 0.01f, AudioLenght(), 1, 0));
-        if (auto* gc = GameController::Instance()) gc->ShowHintTimer = gc->ShowHintAfter;
+        if (auto* host = SpotHost::Current()) host->SpotPlaying();
         if (playerTimer < 0) EndPlayback();
     }
 }
@@ -145,8 +129,8 @@ void HighlightCode::StopTalking() {
     talking_ = false;
     auto* cat = Cat_Nupi.get();
     if (!cat) return;
-    if (auto* gc = GameController::Instance())
-        for (auto& other : gc->Highlights)
+    if (auto* host = SpotHost::Current())
+        for (auto& other : host->Spots())
             if (auto* h = other.get(); h && h != this && h->talking_) return;
     cat->SetBool("Talk", false);
 }
@@ -157,14 +141,15 @@ void HighlightCode::OnDestroy() {
 }
 
 void HighlightCode::StoreDraggedPosition() {
-    auto* gc = GameController::Instance();
-    if (!gc || !gc->CurrentPhoto || !Static_Val::DB || !audioInfo) return;
+    auto* host = SpotHost::Current();
+    const PhotoInfoPtr shown = host ? host->SpotsPhoto() : nullptr;
+    if (!shown || !Static_Val::DB || !audioInfo) return;
     PhotoInfoPtr photo;
     for (auto& p : Static_Val::DB->PhotoIDs)
-        if (p == gc->CurrentPhoto) photo = p;
+        if (p == shown) photo = p;
     if (!photo)
         for (auto& p : Static_Val::DB->PhotoIDs)
-            if (p && p->PhotoID == gc->CurrentPhoto->PhotoID) {
+            if (p && p->PhotoID == shown->PhotoID) {
                 photo = p;
                 break;
             }
