@@ -30,7 +30,8 @@ std::vector<int> ParentialControl::AllAnswers() {
 }
 
 bool ParentialControl::CheckWiring() {
-    return vp::CheckWires(*this, "ParentialControl", {{"QuestionText", QuestionText}, {"QuestionPanel", QuestionPanel}});
+    return vp::CheckWires(*this, "ParentialControl",
+                          {{"QuestionText", QuestionText}, {"QuestionPanel", QuestionPanel}});
 }
 
 void ParentialControl::Awake() {

@@ -1,5 +1,6 @@
 // Builds the scene "Record".
 #include "kit/HideBackButton.h"
+#include "platform/engine/Wiring.h"
 #include "core/Static_Val.h"
 #include "kit/ButtonCode.h"
 #include "kit/FileBrowser.h"
@@ -29,12 +30,9 @@ using namespace layout;
 class PressArea : public Component, public PointerHandler {
 public:
     PhotoController* controller = nullptr;
-    void OnPointerDown(const PointerData& p) override {
-        if (controller) controller->onButtonDown(p.pointerId);
-    }
-    void OnPointerUp(const PointerData& p) override {
-        if (controller) controller->onButtonUp(p.pointerId);
-    }
+    bool CheckWiring() override { return CheckWires(*this, "PressArea", {{"controller", controller}}); }
+    void OnPointerDown(const PointerData& p) override { controller->onButtonDown(p.pointerId); }
+    void OnPointerUp(const PointerData& p) override { controller->onButtonUp(p.pointerId); }
 };
 
 Text* ShadowLabel(GameObject* parent, const std::string& name, const std::string& key, Vec2 pos, Vec2 size,

@@ -1,4 +1,5 @@
 #include "recorder/VoiceMeter.h"
+#include "platform/engine/Wiring.h"
 
 #include <string>
 
@@ -24,6 +25,8 @@ constexpr float kBarWidth = 26, kBarFirstX = -80, kBarStep = 40, kBarBaseY = -36
 constexpr float kBarFirstHeight = 26, kBarHeightStep = 13;
 }  // namespace
 
+bool VoiceMeter::CheckWiring() { return vp::CheckWires(*this, "VoiceMeter", {{"Bars", Bars}}); }
+
 void VoiceMeter::Update() {
     auto* a = gameObject()->parent() ? gameObject()->parent()->GetComponent<Animator>() : nullptr;
     const float level = a ? a->GetFloat("Level") : 0.f;
@@ -31,8 +34,7 @@ void VoiceMeter::Update() {
     for (int i = 0; i < kBars; ++i)
         if (level >= kFirstBar + (1.f - kFirstBar) * float(i) / float(kBars)) lit = i + 1;
     lit_ = lit;
-    for (int i = 0; i < int(Bars.size()); ++i)
-        if (Bars[size_t(i)]) Bars[size_t(i)]->color = i < lit ? kOn[i] : kOff;
+    for (int i = 0; i < int(Bars.size()); ++i) Bars[size_t(i)]->color = i < lit ? kOn[i] : kOff;
 }
 
 namespace recorder {

@@ -12,6 +12,7 @@ public:
     static constexpr int kBars = 5;
     std::vector<vp::ImageView*> Bars;  // wired by MakeVoiceMeter, shortest first
 
+    bool CheckWiring() override;
     void Update() override;
     // How many bars are lit now.
     int Lit() const { return lit_; }

@@ -1,4 +1,5 @@
 #include "spot/SpotTemplate.h"
+#include "platform/engine/Wiring.h"
 
 #include <cmath>
 
@@ -98,12 +99,13 @@ ControllerPtr HighlightController() {
 class ReRecordPress : public Component, public PointerHandler {
 public:
     HighlightCode* spot = nullptr;
+    bool CheckWiring() override { return CheckWires(*this, "ReRecordPress", {{"spot", spot}}); }
     // A spot's recorder is optional: the player's spots have none.
     void OnPointerDown(const PointerData& p) override {
-        if (spot && spot->photoController) spot->photoController->ReRecordDown(*spot, p.pointerId);
+        if (spot->photoController) spot->photoController->ReRecordDown(*spot, p.pointerId);
     }
     void OnPointerUp(const PointerData& p) override {
-        if (spot && spot->photoController) spot->photoController->ReRecordUp(p.pointerId);
+        if (spot->photoController) spot->photoController->ReRecordUp(p.pointerId);
     }
 };
 

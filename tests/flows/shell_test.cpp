@@ -771,20 +771,26 @@ TEST_F(SlideControls, SlideToLeaveFiresBelowATenthAndLiftingEndsIt) {
 
 // ------------------------------------------------------------------ shared handlers
 
-TEST_F(ShellFlow, DisableButtonTwiceReenablesAfterTheFirstDelay) {
-    auto* o = vp::GameObject::Create("B");
-    auto* b = o->AddComponent<vp::Button>();
-    auto* code = o->AddComponent<ButtonCode>();
-    code->DisableButton();
+TEST_F(ShellFlow, SaveTakesNoSecondTapWithinItsGuardAndOneAfterIt) {
+    // A name too short keeps the form open, so the button stays to be pressed.
+    Returning();
+    OpenMenu();
+    User()->ShowProfile();
+    Frames(1);
+    User()->NameInput->SetText("M");
+    auto* save = vp::GameObject::Find("SaveButton")->GetComponent<vp::Button>();
+    Tap("SaveButton");
+    EXPECT_FALSE(save->interactable);
     Step(0.1f);
-    code->DisableButton();
-    EXPECT_FALSE(b->interactable);
-    Step(0.05f);
-    EXPECT_FALSE(b->interactable);
-    Step(0.07f);
-    EXPECT_TRUE(b->interactable);
-    Step(0.15f);
-    EXPECT_TRUE(b->interactable);
+    Tap("SaveButton");  // within the guard: it reaches nothing and does not lengthen it
+    EXPECT_FALSE(save->interactable);
+    Step(0.12f);
+    EXPECT_TRUE(save->interactable);
+    Tap("SaveButton");
+    EXPECT_FALSE(save->interactable);
+    Step(0.25f);
+    EXPECT_TRUE(save->interactable);
+    EXPECT_TRUE(Active("ProfilPanel"));
 }
 
 TEST_F(ShellFlow, EventButtonsSendTheirEventsWhenPressed) {

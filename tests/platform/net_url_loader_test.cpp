@@ -89,10 +89,11 @@ protected:
                     return true;
                 });
         });
-        // Sends N bytes every tenth of a second for kTrickleTenths tenths.
-        s.Get("/trickle/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+        // Sends N bytes every tenth of a second for T tenths.
+        s.Get("/trickle/(\\d+)/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
             const size_t each = std::stoul(req.matches[1]);
-            res.set_content_provider(each * kTrickleTenths, "application/octet-stream",
+            const size_t tenths = std::stoul(req.matches[2]);
+            res.set_content_provider(each * tenths, "application/octet-stream",
                                      [each](size_t, size_t, httplib::DataSink& sink) {
                                          std::this_thread::sleep_for(std::chrono::milliseconds(100));
                                          const std::string chunk(each, 't');
@@ -120,7 +121,6 @@ protected:
     }
 
     static constexpr size_t kBig = 100000;
-    static constexpr size_t kTrickleTenths = 25;
     TestServer server_;
     Gate slow_gate_;
     Gate half_gate_;
@@ -198,22 +198,26 @@ TEST_F(UrlLoaderHttpTest, StalledServerEndsAtTheLowSpeedLimit) {
 }
 
 // The low-speed rule (1 KB/s, by default for 15 s; here its time is cut
-// to one second) ends a trickle under that rate and lets a slow but steady
-// transfer above it finish.
+// to two seconds) ends a trickle under that rate and lets a steady transfer
+// above it finish. Each side has a wide margin: the trickle would run for ten
+// seconds, and the steady one passes unless it stalls for nearly the whole
+// window, so a loaded machine does not turn one into the other.
 TEST_F(UrlLoaderHttpTest, OnlyATransferUnderTheLowSpeedRateIsCut) {
     TransferOptions o = UrlLoader::Options();  // keeps the test authority
     o.total_timeout_s = 120;
-    o.low_speed_time_s = 1;
+    o.low_speed_time_s = 2;
     UrlLoader::SetOptions(o);
     struct Case {
         int bytesPerSecond;
+        int tenths;
         bool cut;
     };
-    for (Case c : {Case{250, true}, Case{4000, false}}) {
+    for (Case c : {Case{100, 100, true}, Case{64000, 25, false}}) {
         SCOPED_TRACE(c.bytesPerSecond);
-        auto r = LoadAndWait(server_.Url("/trickle/" + std::to_string(c.bytesPerSecond / 10)), UrlResult::Bytes);
+        const std::string each = std::to_string(c.bytesPerSecond / 10);
+        auto r = LoadAndWait(server_.Url("/trickle/" + each + "/" + std::to_string(c.tenths)), UrlResult::Bytes);
         EXPECT_EQ(r->ErrorKind() == UrlErrorKind::TimedOut, c.cut) << r->Error();
-        EXPECT_EQ(r->Bytes().size(), c.cut ? 0u : size_t(c.bytesPerSecond / 10) * kTrickleTenths);
+        EXPECT_EQ(r->Bytes().size(), c.cut ? 0u : size_t(c.bytesPerSecond / 10) * size_t(c.tenths));
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "platform/files/DurableFile.h"
+#include "platform/files/ZipLibrary.h"
 
 namespace vp {
 namespace fs = std::filesystem;
@@ -34,17 +34,21 @@ bool Within(const fs::path& root, const fs::path& p) {
 class Archive {
 public:
     explicit Archive(const std::string& path) {
+        if (!Zip()) {
+            error_ = "libzip cannot be loaded";
+            return;
+        }
         int err = 0;
-        za_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+        za_ = Zip()->open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
         if (!za_) {
             zip_error_t ze;
-            zip_error_init_with_code(&ze, err);
-            error_ = zip_error_strerror(&ze);
-            zip_error_fini(&ze);
+            Zip()->error_init_with_code(&ze, err);
+            error_ = Zip()->error_strerror(&ze);
+            Zip()->error_fini(&ze);
         }
     }
     ~Archive() {
-        if (za_) zip_discard(za_);
+        if (za_) Zip()->discard(za_);
     }
     zip_t* get() const { return za_; }
     const std::string& error() const { return error_; }
@@ -64,20 +68,18 @@ struct Entry {
 // that is not a plain file or folder with a safe name.
 Status ListEntries(zip_t* za, const ZipInstallOptions& o, std::vector<Entry>& out) {
     const ZipLimits& limits = o.limits;
-    zip_int64_t n = zip_get_num_entries(za, 0);
-    if (n <= 0) {
+    zip_int64_t n = Zip()->get_num_entries(za, 0);
+    if (n <= 0)
         return Status::Fail("the archive holds no files");
-    }
-    if (uint64_t(n) > limits.max_entries) {
-        return Status::Fail("too many entries (" + std::to_string(n) + ", at most " + std::to_string(limits.max_entries) + ")");
-    }
+    if (uint64_t(n) > limits.max_entries)
+        return Status::Fail("too many entries (" + std::to_string(n) + ", at most " +
+                            std::to_string(limits.max_entries) + ")");
     uint64_t declared = 0;
     for (zip_uint64_t i = 0; i < zip_uint64_t(n); ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        Zip()->stat_init(&st);
+        if (Zip()->stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             return Status::Fail("entry " + std::to_string(i) + " cannot be read");
-        }
         std::string name = st.name;
         bool dir = !name.empty() && name.back() == '/';
         std::string plain = dir ? name.substr(0, name.size() - 1) : name;
@@ -86,28 +88,24 @@ Status ListEntries(zip_t* za, const ZipInstallOptions& o, std::vector<Entry>& ou
         if (o.accept)
             if (Status accepted = o.accept(plain); !accepted)
                 return Status::Fail("entry \"" + name + "\" is not allowed (" + accepted.error() + ")");
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return Status::Fail("entry \"" + name + "\" is encrypted");
-        }
         zip_uint8_t opsys = 0;
         zip_uint32_t attr = 0;
-        if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX) {
+        if (Zip()->file_get_external_attributes(za, i, 0, &opsys, &attr) == 0 && opsys == ZIP_OPSYS_UNIX) {
             mode_t mode = attr >> 16;
-            if (S_ISLNK(mode)) {
+            if (S_ISLNK(mode))
                 return Status::Fail("entry \"" + name + "\" is a link");
-            }
             // Permission bits without a type (as many zip writers leave
             // them) mean a plain file.
-            if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
+            if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode))
                 return Status::Fail("entry \"" + name + "\" is not a plain file");
-            }
         }
         if (st.valid & ZIP_STAT_SIZE) declared += st.size;
         // What the directory promises is checked here; what inflates is
         // counted again while writing, since the promise can lie.
-        if (declared > limits.max_total_bytes) {
+        if (declared > limits.max_total_bytes)
             return Status::Fail("unpacks to more than " + std::to_string(limits.max_total_bytes) + " bytes");
-        }
         out.push_back({i, plain, dir});
     }
     return Status::Ok();
@@ -116,11 +114,11 @@ Status ListEntries(zip_t* za, const ZipInstallOptions& o, std::vector<Entry>& ou
 // Inflates one entry into `dest`, counting against the archive's budget.
 Status Inflate(zip_t* za, const Entry& e, const fs::path& dest, uint64_t& total, uint64_t declaredTotal,
                const ZipInstallOptions& o) {
-    zip_file_t* zf = zip_fopen_index(za, e.index, 0);
-    if (!zf) return Status::Fail("entry \"" + e.name + "\" cannot be opened: " + zip_strerror(za));
+    zip_file_t* zf = Zip()->fopen_index(za, e.index, 0);
+    if (!zf) return Status::Fail("entry \"" + e.name + "\" cannot be opened: " + Zip()->strerror(za));
     std::FILE* out = std::fopen(dest.c_str(), "wb");
     if (!out) {
-        zip_fclose(zf);
+        Zip()->fclose(zf);
         return Status::Fail("cannot write " + dest.string());
     }
     std::vector<char> buf(kChunk);
@@ -130,16 +128,16 @@ Status Inflate(zip_t* za, const Entry& e, const fs::path& dest, uint64_t& total,
             done = Status::Fail("canceled");
             break;
         }
-        zip_int64_t got = zip_fread(zf, buf.data(), buf.size());
+        zip_int64_t got = Zip()->fread(zf, buf.data(), buf.size());
         if (got < 0) {
-            done = Status::Fail("entry \"" + e.name + "\" is damaged: " + zip_file_strerror(zf));
+            done = Status::Fail("entry \"" + e.name + "\" is damaged: " + Zip()->file_strerror(zf));
             break;
         }
         if (got == 0) break;
         total += uint64_t(got);
         if (total > o.limits.max_total_bytes) {
-            done = Status::Fail("entry \"" + e.name + "\" inflates past the limit of " + std::to_string(o.limits.max_total_bytes) +
-                  " bytes");
+            done = Status::Fail("entry \"" + e.name + "\" inflates past the limit of " +
+                                std::to_string(o.limits.max_total_bytes) + " bytes");
             break;
         }
         if (std::fwrite(buf.data(), 1, size_t(got), out) != size_t(got)) {
@@ -157,7 +155,7 @@ Status Inflate(zip_t* za, const Entry& e, const fs::path& dest, uint64_t& total,
         done = Status::Fail("cannot write " + dest.string() + " (disk full?)");
     }
     // zip_fclose reports a CRC mismatch found at the end of the entry.
-    if (zip_fclose(zf) != 0 && done) {
+    if (Zip()->fclose(zf) != 0 && done) {
         done = Status::Fail("entry \"" + e.name + "\" fails its checksum");
     }
     return done;
@@ -290,7 +288,7 @@ ZipInstallResult ZipInstaller::Install(const std::string& zipPath, const std::st
     uint64_t declared = 0;
     for (auto& e : entries) {
         zip_stat_t st;
-        if (!e.dir && zip_stat_index(archive.get(), e.index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+        if (!e.dir && Zip()->stat_index(archive.get(), e.index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
             declared += st.size;
     }
 
