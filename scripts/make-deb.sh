@@ -12,7 +12,9 @@ arch=$(dpkg --print-architecture)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-DESTDIR="$stage" cmake --install "$build" --prefix /usr > /dev/null
+# Stripped, as Debian ships executables: the debug info is half the
+# package and most of the time it takes to compress.
+DESTDIR="$stage" cmake --install "$build" --prefix /usr --strip > /dev/null
 mkdir -p "$stage/DEBIAN"
 cat > "$stage/DEBIAN/control" <<CONTROL
 Package: voicedphotos
