@@ -30,22 +30,32 @@ TONE_HZ = 330
 # a few frames a second, so a long script takes minutes there.
 SCRIPT_SECONDS = 600
 
-# Reads the newest clip in the data dir and measures its pitch (zero
-# crossings) and level, decoded by the browser itself.
-CLIP_CHECK = """(async () => {
-  const FS = Module.FS, found = [];
+# The newest file under the data dir whose name and path pass a test, or null;
+# put inside the checks below that read what the app saved (inside their
+# function, so a page may run both).
+NEWEST_FILE = """const newestFile = (wanted) => {
+  const FS = Module.FS;
+  let best = null;
   const walk = (dir) => {
     for (const n of FS.readdir(dir)) {
       if (n === "." || n === "..") continue;
       const p = dir + "/" + n, st = FS.stat(p);
       if (FS.isDir(st.mode)) walk(p);
-      else if (/\\.(ogg|wav)$/i.test(n)) found.push([st.mtime.getTime(), p]);
+      else if (wanted(n, p) && (!best || st.mtime.getTime() >= best[0])) best = [st.mtime.getTime(), p];
     }
   };
   walk("/data");
-  if (!found.length) return null;
-  found.sort((a, b) => a[0] - b[0]);
-  const path = found[found.length - 1][1];
+  return best && best[1];
+};
+"""
+
+# Reads the newest clip in the data dir and measures its pitch (zero
+# crossings) and level, decoded by the browser itself.
+CLIP_CHECK = """(async () => {
+""" + NEWEST_FILE + """
+  const FS = Module.FS;
+  const path = newestFile((n) => /\\.(ogg|wav)$/i.test(n));
+  if (!path) return null;
   const bytes = FS.readFile(path).slice();
   const ctx = new OfflineAudioContext(1, 48000, 48000);
   const buf = await ctx.decodeAudioData(bytes.buffer);
@@ -162,19 +172,11 @@ FAKE_MEDIA = ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-str
 # The newest saved photo (not a thumbnail) decoded by the browser: its size
 # and how much its brightness varies (a camera's picture is not flat).
 PHOTO_CHECK = """(async () => {
-  const FS = Module.FS, found = [];
-  const walk = (dir) => {
-    for (const n of FS.readdir(dir)) {
-      if (n === "." || n === "..") continue;
-      const p = dir + "/" + n, st = FS.stat(p);
-      if (FS.isDir(st.mode)) walk(p);
-      else if (/\\.jpg$/i.test(n) && !/_thumb/.test(n) && /\\/Photos\\//.test(p)) found.push([st.mtime.getTime(), p]);
-    }
-  };
-  walk("/data");
-  if (!found.length) return null;
-  found.sort((a, b) => a[0] - b[0]);
-  const bmp = await createImageBitmap(new Blob([FS.readFile(found[found.length - 1][1]).slice()]));
+""" + NEWEST_FILE + """
+  const FS = Module.FS;
+  const path = newestFile((n, p) => /\\.jpg$/i.test(n) && !/_thumb/.test(n) && /\\/Photos\\//.test(p));
+  if (!path) return null;
+  const bmp = await createImageBitmap(new Blob([FS.readFile(path).slice()]));
   const c = new OffscreenCanvas(bmp.width, bmp.height), g = c.getContext("2d");
   g.drawImage(bmp, 0, 0);
   const d = g.getImageData(0, 0, bmp.width, bmp.height).data;
