@@ -320,7 +320,6 @@ SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h, int flip) {
     if (t.scaled && t.scaledVersion == t.version() && t.scaledW == w && t.scaledH == h && t.scaledFlip == flip)
         return static_cast<SDL_Texture*>(t.scaled.get());
     if (flip == 0 && TakeScaled(t, w, h)) return static_cast<SDL_Texture*>(t.scaled.get());
-    if (getenv("VP_TRACE_SCALE")) fprintf(stderr, "SCALE %s %dx%d -> %dx%d flip %d\n", t.name().c_str(), t.width(), t.height(), w, h, flip);
     Image img = (w == t.width() && h == t.height()) ? t.image() : ScaleForDrawing(t.image(), w, h);
     // Software flipping while stretching is slow; a mirrored copy is not.
     if (flip) Mirror(img, flip);
