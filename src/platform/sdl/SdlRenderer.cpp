@@ -140,6 +140,22 @@ SDL_Texture* SdlRenderer::Upload(const Image& img) {
     return tex;
 }
 
+SDL_Texture* SdlRenderer::UploadOwned(Image& img) {
+    if (format_ != SDL_PIXELFORMAT_ARGB8888 || SDL_BYTEORDER != SDL_LIL_ENDIAN) return Upload(img);
+    // The window's format: its bytes are B, G, R, A; swapped in place
+    // instead of converted into a second copy.
+    uint8_t* p = img.rgba.data();
+    for (size_t i = 0, n = img.rgba.size(); i + 3 < n; i += 4) std::swap(p[i], p[i + 2]);
+    SDL_Texture* tex = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!tex) {
+        Log::Error(std::string("Cannot create texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+    return tex;
+}
+
 SDL_Texture* SdlRenderer::Gpu(Texture& t) {
     if (t.gpu && t.gpuVersion == t.version()) return static_cast<SDL_Texture*>(t.gpu.get());
     const Image& img = t.image();
@@ -323,15 +339,16 @@ SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h, int flip) {
     Image img = (w == t.width() && h == t.height()) ? t.image() : ScaleForDrawing(t.image(), w, h);
     // Software flipping while stretching is slow; a mirrored copy is not.
     if (flip) Mirror(img, flip);
-    return SetScaled(t, img, flip);
+    return SetScaled(t, std::move(img), flip);
 }
 
-SDL_Texture* SdlRenderer::SetScaled(Texture& t, const Image& img, int flip) {
+SDL_Texture* SdlRenderer::SetScaled(Texture& t, Image img, int flip) {
     const int w = img.width, h = img.height;
-    SDL_Texture* tex = Upload(img);
-    if (!tex) return nullptr;
     bool opaque = false;
-    t.gpuOpaque = (t.OpacityKnown(opaque) && opaque) || AllOpaque(img);
+    const bool allOpaque = (t.OpacityKnown(opaque) && opaque) || AllOpaque(img);
+    SDL_Texture* tex = UploadOwned(img);
+    if (!tex) return nullptr;
+    t.gpuOpaque = allOpaque;
     t.scaled = Owned(tex);
     t.scaledW = w;
     t.scaledH = h;
@@ -374,6 +391,9 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
             }
             NoteDrawn(t, d.w, d.h);
         }
+        // A picture drawn at its own size into a surface of its format is
+        // blitted from its own pixels: no copy of it for the renderer.
+        if (!tex && flip == 0 && BlitOwnPixels(t, d, c)) return;
         // A picture drawn scaled never needs its full-size copy here.
         if (!tex && flip == 0) tex = Gpu(t);
         if (!tex) goto general;
@@ -658,6 +678,30 @@ bool SdlRenderer::BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     return true;
+}
+
+bool SdlRenderer::BlitOwnPixels(Texture& t, const SDL_Rect& d, SDL_Color tint) {
+    const Image& img = t.image();
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 || d.w != img.width || d.h != img.height)
+        return false;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
+                                                           img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!from) return false;
+    // The same modulation and blend as the texture's blit would have.
+    bool opaque = false;
+    const bool plain = t.OpacityKnown(opaque) && opaque && tint.a == 255;
+    SDL_SetSurfaceBlendMode(from, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(from, tint.r, tint.g, tint.b);
+    SDL_SetSurfaceAlphaMod(from, tint.a);
+    // Draws queued before this one land first.
+    SDL_RenderFlush(r_);
+    SDL_Rect kept, clip = ClipPx(), to = d;
+    SDL_GetClipRect(surface_, &kept);
+    SDL_SetClipRect(surface_, &clip);
+    const bool ok = SDL_BlitSurface(from, nullptr, surface_, &to) == 0;
+    SDL_SetClipRect(surface_, &kept);
+    SDL_FreeSurface(from);
+    return ok;
 }
 
 void SdlRenderer::PushClip(const Rect& r) {

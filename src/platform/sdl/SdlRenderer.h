@@ -22,6 +22,7 @@ struct SDL_Renderer;
 struct SDL_Rect;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Color;
 typedef struct _TTF_Font TTF_Font;
 
 namespace vp {
@@ -77,7 +78,7 @@ private:
     // The software renderer scales and blends in one slow pass per draw;
     // a copy at the drawn size turns that into a plain blit.
     SDL_Texture* Scaled(Texture& t, int w, int h, int flip);
-    SDL_Texture* SetScaled(Texture& t, const Image& img, int flip);
+    SDL_Texture* SetScaled(Texture& t, Image img, int flip);
     // Starts or finishes scaling an unflipped copy on a worker (true when it
     // took the job; the copy is in place once a later call finds it done).
     bool ScaleAsync(Texture& t, int w, int h);
@@ -112,6 +113,8 @@ private:
     void NoteDrawn(Texture& t, int w, int h);
     bool standIns_ = false;
     SDL_Texture* Upload(const Image& img);
+    // Upload of a copy the caller gives up: converted in place.
+    SDL_Texture* UploadOwned(Image& img);
     void Fill(SDL_Texture* tex, const Image& img);  // converts to format_ when needed
     std::shared_ptr<void> Owned(SDL_Texture* tex);
     // `outline` in pixels: the font that renders glyphs grown by that much.
@@ -132,6 +135,9 @@ private:
     // A translucent rectangle blended into surface_ as SDL's own blend does
     // it; false when there is no such surface.
     bool BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    // A picture at its own size blitted straight from its pixels into
+    // surface_ (same format); false when that cannot be done here.
+    bool BlitOwnPixels(Texture& t, const SDL_Rect& d, SDL_Color tint);
     SDL_Surface* surface_ = nullptr;
     static constexpr float kBlendFillPixels = 256 * 256;
 
