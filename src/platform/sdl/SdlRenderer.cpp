@@ -308,7 +308,7 @@ static Image ScaleForDrawing(const Image& src, int w, int h) {
     Image out;
     out.width = w;
     out.height = h;
-    out.rgba.resize(size_t(w) * size_t(h) * 4);
+    SizePixels(out.rgba, size_t(w) * size_t(h) * 4);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(src.rgba.data()), src.width,
                                                            src.height, 32, src.width * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
