@@ -131,6 +131,7 @@ bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title
         Uint32 f = SDL_GetWindowPixelFormat(b->window_);
         if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888)
             b->renderer_->SetTextureFormat(SDL_PIXELFORMAT_ARGB8888);
+        b->renderer_->SetSoftwareWindow(b->window_);
     }
     b->audio_ = std::make_unique<SdlAudioDevice>();
     b->audio_->Open(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());

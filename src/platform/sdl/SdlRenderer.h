@@ -22,6 +22,7 @@ struct SDL_Renderer;
 struct SDL_Rect;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Window;
 typedef struct _TTF_Font TTF_Font;
 
 namespace vp {
@@ -33,9 +34,11 @@ public:
     ~SdlRenderer() override;
 
     void SetOutputSize(int w, int h);
-    // The surface a software renderer draws into, when the display owns it:
-    // big translucent fills are then blended straight into its pixels.
+    // The surface a software renderer draws into, when the display owns it,
+    // or the window whose surface it draws into: big translucent fills are
+    // then blended straight into its pixels.
     void SetSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
+    void SetSoftwareWindow(SDL_Window* window) { window_ = window; }
     // Pixel format of pictures and text runs: the target's own one, so that
     // the software renderer blits without converting (default RGBA32).
     void SetTextureFormat(uint32_t format);
@@ -111,6 +114,8 @@ private:
     bool Moving(const Texture& t, int w, int h) const;
     void NoteDrawn(Texture& t, int w, int h);
     bool standIns_ = false;
+    // `tex` blitted at its own size to `d`, blending only around `in`.
+    void BlitAround(SDL_Texture* tex, const InnerRect& in, const SDL_Rect& d);
     SDL_Texture* Upload(const Image& img);
     void Fill(SDL_Texture* tex, const Image& img);  // converts to format_ when needed
     std::shared_ptr<void> Owned(SDL_Texture* tex);
@@ -129,10 +134,11 @@ private:
     void ApplyClip();
     // The current clip in output pixels.
     SDL_Rect ClipPx() const;
-    // A translucent rectangle blended into surface_ as SDL's own blend does
-    // it; false when there is no such surface.
+    // A translucent rectangle blended into the target's pixels as SDL's own
+    // blend does it; false when there is no such surface.
     bool BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     SDL_Surface* surface_ = nullptr;
+    SDL_Window* window_ = nullptr;
     static constexpr float kBlendFillPixels = 256 * 256;
 
     SDL_Renderer* r_;
