@@ -2,8 +2,7 @@
 # Builds the browser build's libraries from their Debian source packages
 # (scripts/web/fetch-sources.sh) into $VP_WEB_LIBS/prefix, once: each library
 # leaves a stamp and is skipped after that. Independent chains build side by
-# side; SDL2's configure (hundreds of checks, each an emcc link) is the long
-# pole, so it starts first.
+# side.
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
@@ -70,8 +69,49 @@ sqlite() {
     mark sqlite
 }
 
+# SDL2 without its configure (318 checks, each an emcc link, used to be most
+# of the libraries' build time): SDL_config.h from SDL's template with the
+# answers that configure gives here (sdl2/config-answers.txt), then the
+# sources it picks (sdl2/sources.txt) with its flags.
 sdl2() {
-    cm sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON -DSDL_PTHREADS=ON
+    done_ sdl2 && return 0
+    echo "web libs: sdl2"
+    d=$(srcdir libsdl2)
+    o="$OBJ/sdl2"
+    rm -rf "$o" && mkdir -p "$o/include"
+    # SDL's own include folder holds the other platforms' SDL_config.h, which
+    # a header's quoted include would find first: the headers move beside ours.
+    (cd "$d/include" && cp $(ls *.h | grep -v '^SDL_config') "$o/include/") &&
+    cmake -DSRC="$d" -DOUT="$o/include/SDL_config.h" -P "$HERE/sdl2/config.cmake" ||
+        { echo "web libs: sdl2's configuration failed" >&2; return 1; }
+    mkdir -p "$o/obj"
+    export SDL_SRC="$d" SDL_OBJ="$o"
+    grep -v '^#' "$HERE/sdl2/sources.txt" | xargs -P "$JOBS" -n 1 sh -c '
+        exec emcc -pthread -O3 -DNDEBUG -D_REENTRANT -DSDL_STATIC_LIB -DUSING_GENERATED_CONFIG_H \
+            -DSDL_BUILD_MAJOR_VERSION=2 -DSDL_BUILD_MINOR_VERSION=26 -DSDL_BUILD_MICRO_VERSION=5 \
+            -fno-strict-aliasing -fvisibility=hidden -I"$SDL_OBJ/include" -idirafter "$SDL_SRC/src/video/khronos" \
+            -Wno-warn-absolute-paths -c "$SDL_SRC/$1" -o "$SDL_OBJ/obj/$(echo "$1" | tr / _).o"' sh \
+        >"$LOGS/sdl2.log" 2>&1 ||
+        { echo "web libs: sdl2 failed, see $LOGS/sdl2.log" >&2; tail -n 30 "$LOGS/sdl2.log" >&2; return 1; }
+    rm -f "$PREFIX/lib/libSDL2.a"
+    emar rcs "$PREFIX/lib/libSDL2.a" "$o"/obj/*.o
+    rm -rf "$PREFIX/include/SDL2" && cp -r "$o/include" "$PREFIX/include/SDL2"
+    mark sdl2
+}
+
+# SDL2_ttf is one source file: no configure either.
+ttf() {
+    done_ ttf && return 0
+    echo "web libs: ttf"
+    d=$(srcdir libsdl2-ttf)
+    mkdir -p "$OBJ/ttf"
+    emcc -pthread -O3 -DNDEBUG -fvisibility=hidden -DBUILD_SDL -I"$PREFIX/include/SDL2" -I"$PREFIX/include/freetype2" \
+        -c "$d/SDL_ttf.c" -o "$OBJ/ttf/SDL_ttf.o" >"$LOGS/ttf.log" 2>&1 ||
+        { echo "web libs: ttf failed, see $LOGS/ttf.log" >&2; tail -n 30 "$LOGS/ttf.log" >&2; return 1; }
+    rm -f "$PREFIX/lib/libSDL2_ttf.a"
+    emar rcs "$PREFIX/lib/libSDL2_ttf.a" "$OBJ/ttf/SDL_ttf.o"
+    cp "$d/SDL_ttf.h" "$PREFIX/include/SDL2/"
+    mark ttf
 }
 
 zlib_users() {
@@ -110,7 +150,5 @@ wait $p1 || fail=1
 wait $p2 || fail=1
 wait $p3 || fail=1
 [ $fail = 0 ] || exit 1
-cm ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
-    -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" \
-    -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a"
+ttf
 echo "web libs: ready in $PREFIX ($(( $(date +%s) - start )) s)"

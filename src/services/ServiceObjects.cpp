@@ -23,8 +23,8 @@ void AddServiceObjects() {
     auto* soundObj = vp::GameObject::Create("SoundController");
     world.DontDestroyOnLoad(soundObj);
     auto* s = soundObj->AddComponent<SoundController>();
-    // Every clip, the intro's tune too, decodes on a worker from the first
-    // frame's behaviour on, so nothing holds up that frame; each joins its
+    // Every clip, the intro's tune too, decodes on a worker from the second
+    // frame's behaviour on, so nothing holds up the first; each joins its
     // slot once decoded (the tune then starts).
     std::pair<vp::AudioClipPtr*, const char*> slots[] = {
         {&s->IntroMusic, "Audio/IntroMusic"},

@@ -125,9 +125,10 @@ void SoundController::Start() {
 }
 
 void SoundController::Update() {
-    if (!lateDecodesStarted_) {
-        // Here rather than at start-up: a fixed-step frame waits for every
-        // decode started before it, and the first one needs none of them.
+    // From the second frame on rather than at start-up: a fixed-step frame
+    // waits for every decode started before it, and the decoders' threads
+    // would compete with the first frame's drawing for the processor.
+    if (!lateDecodesStarted_ && firstUpdateDone_) {
         lateDecodesStarted_ = true;
         std::vector<std::string> paths;
         for (auto& late : lateClips_) paths.push_back(late.second);
@@ -149,6 +150,7 @@ void SoundController::Update() {
         startMusicWhenLoaded_ = false;
         StartBackground();
     }
+    firstUpdateDone_ = true;
 }
 
 void SoundController::OnDestroy() {

@@ -65,6 +65,7 @@ private:
     std::vector<std::pair<vp::AudioClipPtr*, std::string>> lateClips_;
     bool startMusicWhenLoaded_ = false;
     bool lateDecodesStarted_ = false;
+    bool firstUpdateDone_ = false;
     bool introWhenDecoded_ = false;  // the intro's tune plays as soon as it is there
     bool musicLoadTried_ = false;
 };

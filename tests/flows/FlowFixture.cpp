@@ -8,6 +8,7 @@
 #include "app/AppMain.h"
 #include "app/SceneRegistry.h"
 #include "core/Static_Val.h"
+#include "platform/task/BackgroundJob.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/WavCodec.h"
 #include "platform/cloud/AnalyticsClient.h"
@@ -69,6 +70,9 @@ void FlowFixture::SetUp() {
 }
 
 void FlowFixture::TearDown() {
+    // Decodes a last frame started (the built-in sounds' from the second
+    // frame on) end before the test does, as the app stops them before exit.
+    vp::BackgroundJobs::WaitIdle(5.0);
     // Whatever a test built, no controller in it lacked a wire.
     EXPECT_EQ(vp::WiringFaults(), std::vector<std::string>{});
     vp::World::Get().Clear();

@@ -179,8 +179,8 @@ TEST_F(SpineFlow, JingleAndDelayedMusicFollowTheirSwitches) {
         vp::Prefs::SetInt("Sound", c.sound);
         vp::Prefs::SetInt("Music", c.music);
         Load("Intro");
-        // The jingle decodes from the first frame on and plays once it is there.
-        Frames(2);
+        // The jingle decodes from the second frame on and plays once it is there.
+        Frames(3);
         auto* s = SoundController::Instance();
         ASSERT_NE(s, nullptr);
         ASSERT_NE(s->IntroMusic, nullptr);
@@ -201,7 +201,7 @@ TEST_F(SpineFlow, JingleAndDelayedMusicFollowTheirSwitches) {
 
 TEST_F(SpineFlow, LaterScenesDoNotDuplicateTheServices) {
     Load("Intro");
-    Frames(2);
+    Frames(3);
     auto* first = SoundController::Instance();
     ASSERT_NE(first, nullptr);
     // Made once at start-up, the service has every built-in clip.
@@ -217,7 +217,7 @@ TEST_F(SpineFlow, LaterScenesDoNotDuplicateTheServices) {
 
 TEST_F(SpineFlow, EffectsReadTheSoundSwitchWhenTheyPlay) {
     Load("Intro");
-    Frames(2);  // the effects decode from the first frame on
+    Frames(3);  // the effects decode from the second frame on
     auto* s = SoundController::Instance();
     ASSERT_NE(s, nullptr);
     if (!s->Candy_Crush) GTEST_SKIP() << "no effect sounds in the assets";

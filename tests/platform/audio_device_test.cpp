@@ -75,6 +75,46 @@ TEST(SdlAudioDeviceTest, OpensAndClosesARealDriver) {
     device.Close();  // closing twice is harmless
 }
 
+// The window opens its output on a thread of its own; a sound started
+// before that is done (the intro's tune) waits and then plays whole.
+TEST(SdlAudioDeviceTest, OpensInTheBackgroundAndASoundStartedMeanwhilePlaysWhole) {
+    AudioDriverOverride driver("no_such_audio_driver");
+    Log::SetEcho(false);
+    AudioMixer mixer;
+    SdlAudioDevice device;
+    AudioPlayer p(mixer);
+    p.SetClip(std::make_shared<AudioClip>("c", 48000, 1, std::vector<float>(4800, 0.5f)));
+    p.Play();
+    device.OpenInBackground(AudioMixer::kFrequency, AudioMixer::kChannels, mixer);
+    device.FinishOpening();
+    Log::SetEcho(true);
+    ASSERT_TRUE(device.IsOpen());
+    EXPECT_TRUE(device.usingFallback());
+    device.Advance(0.05);
+    EXPECT_TRUE(p.IsPlaying()) << "the clip starts from its beginning once the output is there";
+    device.Advance(0.06);
+    EXPECT_FALSE(p.IsPlaying());
+    device.Close();
+    EXPECT_FALSE(device.IsOpen());
+}
+
+TEST(SdlAudioDeviceTest, ARealDriverOpensInTheBackgroundAndClosesWhileOpening) {
+    AudioDriverOverride driver("dummy");
+    AudioMixer mixer;
+    SdlAudioDevice device;
+    device.OpenInBackground(AudioMixer::kFrequency, AudioMixer::kChannels, mixer);
+    device.FinishOpening();
+    if (device.usingFallback()) GTEST_SKIP() << "SDL built without its dummy audio driver";
+    EXPECT_TRUE(device.IsOpen());
+    EXPECT_STREQ(device.name(), "sdl");
+    device.Close();
+    EXPECT_FALSE(device.IsOpen());
+    // Closed before the thread is done: it waits for it, then closes.
+    device.OpenInBackground(AudioMixer::kFrequency, AudioMixer::kChannels, mixer);
+    device.Close();
+    EXPECT_FALSE(device.IsOpen());
+}
+
 TEST(SdlAudioDeviceTest, RefusesAFormatOtherThanTheMixers) {
     Log::SetEcho(false);
     AudioMixer mixer;

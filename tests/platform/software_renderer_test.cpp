@@ -378,14 +378,20 @@ TEST(SoftwareBlit, APictureBlittedAroundItsInnerRectMatchesOneBlitOfTheWhole) {
             }
         return img;
     };
+    // The headless display blits a picture at its own size straight from its
+    // pixels into its surface; a window's renderer from the picture's copy.
     const struct {
         uint32_t target, textures;
-    } formats[] = {{SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA32}, {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}};
+        bool ownSurface;
+    } formats[] = {{SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA32, true},
+                   {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA32, false},
+                   {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, false}};
     const Color tints[] = {Color::Hex(0xFFFFFF), Color::Hex(0xFFFFFF, 0.6f), Color::Hex(0x80FFC0)};
     for (auto& f : formats)
         for (bool window : {true, false})
             for (const Color& tint : tints) {
-                SCOPED_TRACE(std::string(SDL_GetPixelFormatName(f.target)) + (window ? " window" : " core"));
+                SCOPED_TRACE(std::string(SDL_GetPixelFormatName(f.target)) + (f.ownSurface ? " own pixels" : "") +
+                             (window ? " window" : " core"));
                 const Image img = picture(window);
                 std::vector<Image> frames;
                 for (bool ours : {true, false}) {
@@ -397,6 +403,7 @@ TEST(SoftwareBlit, APictureBlittedAroundItsInnerRectMatchesOneBlitOfTheWhole) {
                         SdlRenderer r(sdl);
                         r.SetOutputSize(480, 270);
                         r.SetTextureFormat(f.textures);
+                        if (ours && f.ownSurface) r.SetSoftwareSurface(surface);
                         r.Begin(Color::Hex(0x204060));
                         r.FillRect({{-400, 100}, {600, 700}}, Color::Hex(0xF0C020), 0);
                         r.FillRect({{300, -150}, {900, 500}}, Color::Hex(0x30A0E0), 0);

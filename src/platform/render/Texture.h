@@ -52,7 +52,10 @@ public:
     std::shared_ptr<void> gpu;
     uint64_t gpuVersion = 0;
     bool gpuOpaque = false;  // every pixel of the uploaded image has full alpha
-    InnerRect gpuInner;      // of the GPU copy, for renderers that blend in software
+    // Of the picture's own pixels (so of its GPU copy too), for renderers
+    // that blend in software; found again once the pixels change.
+    InnerRect ownInner;
+    uint64_t ownInnerVersion = 0;
     // A copy pre-scaled to one drawn size, for renderers that scale slowly.
     std::shared_ptr<void> scaled;
     int scaledW = 0, scaledH = 0;

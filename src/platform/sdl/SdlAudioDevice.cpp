@@ -34,6 +34,11 @@ void QuietAlsa() {
 }
 }  // namespace
 
+std::recursive_mutex& SdlAudioLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 void SdlAudioDevice::Callback(void* user, uint8_t* stream, int len) {
     auto* self = static_cast<SdlAudioDevice*>(user);
     int frames = len / int(sizeof(float) * AudioMixer::kChannels);
@@ -42,6 +47,10 @@ void SdlAudioDevice::Callback(void* user, uint8_t* stream, int len) {
 
 bool SdlAudioDevice::Open(int frequency, int channels, AudioMixer& mixer) {
     Close();
+    return OpenNow(frequency, channels, mixer);
+}
+
+bool SdlAudioDevice::OpenNow(int frequency, int channels, AudioMixer& mixer) {
     if (frequency != AudioMixer::kFrequency || channels != AudioMixer::kChannels) {
         Log::Error("SDL audio device: unsupported format " + std::to_string(frequency) + " Hz, " +
                    std::to_string(channels) + " channels");
@@ -49,6 +58,7 @@ bool SdlAudioDevice::Open(int frequency, int channels, AudioMixer& mixer) {
     }
     mixer_ = &mixer;
     std::string why;
+    std::lock_guard lock(SdlAudioLock());
     QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
@@ -77,7 +87,22 @@ bool SdlAudioDevice::Open(int frequency, int channels, AudioMixer& mixer) {
     return true;
 }
 
+void SdlAudioDevice::OpenInBackground(int frequency, int channels, AudioMixer& mixer) {
+    Close();
+    opened_ = false;
+    opener_ = std::thread([this, frequency, channels, &mixer] {
+        OpenNow(frequency, channels, mixer);
+        opened_.store(true, std::memory_order_release);
+    });
+}
+
+void SdlAudioDevice::FinishOpening() {
+    if (opener_.joinable()) opener_.join();
+}
+
 void SdlAudioDevice::Close() {
+    FinishOpening();
+    std::lock_guard lock(SdlAudioLock());
     if (device_) {
         // Returns only after a running callback has finished.
         SDL_CloseAudioDevice(device_);
@@ -89,9 +114,13 @@ void SdlAudioDevice::Close() {
     mixer_ = nullptr;
 }
 
-bool SdlAudioDevice::IsOpen() const { return device_ != 0 || (fallback_ && fallback_->IsOpen()); }
+bool SdlAudioDevice::IsOpen() const {
+    return !Opening() && (device_ != 0 || (fallback_ && fallback_->IsOpen()));
+}
 
 void SdlAudioDevice::Advance(double seconds) {
+    if (Opening()) return;
+    FinishOpening();
     if (fallback_) fallback_->Advance(seconds);
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "platform/files/Paths.h"
 #include "platform/host/Host.h"
 #include "platform/image/Image.h"
+#include "platform/image/ImageOps.h"
 #include "platform/log/Log.h"
 #include "platform/picker/PickerPlugin.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -75,11 +78,33 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(int width, int height, const char
 }
 
 bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title, bool resizable) {
+    // The icon decodes on a worker while SDL starts its video (tens of
+    // milliseconds: the display server asked, input methods looked for).
+    const auto policy = Host::MainThreadMayWait() ? std::launch::async : std::launch::deferred;
+    std::future<std::optional<Image>> iconDecode = std::async(policy, []() -> std::optional<Image> {
+        auto path = BuiltinResources::Find("ui/mascot", {".png"});
+        auto icon = path ? LoadImageFile(*path) : std::nullopt;
+        // X11 sends an icon's pixels to the display server as 64-bit words
+        // (1.4 MB for the art's 420 pixels); title bars and task switchers
+        // show it at 128 pixels at most.
+        if (icon && std::max(icon->width, icon->height) > kIconSize) {
+            const int side = std::max(icon->width, icon->height);
+            icon = Resize(*icon, std::max(1, icon->width * kIconSize / side), std::max(1, icon->height * kIconSize / side));
+        }
+        return icon;
+    });
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("No display: ") + SDL_GetError());
         return false;
     }
     SdlDisplay* b = &self;
+    // Sound starts on a thread of its own beside the window, the renderer
+    // and the first frame; the first sounds wait for it.
+    b->audio_ = std::make_unique<SdlAudioDevice>();
+    if (Host::MainThreadMayWait())
+        b->audio_->OpenInBackground(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());
+    else
+        b->audio_->Open(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     b->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -89,15 +114,14 @@ bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title
     }
     SDL_SetWindowMinimumSize(b->window_, kMinWidth, kMinHeight);
     // The app's icon for the window's title bar and the task bar.
-    if (auto path = BuiltinResources::Find("ui/mascot", {".png"}))
-        if (auto icon = LoadImageFile(*path)) {
-            if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
-                                                                    icon->width * 4, SDL_PIXELFORMAT_RGBA32)) {
-                SDL_SetWindowIcon(b->window_, s);  // SDL copies the pixels
-                SDL_FreeSurface(s);
-                b->hasIcon_ = true;
-            }
+    if (auto icon = iconDecode.get()) {
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                                icon->width * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(b->window_, s);  // SDL copies the pixels
+            SDL_FreeSurface(s);
+            b->hasIcon_ = true;
         }
+    }
     if (!b->hasIcon_) Log::Warning("The window has no icon: ui/mascot.png cannot be read");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (NoGpuDevice()) {
@@ -133,8 +157,6 @@ bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title
             b->renderer_->SetTextureFormat(SDL_PIXELFORMAT_ARGB8888);
         b->renderer_->SetSoftwareWindow(b->window_);
     }
-    b->audio_ = std::make_unique<SdlAudioDevice>();
-    b->audio_->Open(AudioMixer::kFrequency, AudioMixer::kChannels, AudioMixer::Instance());
     // Text input (and the on-screen keyboard of a touch device) is on only
     // while a text field has the focus.
     SDL_StopTextInput();

@@ -22,8 +22,10 @@ public:
     // can no longer be read.
     static constexpr int kMinWidth = 640, kMinHeight = 360;
     void MinimumSize(int& w, int& h) const;
-    // True once the window carries the app's icon (the built-in mascot).
+    // True once the window carries the app's icon (the built-in mascot, at
+    // kIconSize pixels at most).
     bool HasIcon() const { return hasIcon_; }
+    static constexpr int kIconSize = 128;
     ~SdlDisplay() override;
 
     const char* name() const override { return "sdl"; }

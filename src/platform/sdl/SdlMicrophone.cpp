@@ -2,8 +2,10 @@
 // asked for (mono float at the frequency asked, no allowed changes), so the
 // capture clip always has the frequency it reports; SDL resamples for any
 // rate, hence the range 0-0. Samples arrive on SDL's audio thread and wait in
-// a buffer until the main thread reads them. Not supported: choosing the
-// capture format, several captures at once.
+// a buffer until the main thread reads them. SDL's audio is asked for the
+// capture devices at the first use, not when the driver is made: that start
+// can take a tenth of a second, and the app's first frames need none of it.
+// Not supported: choosing the capture format, several captures at once.
 #include "platform/sdl/SdlMicrophone.h"
 
 #include <SDL.h>
@@ -12,30 +14,24 @@
 #include <mutex>
 
 #include "platform/log/Log.h"
+#include "platform/sdl/SdlAudioDevice.h"
 
 namespace vp {
 namespace {
 
 class SdlMic : public MicDriver {
 public:
-    SdlMic() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Warning(std::string("Microphone: no audio capture (") + SDL_GetError() + ")");
-            return;
-        }
-        subsystem_ = true;
-        auto list = Devices();
-        if (list.empty()) Log::Warning(std::string("Microphone: no capture device (audio driver ") +
-                                       (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none") + ")");
-        else Log::Info("Microphone: " + list.front() + " (" + std::to_string(list.size()) + " capture devices)");
-    }
+    SdlMic() = default;
     ~SdlMic() override {
         Close();
+        std::lock_guard lock(SdlAudioLock());
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     const char* name() const override { return "sdl"; }
 
     std::vector<std::string> Devices() override {
+        std::lock_guard lock(SdlAudioLock());
+        Start();
         // Asking the sound server is not free; a second-old list is fine.
         uint64_t now = SDL_GetTicks64();
         if (listed_ && now - listedAt_ < 1000) return list_;
@@ -68,6 +64,8 @@ public:
 
     bool Open(const std::string& device, int frequency, int& actual) override {
         Close();
+        std::lock_guard lock(SdlAudioLock());
+        Start();
         if (!subsystem_) return false;
         SDL_AudioSpec want{}, have{};
         want.freq = frequency;
@@ -110,6 +108,21 @@ public:
     }
 
 private:
+    // Once: SDL's audio, and a line saying what capture there is.
+    void Start() {
+        if (started_) return;
+        started_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Warning(std::string("Microphone: no audio capture (") + SDL_GetError() + ")");
+            return;
+        }
+        subsystem_ = true;
+        auto list = Devices();
+        if (list.empty()) Log::Warning(std::string("Microphone: no capture device (audio driver ") +
+                                       (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none") + ")");
+        else Log::Info("Microphone: " + list.front() + " (" + std::to_string(list.size()) + " capture devices)");
+    }
+
     static void Callback(void* user, Uint8* stream, int len) {
         auto* self = static_cast<SdlMic*>(user);
         auto* f = reinterpret_cast<const float*>(stream);
@@ -117,6 +130,7 @@ private:
         self->pending_.insert(self->pending_.end(), f, f + len / int(sizeof(float)));
     }
 
+    bool started_ = false;
     bool subsystem_ = false;
     bool listed_ = false;
     uint64_t listedAt_ = 0;

@@ -143,6 +143,39 @@ InnerRect FindInner(const Image& img) {
     return best;
 }
 
+const InnerRect& OwnInner(Texture& t) {
+    if (t.ownInnerVersion != t.version()) {
+        t.ownInner = FindInner(t.image());
+        t.ownInnerVersion = t.version();
+    }
+    return t.ownInner;
+}
+
+// A picture of `d`'s size blitted to `d` in parts, blending only around
+// `in`: `blit(from, to, copy)` blits the part `from` of the picture to `to`,
+// without blending when `copy`. Each part is the same pixels at the same
+// size, so together they draw exactly what one blit of the whole does: a
+// transparent pixel blended leaves the target as it was, an opaque one
+// replaces it.
+template <class Blit>
+void BlitAround(const InnerRect& in, const SDL_Rect& d, Blit blit) {
+    auto part = [&](int x, int y, int w, int h, bool copy) {
+        if (w <= 0 || h <= 0) return;
+        blit(SDL_Rect{x, y, w, h}, SDL_Rect{d.x + x, d.y + y, w, h}, copy);
+    };
+    part(0, 0, d.w, in.y, false);
+    part(0, in.y + in.h, d.w, d.h - in.y - in.h, false);
+    part(0, in.y, in.x, in.h, false);
+    part(in.x + in.w, in.y, d.w - in.x - in.w, in.h, false);
+    if (in.opaque) part(in.x, in.y, in.w, in.h, true);
+}
+
+// Whether `in` may be drawn so under `tint`: an opaque core is copied only
+// when the tint changes nothing.
+bool AroundFits(const InnerRect& in, SDL_Color tint) {
+    return !in.empty() && (!in.opaque || (tint.r & tint.g & tint.b & tint.a) == 255);
+}
+
 bool AllOpaque(const Image& img) {
     const uint8_t* p = img.rgba.data();
     const size_t n = size_t(img.width) * size_t(img.height);
@@ -187,6 +220,22 @@ SDL_Texture* SdlRenderer::Upload(const Image& img) {
     return tex;
 }
 
+SDL_Texture* SdlRenderer::UploadOwned(Image& img) {
+    if (format_ != SDL_PIXELFORMAT_ARGB8888 || SDL_BYTEORDER != SDL_LIL_ENDIAN) return Upload(img);
+    // The window's format: its bytes are B, G, R, A; swapped in place
+    // instead of converted into a second copy.
+    uint8_t* p = img.rgba.data();
+    for (size_t i = 0, n = img.rgba.size(); i + 3 < n; i += 4) std::swap(p[i], p[i + 2]);
+    SDL_Texture* tex = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!tex) {
+        Log::Error(std::string("Cannot create texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+    return tex;
+}
+
 SDL_Texture* SdlRenderer::Gpu(Texture& t) {
     if (t.gpu && t.gpuVersion == t.version()) return static_cast<SDL_Texture*>(t.gpu.get());
     const Image& img = t.image();
@@ -203,7 +252,6 @@ SDL_Texture* SdlRenderer::Gpu(Texture& t) {
     }
     bool opaque = false;
     t.gpuOpaque = t.OpacityKnown(opaque) ? opaque : AllOpaque(img);
-    t.gpuInner = software_ && !t.gpuOpaque ? FindInner(img) : InnerRect{};
     t.gpuVersion = t.version();
     return tex;
 }
@@ -371,16 +419,19 @@ SDL_Texture* SdlRenderer::Scaled(Texture& t, int w, int h, int flip) {
     Image img = (w == t.width() && h == t.height()) ? t.image() : ScaleForDrawing(t.image(), w, h);
     // Software flipping while stretching is slow; a mirrored copy is not.
     if (flip) Mirror(img, flip);
-    return SetScaled(t, img, flip);
+    return SetScaled(t, std::move(img), flip);
 }
 
-SDL_Texture* SdlRenderer::SetScaled(Texture& t, const Image& img, int flip) {
+SDL_Texture* SdlRenderer::SetScaled(Texture& t, Image img, int flip) {
     const int w = img.width, h = img.height;
-    SDL_Texture* tex = Upload(img);
-    if (!tex) return nullptr;
     bool opaque = false;
-    t.gpuOpaque = (t.OpacityKnown(opaque) && opaque) || AllOpaque(img);
-    t.scaledInner = t.gpuOpaque ? InnerRect{} : FindInner(img);
+    const bool allOpaque = (t.OpacityKnown(opaque) && opaque) || AllOpaque(img);
+    // Found before the upload converts the pixels in place.
+    const InnerRect inner = allOpaque ? InnerRect{} : FindInner(img);
+    SDL_Texture* tex = UploadOwned(img);
+    if (!tex) return nullptr;
+    t.gpuOpaque = allOpaque;
+    t.scaledInner = inner;
     t.scaled = Owned(tex);
     t.scaledW = w;
     t.scaledH = h;
@@ -423,6 +474,9 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
             }
             NoteDrawn(t, d.w, d.h);
         }
+        // A picture drawn at its own size into a surface of its format is
+        // blitted from its own pixels: no copy of it for the renderer.
+        if (!tex && flip == 0 && BlitOwnPixels(t, d, c)) return;
         // A picture drawn scaled never needs its full-size copy here.
         if (!tex && flip == 0) tex = Gpu(t);
         if (!tex) goto general;
@@ -432,14 +486,20 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
         SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         // Blitted at the copy's own size: a big inner rectangle of it is
         // skipped or copied, and only the rest blended.
-        const InnerRect* inner = nullptr;
-        if (tex == t.scaled.get() && t.scaledW == d.w && t.scaledH == d.h)
-            inner = &t.scaledInner;
-        else if (tex == t.gpu.get() && t.width() == d.w && t.height() == d.h)
-            inner = &t.gpuInner;
-        if (blend && inner && !inner->empty() && (!inner->opaque || (c.r & c.g & c.b & c.a) == 255)) {
-            BlitAround(tex, *inner, d);
-            return;
+        if (blend) {
+            const InnerRect* inner = nullptr;
+            if (tex == t.scaled.get() && t.scaledW == d.w && t.scaledH == d.h)
+                inner = &t.scaledInner;
+            else if (tex == t.gpu.get() && t.width() == d.w && t.height() == d.h)
+                inner = &OwnInner(t);
+            if (inner && AroundFits(*inner, c)) {
+                BlitAround(*inner, d, [&](const SDL_Rect& from, const SDL_Rect& to, bool copy) {
+                    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+                    SDL_RenderCopy(r_, tex, &from, &to);
+                    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                });
+                return;
+            }
         }
         SDL_RenderCopy(r_, tex, nullptr, &d);
         return;
@@ -455,25 +515,6 @@ general:
         SDL_RenderCopyF(r_, tex, nullptr, &d);
     else
         SDL_RenderCopyExF(r_, tex, nullptr, &d, -rot, nullptr, SDL_RendererFlip(flip));
-}
-
-void SdlRenderer::BlitAround(SDL_Texture* tex, const InnerRect& in, const SDL_Rect& d) {
-    // Each part is a blit of the same pixels at the same size, so the parts
-    // together draw exactly what one blit of the whole would: a transparent
-    // pixel blended leaves the target as it was, an opaque one replaces it.
-    auto part = [&](int x, int y, int w, int h) {
-        if (w <= 0 || h <= 0) return;
-        const SDL_Rect from{x, y, w, h}, to{d.x + x, d.y + y, w, h};
-        SDL_RenderCopy(r_, tex, &from, &to);
-    };
-    part(0, 0, d.w, in.y);
-    part(0, in.y + in.h, d.w, d.h - in.y - in.h);
-    part(0, in.y, in.x, in.h);
-    part(in.x + in.w, in.y, d.w - in.x - in.w, in.h);
-    if (!in.opaque) return;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    part(in.x, in.y, in.w, in.h);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::DrawTextureFill(Texture& t, const Rect& dst, Color tint, FillMethod m, float amount) {
@@ -763,6 +804,41 @@ bool SdlRenderer::BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
+}
+
+bool SdlRenderer::BlitOwnPixels(Texture& t, const SDL_Rect& d, SDL_Color tint) {
+    const Image& img = t.image();
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 || d.w != img.width || d.h != img.height)
+        return false;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
+                                                           img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!from) return false;
+    // The same modulation and blend as the texture's blit would have.
+    bool opaque = false;
+    const bool plain = t.OpacityKnown(opaque) && opaque && tint.a == 255;
+    SDL_SetSurfaceBlendMode(from, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(from, tint.r, tint.g, tint.b);
+    SDL_SetSurfaceAlphaMod(from, tint.a);
+    // Draws queued before this one land first.
+    SDL_RenderFlush(r_);
+    SDL_Rect kept, clip = ClipPx(), to = d;
+    SDL_GetClipRect(surface_, &kept);
+    SDL_SetClipRect(surface_, &clip);
+    bool ok = true;
+    if (!plain && AroundFits(OwnInner(t), tint)) {
+        // Blending only around a big transparent window or opaque core.
+        BlitAround(OwnInner(t), d, [&](const SDL_Rect& part, const SDL_Rect& at, bool copy) {
+            SDL_Rect src = part, dst = at;
+            if (copy) SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+            ok = SDL_BlitSurface(from, &src, surface_, &dst) == 0 && ok;
+            if (copy) SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        });
+    } else {
+        ok = SDL_BlitSurface(from, nullptr, surface_, &to) == 0;
+    }
+    SDL_SetClipRect(surface_, &kept);
+    SDL_FreeSurface(from);
+    return ok;
 }
 
 void SdlRenderer::PushClip(const Rect& r) {

@@ -23,6 +23,7 @@ struct SDL_Rect;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
+struct SDL_Color;
 typedef struct _TTF_Font TTF_Font;
 
 namespace vp {
@@ -80,7 +81,7 @@ private:
     // The software renderer scales and blends in one slow pass per draw;
     // a copy at the drawn size turns that into a plain blit.
     SDL_Texture* Scaled(Texture& t, int w, int h, int flip);
-    SDL_Texture* SetScaled(Texture& t, const Image& img, int flip);
+    SDL_Texture* SetScaled(Texture& t, Image img, int flip);
     // Starts or finishes scaling an unflipped copy on a worker (true when it
     // took the job; the copy is in place once a later call finds it done).
     bool ScaleAsync(Texture& t, int w, int h);
@@ -114,9 +115,9 @@ private:
     bool Moving(const Texture& t, int w, int h) const;
     void NoteDrawn(Texture& t, int w, int h);
     bool standIns_ = false;
-    // `tex` blitted at its own size to `d`, blending only around `in`.
-    void BlitAround(SDL_Texture* tex, const InnerRect& in, const SDL_Rect& d);
     SDL_Texture* Upload(const Image& img);
+    // Upload of a copy the caller gives up: converted in place.
+    SDL_Texture* UploadOwned(Image& img);
     void Fill(SDL_Texture* tex, const Image& img);  // converts to format_ when needed
     std::shared_ptr<void> Owned(SDL_Texture* tex);
     // `outline` in pixels: the font that renders glyphs grown by that much.
@@ -137,6 +138,9 @@ private:
     // A translucent rectangle blended into the target's pixels as SDL's own
     // blend does it; false when there is no such surface.
     bool BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    // A picture at its own size blitted straight from its pixels into
+    // surface_ (same format); false when that cannot be done here.
+    bool BlitOwnPixels(Texture& t, const SDL_Rect& d, SDL_Color tint);
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
     static constexpr float kBlendFillPixels = 256 * 256;

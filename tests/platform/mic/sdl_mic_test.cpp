@@ -34,8 +34,10 @@ TEST(SdlMicTest, WithoutAnAudioDriverThereIsNoMicrophoneAndALogLine) {
     Log::SetEcho(false);
     Log::Clear();
     Microphone::SetDriver(MakeSdlMic());
-    EXPECT_TRUE(Log::Contains("Microphone: no audio capture"));
+    // SDL's audio is asked at the first use, not when the driver is made.
+    EXPECT_FALSE(Log::Contains("Microphone: no audio capture"));
     EXPECT_TRUE(Microphone::devices().empty());
+    EXPECT_TRUE(Log::Contains("Microphone: no audio capture"));
     EXPECT_EQ(Microphone::Start("", false, 30, 44100), nullptr);
     EXPECT_FALSE(Microphone::IsRecording(""));
     Microphone::SetDriver(nullptr);
