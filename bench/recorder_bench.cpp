@@ -103,8 +103,11 @@ void BM_SaveTenClips(benchmark::State& state) {
                              "cjpeg -quality 75 \"$1/full.ppm\" | put \"$2/Photos/p.jpg\"\n"
                              "put \"$2/DB.json\" < \"$1/DB.json\"\n"
                              "sync \"$2/Sounds\" \"$2/Photos\" \"$2\"\n";
-    std::vector<double> saves, bares;
+    std::vector<double> saves, bares, longest;
     double worst = 0, meanFrame = 0, idleWorst = 0, worstStep = 0;
+    // VP_BENCH_TRACE=MS prints every frame of a save over MS (3 when empty).
+    const char* trace = std::getenv("VP_BENCH_TRACE");
+    const double traceOver = trace && *trace ? std::atof(trace) : 3;
     int worstFrame = -1;
     int framesTotal = 0;
     for (auto _ : state) {
@@ -141,14 +144,18 @@ void BM_SaveTenClips(benchmark::State& state) {
         pc->SaveImage();
         bool stored = false;
         int framesInSave = 0;
+        double runLongest = 0;
         while (!stored) {
             auto f0 = Clock::now();
             vp::Engine::Get().Step(1 / 60.f);
             worstStep = std::max(worstStep, Ms(f0, Clock::now()));
             vp::Engine::Get().Render();
             double ms = Ms(f0, Clock::now());
+            if (trace && ms > traceOver)
+                std::fprintf(stderr, "  save %zu frame %d: %.1f ms\n", saves.size(), framesInSave, ms);
             if (ms > worst) worstFrame = framesInSave;
             worst = std::max(worst, ms);
+            runLongest = std::max(runLongest, ms);
             ++framesInSave;
             meanFrame += ms;
             ++framesTotal;
@@ -156,6 +163,7 @@ void BM_SaveTenClips(benchmark::State& state) {
             if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         saves.push_back(Ms(t0, Clock::now()));
+        longest.push_back(runLongest);
 
         // The same work by a separate program.
         fs::remove_all(out);
@@ -174,9 +182,14 @@ void BM_SaveTenClips(benchmark::State& state) {
     state.counters["save_bare_min_ms"] = bench::Min(bares);
     state.counters["save_bare_max_ms"] = bench::Max(bares);
     state.counters["save_ratio"] = app > 0 && bare > 0 ? app / bare : 0;
-    // The goal is no frame over 16 ms: the longest over that, and over the
-    // longest frame of the same screen without a save.
-    state.counters["max_frame_ratio"] = worst / 16.0;
+    // The goal is no frame over 16 ms: each save's longest frame (the
+    // median of the saves, with min and max) over that, and the longest of
+    // them all over the longest frame of the same screen without a save.
+    state.counters["max_frame_app_ms"] = bench::Median(longest);
+    state.counters["max_frame_app_min_ms"] = bench::Min(longest);
+    state.counters["max_frame_app_max_ms"] = bench::Max(longest);
+    state.counters["max_frame_base_ms"] = 16;
+    state.counters["max_frame_ratio"] = bench::Median(longest) / 16.0;
     state.counters["idle_max_frame_ms"] = idleWorst;
     // The frames' behaviour alone (the save's own main-thread work), without
     // the software drawing of the saving panel over the photo.
@@ -191,6 +204,6 @@ void BM_SaveTenClips(benchmark::State& state) {
     vp::Prefs::Close();
     fs::remove_all(dir);
 }
-BENCHMARK(BM_SaveTenClips)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveTenClips)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace

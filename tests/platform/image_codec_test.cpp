@@ -1,5 +1,7 @@
 // JPEG/PNG round trips, damaged inputs, and thumbnail resizing.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <png.h>
 #include <turbojpeg.h>
 
@@ -446,6 +448,23 @@ TEST(ImageResizeTest, InvalidRequestsGiveAnEmptyImage) {
     EXPECT_TRUE(Resize(src, 0, 4).empty());
     EXPECT_TRUE(Resize(src, 4, -1).empty());
     EXPECT_TRUE(Resize(Image{}, 4, 4).empty());
+}
+
+// Pixel buffers come zeroed at the size asked for, whether they are small,
+// large enough for huge pages, or were holding another picture.
+TEST(SizePixelsTest, GivesZeroedBuffersOfTheSizeAsked) {
+    const size_t sizes[] = {0, 16, size_t(1920) * 1080 * 4, size_t(5) << 20};
+    for (size_t bytes : sizes) {
+        SCOPED_TRACE(bytes);
+        std::vector<uint8_t> px(64, 0xAB);
+        SizePixels(px, bytes);
+        ASSERT_EQ(px.size(), bytes);
+        EXPECT_EQ(std::count(px.begin(), px.end(), uint8_t(0)), std::ptrdiff_t(bytes));
+    }
+    std::vector<uint8_t> big(size_t(3) << 20, 0xCD);
+    SizePixels(big, size_t(2) << 20);  // smaller than what it held
+    EXPECT_EQ(big.size(), size_t(2) << 20);
+    EXPECT_EQ(std::count(big.begin(), big.end(), uint8_t(0)), std::ptrdiff_t(big.size()));
 }
 
 }  // namespace

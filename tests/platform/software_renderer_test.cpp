@@ -299,39 +299,145 @@ namespace vp {
 namespace {
 
 // A big translucent fill (a dimmer over the frame) is blended by our own loop
-// into the headless surface: it must come out exactly as SDL blends it,
-// inside the clip only.
+// into the software renderer's surface: the headless one (RGBA32) and a
+// window's (ARGB8888, or RGB888 without alpha). It must come out exactly as
+// SDL blends it, inside the clip only, also where a row's span is not a
+// multiple of the pixels the loop takes at once.
 TEST(SoftwareFill, ABigTranslucentFillMatchesSdlsOwnBlendInsideTheClip) {
-    OffscreenDisplay ours(480, 270);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    std::vector<Image> frames;
-    {
-        SdlRenderer theirs(sdl);  // no surface of its own: SDL's blend
-        theirs.SetOutputSize(480, 270);
-        for (Renderer* r : {&ours.renderer(), static_cast<Renderer*>(&theirs)}) {
-            r->Begin(Color::Hex(0x000000));
-            r->FillRect({{-300, 0}, {700, 1080}}, Color::Hex(0xF0C020), 0);
-            r->FillRect({{300, 100}, {900, 500}}, Color::Hex(0x30A0E0, 0.8f), 0);
-            r->PushClip({{100, -50}, {1400, 900}});
-            r->FillRect({{0, 0}, {1920, 1080}}, Color::Hex(0x102040, 0.55f), 0);
-            r->PopClip();
-            r->End();
-            frames.push_back(r->ReadPixels());
+    for (uint32_t format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        std::vector<Image> frames;
+        for (bool own : {true, false}) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 478, 270, 32, format);
+            ASSERT_NE(surface, nullptr);
+            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+            ASSERT_NE(sdl, nullptr);
+            {
+                SdlRenderer r(sdl);
+                r.SetOutputSize(478, 270);
+                if (own) r.SetSoftwareSurface(surface);  // else SDL's blend
+                r.Begin(Color::Hex(0x000000));
+                r.FillRect({{-300, 0}, {700, 1080}}, Color::Hex(0xF0C020), 0);
+                r.FillRect({{300, 100}, {900, 500}}, Color::Hex(0x30A0E0, 0.8f), 0);
+                r.PushClip({{101, -50}, {1403, 900}});
+                r.FillRect({{0, 0}, {1920, 1080}}, Color::Hex(0x102040, 0.55f), 0);
+                r.PopClip();
+                r.End();
+                frames.push_back(r.ReadPixels());
+            }
+            // The surface's own bytes too: the unused byte of RGB888 stays as SDL leaves it.
+            Image raw;
+            raw.width = surface->pitch / 4;
+            raw.height = surface->h;
+            const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
+            raw.rgba.assign(bytes, bytes + size_t(surface->pitch) * size_t(surface->h));
+            frames.push_back(std::move(raw));
+            SDL_DestroyRenderer(sdl);
+            SDL_FreeSurface(surface);
         }
+        for (size_t k : {0u, 1u}) {
+            ASSERT_EQ(frames[k].rgba.size(), frames[k + 2].rgba.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < frames[k].rgba.size(); ++i) differ += frames[k].rgba[i] != frames[k + 2].rgba[i];
+            EXPECT_EQ(differ, 0u) << (k ? "in the surface's bytes" : "in the frame");
+        }
+        // Dimmed inside the clip, untouched outside it.
+        const auto px = [&](int x, int y) { return frames[0].rgba[(size_t(y) * 478 + size_t(x)) * 4]; };
+        EXPECT_LT(px(150, 135), 0xF0);
+        EXPECT_EQ(px(80, 10), 0xF0);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < frames[0].rgba.size(); ++i) differ += frames[0].rgba[i] != frames[1].rgba[i];
-    EXPECT_EQ(differ, 0u);
-    // Dimmed inside the clip, untouched outside it.
-    const auto px = [&](int x, int y) { return frames[0].rgba[(size_t(y) * 480 + size_t(x)) * 4]; };
-    EXPECT_LT(px(150, 135), 0xF0);
-    EXPECT_EQ(px(80, 10), 0xF0);
+}
+
+}  // namespace
+}  // namespace vp
+
+namespace vp {
+namespace {
+
+// A big picture with a transparent window (a photo frame) or an opaque core
+// (a card) is blitted in parts: the window skipped, the core copied, the
+// rest blended. It must draw exactly what SDL's one blit of the whole does,
+// in the headless surface's format and a window's, under any tint.
+TEST(SoftwareBlit, APictureBlittedAroundItsInnerRectMatchesOneBlitOfTheWhole) {
+    constexpr int kW = 320, kH = 240;
+    auto picture = [](bool window) {
+        Image img;
+        img.width = kW;
+        img.height = kH;
+        img.rgba.resize(size_t(kW) * kH * 4);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                uint8_t* p = &img.rgba[(size_t(y) * kW + size_t(x)) * 4];
+                const bool inside = x >= 40 && x < 280 && y >= 30 && y < 210;
+                p[0] = uint8_t(x * 3);
+                p[1] = uint8_t(y * 5);
+                p[2] = uint8_t((x ^ y) * 7);
+                // Rounded inner corners: the rectangle found is smaller than the window.
+                const bool corner = inside && (x < 50 || x >= 270) && (y < 40 || y >= 200);
+                p[3] = inside && !corner ? (window ? 0 : 255) : uint8_t(40 + (x * 7 + y * 3) % 216);
+            }
+        return img;
+    };
+    // The headless display blits a picture at its own size straight from its
+    // pixels into its surface; a window's renderer from the picture's copy.
+    const struct {
+        uint32_t target, textures;
+        bool ownSurface;
+    } formats[] = {{SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA32, true},
+                   {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA32, false},
+                   {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, false}};
+    const Color tints[] = {Color::Hex(0xFFFFFF), Color::Hex(0xFFFFFF, 0.6f), Color::Hex(0x80FFC0)};
+    for (auto& f : formats)
+        for (bool window : {true, false})
+            for (const Color& tint : tints) {
+                SCOPED_TRACE(std::string(SDL_GetPixelFormatName(f.target)) + (f.ownSurface ? " own pixels" : "") +
+                             (window ? " window" : " core"));
+                const Image img = picture(window);
+                std::vector<Image> frames;
+                for (bool ours : {true, false}) {
+                    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, f.target);
+                    ASSERT_NE(surface, nullptr);
+                    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+                    ASSERT_NE(sdl, nullptr);
+                    {
+                        SdlRenderer r(sdl);
+                        r.SetOutputSize(480, 270);
+                        r.SetTextureFormat(f.textures);
+                        if (ours && f.ownSurface) r.SetSoftwareSurface(surface);
+                        r.Begin(Color::Hex(0x204060));
+                        r.FillRect({{-400, 100}, {600, 700}}, Color::Hex(0xF0C020), 0);
+                        r.FillRect({{300, -150}, {900, 500}}, Color::Hex(0x30A0E0), 0);
+                        // 320 x 240 pixels at a quarter scale, at its own size.
+                        const Rect at{{0, 0}, {kW * 4.f, kH * 4.f}};
+                        if (ours) {
+                            auto tex = Texture::FromImage(img);
+                            r.DrawTexture(*tex, at, tint, 0, false, false);
+                        } else {
+                            SDL_Texture* whole =
+                                SDL_CreateTexture(sdl, f.textures, SDL_TEXTUREACCESS_STATIC, kW, kH);
+                            std::vector<uint8_t> px(img.rgba.size());
+                            SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), kW * 4, f.textures,
+                                              px.data(), kW * 4);
+                            SDL_UpdateTexture(whole, nullptr, px.data(), kW * 4);
+                            SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+                            auto b = [](float v) { return Uint8(std::lround(v * 255)); };
+                            SDL_SetTextureColorMod(whole, b(tint.r), b(tint.g), b(tint.b));
+                            SDL_SetTextureAlphaMod(whole, b(tint.a));
+                            const SDL_Rect d{80, 15, kW, kH};
+                            SDL_RenderCopy(sdl, whole, nullptr, &d);
+                            SDL_DestroyTexture(whole);
+                        }
+                        r.End();
+                        frames.push_back(r.ReadPixels());
+                    }
+                    SDL_DestroyRenderer(sdl);
+                    SDL_FreeSurface(surface);
+                }
+                ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
+                size_t differ = 0;
+                for (size_t i = 0; i < frames[0].rgba.size(); ++i) differ += frames[0].rgba[i] != frames[1].rgba[i];
+                EXPECT_EQ(differ, 0u);
+            }
 }
 
 }  // namespace

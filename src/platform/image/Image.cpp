@@ -4,6 +4,7 @@
 #include "platform/image/Image.h"
 
 #include <png.h>
+#include <sys/mman.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -15,6 +16,23 @@
 #include "platform/log/Log.h"
 
 namespace vp {
+
+void SizePixels(std::vector<uint8_t>& pixels, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (bytes >= kHuge && pixels.capacity() < bytes) {
+        // Reserved, not yet touched: the whole huge pages inside it are
+        // marked before the zeroing faults them in.
+        std::vector<uint8_t>().swap(pixels);
+        pixels.reserve(bytes);
+        const auto start = reinterpret_cast<uintptr_t>(pixels.data());
+        const uintptr_t from = (start + kHuge - 1) / kHuge * kHuge, to = (start + bytes) / kHuge * kHuge;
+        if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+#endif
+    pixels.assign(bytes, 0);
+}
+
 namespace {
 
 // Guards against headers that claim absurd sizes; the RGBA buffer would
@@ -119,7 +137,7 @@ std::optional<Image> DecodeJpeg(const uint8_t* data, size_t size, std::string* e
     Image img;
     img.width = sw;
     img.height = sh;
-    img.rgba.resize(size_t(sw) * size_t(sh) * 4);
+    SizePixels(img.rgba, size_t(sw) * size_t(sh) * 4);
     // LIMITSCANS stops crafted progressive files from spinning for minutes.
     if (tjDecompress2(tj.h, data, static_cast<unsigned long>(size), img.rgba.data(), sw, 0, sh, cmyk ? TJPF_CMYK : TJPF_RGBA,
                       TJFLAG_LIMITSCANS) != 0) {
@@ -260,7 +278,7 @@ std::optional<Image> DecodePng(const uint8_t* data, size_t size, std::string* er
     Image img;
     img.width = int(png.width);
     img.height = int(png.height);
-    img.rgba.resize(PNG_IMAGE_SIZE(png));
+    SizePixels(img.rgba, PNG_IMAGE_SIZE(png));
     // finish_read frees the png_image's internals on success and on failure.
     if (!png_image_finish_read(&png, nullptr, img.rgba.data(), 0, nullptr))
         return Fail(error, std::string("PNG decode error: ") + png.message);

@@ -12,6 +12,15 @@
 
 namespace vp {
 
+// A rectangle of a picture's copy, in its pixels, that is wholly
+// transparent (a frame's window: drawing may skip it) or wholly opaque
+// (copied without blending); empty when the copy has no such big one.
+struct InnerRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool opaque = false;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
 class Texture {
 public:
     explicit Texture(Image image, std::string name = {});
@@ -43,11 +52,16 @@ public:
     std::shared_ptr<void> gpu;
     uint64_t gpuVersion = 0;
     bool gpuOpaque = false;  // every pixel of the uploaded image has full alpha
+    // Of the picture's own pixels (so of its GPU copy too), for renderers
+    // that blend in software; found again once the pixels change.
+    InnerRect ownInner;
+    uint64_t ownInnerVersion = 0;
     // A copy pre-scaled to one drawn size, for renderers that scale slowly.
     std::shared_ptr<void> scaled;
     int scaledW = 0, scaledH = 0;
     int scaledFlip = 0;  // the renderer's mirror flags baked into that copy
     uint64_t scaledVersion = 0;
+    InnerRect scaledInner;
     // Where such a renderer last drew it: the size, the frame (counted from
     // 1) it was last drawn in and the one that size was first drawn in. A
     // picture whose size changed a few frames ago is moving (an animation):

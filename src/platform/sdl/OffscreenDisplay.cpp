@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/image/Image.h"
 #include "platform/null/NullAudioDevice.h"
 #include "platform/log/Log.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -12,7 +13,9 @@
 namespace vp {
 
 OffscreenDisplay::OffscreenDisplay(int width, int height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // The frame's pixels are ours (see SizePixels), the surface only wraps them.
+    SizePixels(pixels_, size_t(width) * size_t(height) * 4);
+    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) Log::Error(std::string("Cannot create the offscreen surface: ") + SDL_GetError());
     sdlRenderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);

@@ -3,7 +3,9 @@
 // SDL's software renderer into an offscreen surface (only when someone asks
 // for a picture), time advances in fixed 1/60 s steps, and audio goes to the
 // null device, pulled with the frames. Links are logged, not opened.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Display.h"
 
@@ -30,6 +32,7 @@ public:
     NullAudioDevice& audio() { return *audio_; }
 
 private:
+    std::vector<uint8_t> pixels_;  // the surface's, in huge pages where there are
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;

@@ -155,6 +155,7 @@ bool SdlDisplay::Open(SdlDisplay& self, int width, int height, const char* title
         Uint32 f = SDL_GetWindowPixelFormat(b->window_);
         if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888)
             b->renderer_->SetTextureFormat(SDL_PIXELFORMAT_ARGB8888);
+        b->renderer_->SetSoftwareWindow(b->window_);
     }
     // Text input (and the on-screen keyboard of a touch device) is on only
     // while a text field has the focus.

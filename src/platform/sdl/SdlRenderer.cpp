@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -96,6 +99,83 @@ void SdlRenderer::Begin(Color clear) {
 }
 
 namespace {
+// The biggest rectangle around the centre found by growing it a row at a
+// time, of pixels as transparent or as opaque as the centre one; empty when
+// it covers less than a quarter of the picture (a few blits more would not
+// pay) or the picture is small.
+InnerRect FindInner(const Image& img) {
+    const int w = img.width, h = img.height;
+    if (int64_t(w) * h < 256 * 256) return {};
+    auto alpha = [&](int x, int y) { return img.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]; };
+    const int cx = w / 2, cy = h / 2;
+    const uint8_t a = alpha(cx, cy);
+    if (a != 0 && a != 255) return {};
+    // The run of such pixels through the centre column of row y.
+    auto run = [&](int y, int& l, int& r) {
+        if (y < 0 || y >= h || alpha(cx, y) != a) return false;
+        for (l = cx; l > 0 && alpha(l - 1, y) == a;) --l;
+        for (r = cx + 1; r < w && alpha(r, y) == a;) ++r;
+        return true;
+    };
+    int left = cx, right = cx + 1, top = cy, bottom = cy;
+    run(cy, left, right);
+    InnerRect best{left, cy, right - left, 1, a == 255};
+    int upL = 0, upR = 0, downL = 0, downR = 0;
+    bool up = run(top - 1, upL, upR), down = run(bottom + 1, downL, downR);
+    while (up || down) {
+        const int upW = up ? std::min(right, upR) - std::max(left, upL) : -1;
+        const int downW = down ? std::min(right, downR) - std::max(left, downL) : -1;
+        if (upW >= downW) {
+            left = std::max(left, upL);
+            right = std::min(right, upR);
+            --top;
+            up = run(top - 1, upL, upR);
+        } else {
+            left = std::max(left, downL);
+            right = std::min(right, downR);
+            ++bottom;
+            down = run(bottom + 1, downL, downR);
+        }
+        if (int64_t(right - left) * (bottom - top + 1) > int64_t(best.w) * best.h)
+            best = {left, top, right - left, bottom - top + 1, a == 255};
+    }
+    if (int64_t(best.w) * best.h * 4 < int64_t(w) * h) return {};
+    return best;
+}
+
+const InnerRect& OwnInner(Texture& t) {
+    if (t.ownInnerVersion != t.version()) {
+        t.ownInner = FindInner(t.image());
+        t.ownInnerVersion = t.version();
+    }
+    return t.ownInner;
+}
+
+// A picture of `d`'s size blitted to `d` in parts, blending only around
+// `in`: `blit(from, to, copy)` blits the part `from` of the picture to `to`,
+// without blending when `copy`. Each part is the same pixels at the same
+// size, so together they draw exactly what one blit of the whole does: a
+// transparent pixel blended leaves the target as it was, an opaque one
+// replaces it.
+template <class Blit>
+void BlitAround(const InnerRect& in, const SDL_Rect& d, Blit blit) {
+    auto part = [&](int x, int y, int w, int h, bool copy) {
+        if (w <= 0 || h <= 0) return;
+        blit(SDL_Rect{x, y, w, h}, SDL_Rect{d.x + x, d.y + y, w, h}, copy);
+    };
+    part(0, 0, d.w, in.y, false);
+    part(0, in.y + in.h, d.w, d.h - in.y - in.h, false);
+    part(0, in.y, in.x, in.h, false);
+    part(in.x + in.w, in.y, d.w - in.x - in.w, in.h, false);
+    if (in.opaque) part(in.x, in.y, in.w, in.h, true);
+}
+
+// Whether `in` may be drawn so under `tint`: an opaque core is copied only
+// when the tint changes nothing.
+bool AroundFits(const InnerRect& in, SDL_Color tint) {
+    return !in.empty() && (!in.opaque || (tint.r & tint.g & tint.b & tint.a) == 255);
+}
+
 bool AllOpaque(const Image& img) {
     const uint8_t* p = img.rgba.data();
     const size_t n = size_t(img.width) * size_t(img.height);
@@ -308,7 +388,7 @@ static Image ScaleForDrawing(const Image& src, int w, int h) {
     Image out;
     out.width = w;
     out.height = h;
-    out.rgba.resize(size_t(w) * size_t(h) * 4);
+    SizePixels(out.rgba, size_t(w) * size_t(h) * 4);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(src.rgba.data()), src.width,
                                                            src.height, 32, src.width * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
@@ -346,9 +426,12 @@ SDL_Texture* SdlRenderer::SetScaled(Texture& t, Image img, int flip) {
     const int w = img.width, h = img.height;
     bool opaque = false;
     const bool allOpaque = (t.OpacityKnown(opaque) && opaque) || AllOpaque(img);
+    // Found before the upload converts the pixels in place.
+    const InnerRect inner = allOpaque ? InnerRect{} : FindInner(img);
     SDL_Texture* tex = UploadOwned(img);
     if (!tex) return nullptr;
     t.gpuOpaque = allOpaque;
+    t.scaledInner = inner;
     t.scaled = Owned(tex);
     t.scaledW = w;
     t.scaledH = h;
@@ -399,7 +482,25 @@ void SdlRenderer::DrawTexture(Texture& t, const Rect& dst, Color tint, float rot
         if (!tex) goto general;
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
-        SDL_SetTextureBlendMode(tex, t.gpuOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const bool blend = !(t.gpuOpaque && c.a == 255);
+        SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        // Blitted at the copy's own size: a big inner rectangle of it is
+        // skipped or copied, and only the rest blended.
+        if (blend) {
+            const InnerRect* inner = nullptr;
+            if (tex == t.scaled.get() && t.scaledW == d.w && t.scaledH == d.h)
+                inner = &t.scaledInner;
+            else if (tex == t.gpu.get() && t.width() == d.w && t.height() == d.h)
+                inner = &OwnInner(t);
+            if (inner && AroundFits(*inner, c)) {
+                BlitAround(*inner, d, [&](const SDL_Rect& from, const SDL_Rect& to, bool copy) {
+                    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+                    SDL_RenderCopy(r_, tex, &from, &to);
+                    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                });
+                return;
+            }
+        }
         SDL_RenderCopy(r_, tex, nullptr, &d);
         return;
     }
@@ -470,7 +571,8 @@ void SdlRenderer::FillRect(const Rect& dst, Color color, float radius) {
     if (rad < 0.5f) {
         // SDL blends a fill into a surface of this format pixel by pixel
         // through its format (8 ms for a whole-frame dimmer under a panel);
-        // ours does two pixels at a time, with the same result.
+        // ours does four pixels at a time (two without SSE2), with the same
+        // result, in the offscreen surface and in a window's.
         if (software_ && c.a > 0 && c.a < 255 && p.w * p.h >= kBlendFillPixels && BlendFill(p, c.r, c.g, c.b, c.a))
             return;
         SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
@@ -638,31 +740,55 @@ void SdlRenderer::ApplyClip() {
 }
 
 bool SdlRenderer::BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    if (!surface_ || surface_->format->BytesPerPixel != 4) return false;
+    if (!surface_ && !window_) return false;
     // The rectangle as SDL's software renderer rounds it, inside the clip.
     SDL_Rect d{int(p.x), int(p.y), std::max(int(p.w), 1), std::max(int(p.h), 1)};
     SDL_Rect clip = ClipPx(), in;
     if (!SDL_IntersectRect(&d, &clip, &in)) return true;
-    // Draws queued before this one land first.
+    // Draws queued before this one land first; a window's surface is the
+    // one the renderer has just drawn into (made anew after a resize).
     SDL_RenderFlush(r_);
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    SDL_Surface* target = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+    if (!target || target->format->BytesPerPixel != 4 || in.x + in.w > target->w || in.y + in.h > target->h)
+        return false;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     // SDL's blend: the colour premultiplied, then dst * (255 - a) / 255 + it,
-    // the same for every channel, alpha included. Two pixels at a time, each
-    // channel in a 16-bit lane; t / 255 is (t + 1 + (t >> 8)) >> 8 exactly
-    // for t up to 255 * 255, and no sum leaves its byte.
+    // the same for every channel, alpha included (a format without alpha
+    // keeps its unused byte at 0, as SDL's fill leaves it). Each channel in
+    // a 16-bit lane; t / 255 is (t + 1 + (t >> 8)) >> 8 exactly for t up to
+    // 255 * 255, and no sum leaves its byte.
     auto mul = [](unsigned x, unsigned y) { return x * y / 255u; };
-    const uint32_t pre = SDL_MapRGBA(surface_->format, uint8_t(mul(r, a)), uint8_t(mul(g, a)), uint8_t(mul(b, a)), a);
-    const uint64_t keep = 255u - a, add = uint64_t(pre) << 32 | pre;
+    const SDL_PixelFormat* f = target->format;
+    const uint32_t pre = SDL_MapRGBA(f, uint8_t(mul(r, a)), uint8_t(mul(g, a)), uint8_t(mul(b, a)), a);
+    const uint32_t used = f->Rmask | f->Gmask | f->Bmask | f->Amask;
+    const uint32_t keep = 255u - a;
+    const uint64_t add = uint64_t(pre) << 32 | pre, mask = uint64_t(used) << 32 | used;
     constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull, kOnes = 0x0001000100010001ull;
     auto blend = [&](uint64_t w) {
         uint64_t even = (w & kLanes) * keep, odd = ((w >> 8) & kLanes) * keep;
         even = ((even + kOnes + ((even >> 8) & kLanes)) >> 8) & kLanes;
         odd = ((odd + kOnes + ((odd >> 8) & kLanes)) >> 8) & kLanes;
-        return (even | odd << 8) + add;
+        return ((even | odd << 8) + add) & mask;
     };
+#if defined(__SSE2__)
+    const __m128i vKeep = _mm_set1_epi16(short(keep)), vOne = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+    const __m128i vAdd = _mm_set1_epi32(int(pre)), vMask = _mm_set1_epi32(int(used));
+    auto lanes = [&](__m128i x) {
+        x = _mm_mullo_epi16(x, vKeep);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, vOne), _mm_srli_epi16(x, 8)), 8);
+    };
+#endif
     for (int y = in.y; y < in.y + in.h; ++y) {
-        uint8_t* row = static_cast<uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(in.x) * 4;
+        uint8_t* row = static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch) + size_t(in.x) * 4;
         int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= in.w; x += 4, row += 16) {
+            __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            __m128i lo = lanes(_mm_unpacklo_epi8(px, zero)), hi = lanes(_mm_unpackhi_epi8(px, zero));
+            px = _mm_and_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), vAdd), vMask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), px);
+        }
+#endif
         for (; x + 2 <= in.w; x += 2, row += 8) {
             uint64_t w;
             std::memcpy(&w, row, 8);
@@ -676,7 +802,7 @@ bool SdlRenderer::BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_
             std::memcpy(row, &px, 4);
         }
     }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return true;
 }
 
@@ -698,7 +824,18 @@ bool SdlRenderer::BlitOwnPixels(Texture& t, const SDL_Rect& d, SDL_Color tint) {
     SDL_Rect kept, clip = ClipPx(), to = d;
     SDL_GetClipRect(surface_, &kept);
     SDL_SetClipRect(surface_, &clip);
-    const bool ok = SDL_BlitSurface(from, nullptr, surface_, &to) == 0;
+    bool ok = true;
+    if (!plain && AroundFits(OwnInner(t), tint)) {
+        // Blending only around a big transparent window or opaque core.
+        BlitAround(OwnInner(t), d, [&](const SDL_Rect& part, const SDL_Rect& at, bool copy) {
+            SDL_Rect src = part, dst = at;
+            if (copy) SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+            ok = SDL_BlitSurface(from, &src, surface_, &dst) == 0 && ok;
+            if (copy) SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        });
+    } else {
+        ok = SDL_BlitSurface(from, nullptr, surface_, &to) == 0;
+    }
     SDL_SetClipRect(surface_, &kept);
     SDL_FreeSurface(from);
     return ok;

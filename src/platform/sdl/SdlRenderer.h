@@ -22,6 +22,7 @@ struct SDL_Renderer;
 struct SDL_Rect;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Window;
 struct SDL_Color;
 typedef struct _TTF_Font TTF_Font;
 
@@ -34,9 +35,11 @@ public:
     ~SdlRenderer() override;
 
     void SetOutputSize(int w, int h);
-    // The surface a software renderer draws into, when the display owns it:
-    // big translucent fills are then blended straight into its pixels.
+    // The surface a software renderer draws into, when the display owns it,
+    // or the window whose surface it draws into: big translucent fills are
+    // then blended straight into its pixels.
     void SetSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
+    void SetSoftwareWindow(SDL_Window* window) { window_ = window; }
     // Pixel format of pictures and text runs: the target's own one, so that
     // the software renderer blits without converting (default RGBA32).
     void SetTextureFormat(uint32_t format);
@@ -132,13 +135,14 @@ private:
     void ApplyClip();
     // The current clip in output pixels.
     SDL_Rect ClipPx() const;
-    // A translucent rectangle blended into surface_ as SDL's own blend does
-    // it; false when there is no such surface.
+    // A translucent rectangle blended into the target's pixels as SDL's own
+    // blend does it; false when there is no such surface.
     bool BlendFill(const Px& p, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // A picture at its own size blitted straight from its pixels into
     // surface_ (same format); false when that cannot be done here.
     bool BlitOwnPixels(Texture& t, const SDL_Rect& d, SDL_Color tint);
     SDL_Surface* surface_ = nullptr;
+    SDL_Window* window_ = nullptr;
     static constexpr float kBlendFillPixels = 256 * 256;
 
     SDL_Renderer* r_;
