@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/camera/WebCamTexture.h"
 #include "platform/camera/v4l2/V4l2Camera.h"
@@ -43,6 +45,11 @@ TEST(V4l2CameraTest, NodesThatAreNotCamerasAreSkippedWithALogLine) {
     WebCamTexture::SetDriver(nullptr);
     Settings::Clear();
     fs::remove_all(dir);
+    // libv4l2 (and its converter and JPEG library) is loaded when a camera
+    // starts, not to list them: the app's start maps none of them.
+    std::ifstream maps("/proc/self/maps");
+    std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+    EXPECT_EQ(mapped.find("libv4l2"), std::string::npos);
 }
 
 TEST(V4l2CameraTest, ListsOnlyCaptureDevicesOfThisMachine) {

@@ -1,7 +1,10 @@
 // Cameras through Video4Linux2. Every /dev/videoN that can capture video is
 // listed under its card name; libv4l2 converts whatever the camera sends
 // (YUYV, MJPEG, ...) into RGB24, which is expanded once into the texture's
-// pixels on the main thread. Frames are read on a thread of their own so a
+// pixels on the main thread. libv4l2 is loaded when a camera first starts,
+// so that a start of the app maps neither it nor what it brings (its
+// converter and a JPEG library); without it a camera is read as it is, and
+// only one that sends RGB24 itself starts. Frames are read on a thread of their own so a
 // slow camera never holds up a frame of the app.
 //
 // Facing comes from the camera-orientation control where the driver has it;
@@ -12,8 +15,8 @@
 #include "platform/camera/v4l2/V4l2Camera.h"
 #include "platform/camera/SystemCameras.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <libv4l2.h>
 #include <linux/videodev2.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -36,9 +39,35 @@ namespace vp {
 namespace {
 namespace fs = std::filesystem;
 
+// libv4l2's calls, or the system's own where it cannot be loaded.
+struct V4l2Calls {
+    int (*open)(const char*, int, ...) = nullptr;
+    int (*close)(int) = nullptr;
+    int (*ioctl)(int, unsigned long, ...) = nullptr;
+    ssize_t (*read)(int, void*, size_t) = nullptr;
+};
+
+const V4l2Calls& V4l2() {
+    static const V4l2Calls calls = [] {
+        V4l2Calls c;
+        if (void* lib = dlopen("libv4l2.so.0", RTLD_NOW | RTLD_LOCAL)) {
+            c.open = reinterpret_cast<decltype(c.open)>(dlsym(lib, "v4l2_open"));
+            c.close = reinterpret_cast<decltype(c.close)>(dlsym(lib, "v4l2_close"));
+            c.ioctl = reinterpret_cast<decltype(c.ioctl)>(dlsym(lib, "v4l2_ioctl"));
+            c.read = reinterpret_cast<decltype(c.read)>(dlsym(lib, "v4l2_read"));
+        }
+        if (!c.open || !c.close || !c.ioctl || !c.read) {
+            Log::Warning("Camera: libv4l2 cannot be loaded; cameras are read without format conversion");
+            c = {&::open, &::close, &::ioctl, &::read};
+        }
+        return c;
+    }();
+    return calls;
+}
+
 int Xioctl(int fd, unsigned long req, void* arg) {
     int r;
-    do r = v4l2_ioctl(fd, req, arg);
+    do r = V4l2().ioctl(fd, req, arg);
     while (r < 0 && errno == EINTR);
     return r;
 }
@@ -79,7 +108,7 @@ public:
 
     bool Start() override {
         if (playing_) return true;
-        fd_ = v4l2_open(path_.c_str(), O_RDWR | O_NONBLOCK);
+        fd_ = V4l2().open(path_.c_str(), O_RDWR | O_NONBLOCK);
         if (fd_ < 0) return Fail(std::string("cannot open: ") + std::strerror(errno));
         v4l2_format fmt{};
         fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -116,7 +145,7 @@ public:
     void Stop() override {
         stop_ = true;
         if (reader_.joinable()) reader_.join();
-        if (fd_ >= 0) v4l2_close(fd_);
+        if (fd_ >= 0) V4l2().close(fd_);
         fd_ = -1;
         playing_ = false;
     }
@@ -135,7 +164,7 @@ public:
 private:
     bool Fail(const std::string& why) {
         Log::Warning("Camera " + name_ + " (" + path_ + "): " + why);
-        if (fd_ >= 0) v4l2_close(fd_);
+        if (fd_ >= 0) V4l2().close(fd_);
         fd_ = -1;
         return false;
     }
@@ -146,7 +175,7 @@ private:
             pollfd p{fd_, POLLIN, 0};
             int r = poll(&p, 1, 100);
             if (r <= 0) continue;
-            ssize_t n = v4l2_read(fd_, back_.data(), back_.size());
+            ssize_t n = V4l2().read(fd_, back_.data(), back_.size());
             if (n < 0) {
                 if (errno == EAGAIN || errno == EINTR) continue;
                 if (++errors > 20) {
