@@ -43,9 +43,10 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its
-# own build dir; any report fails the test that caused it.
+# own build dir; any report fails the test that caused it. The sanitizer
+# builds compile their sources in batches (VP_UNITY, half the compile time).
 test-asan: deps
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVP_SANITIZE=ON -DVP_BENCH=OFF \
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVP_SANITIZE=ON -DVP_BENCH=OFF -DVP_UNITY=ON \
 	  -DVP_CONTENT_REUSE=$(CURDIR)/$(BUILD)/bucket
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	$(call seed_costs,$(BUILD_ASAN))
@@ -59,7 +60,7 @@ test-asan: deps
 # fails the test that caused it. scripts/tsan.supp holds only known reports
 # from inside third-party libraries, each with its reason.
 test-tsan: deps
-	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVP_TSAN=ON -DVP_BENCH=OFF \
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVP_TSAN=ON -DVP_BENCH=OFF -DVP_UNITY=ON \
 	  -DVP_CONTENT_REUSE=$(CURDIR)/$(BUILD)/bucket
 	cmake --build $(BUILD_TSAN) -j $(JOBS)
 	$(call seed_costs,$(BUILD_TSAN))

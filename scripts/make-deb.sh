@@ -31,5 +31,7 @@ Description: voiced photos for children
  the child opens the photo, taps the glowing spots and hears the clips.
 CONTROL
 deb="$out/voicedphotos_${version}_${arch}.deb"
-dpkg-deb --root-owner-group --build "$stage" "$deb" > /dev/null
+# DEB_COMPRESSION: dpkg-deb's -Z (xz, as Debian ships, unless told; the
+# package test asks for none, compressing is dpkg-deb's own business).
+dpkg-deb --root-owner-group -Z"${DEB_COMPRESSION:-xz}" --build "$stage" "$deb" > /dev/null
 echo "$deb"

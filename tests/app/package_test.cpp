@@ -36,7 +36,8 @@ TEST(Package, TheUnpackedDebianPackageStartsHeadlessAndPlaysABuiltInPhoto) {
     const fs::path source = fs::path(VP_TEST_DIR).parent_path();
     const fs::path build = fs::path(VP_BINARY).parent_path();
     const std::string deb =
-        Output(Quote(source / "scripts" / "make-deb.sh") + " " + Quote(build) + " " + Quote(dir.path()));
+        Output("DEB_COMPRESSION=none " + Quote(source / "scripts" / "make-deb.sh") + " " + Quote(build) + " " +
+               Quote(dir.path()));
     ASSERT_TRUE(fs::exists(deb)) << "no package: " << deb;
     EXPECT_EQ(Output("dpkg-deb -f " + Quote(deb) + " Package"), "voicedphotos");
 
