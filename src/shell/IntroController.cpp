@@ -7,10 +7,8 @@
 #include "platform/prefs/Prefs.h"
 
 void IntroController::Awake() {
-    if (!vp::Prefs::HasKey(PrefKeys::Sound)) {
-        vp::Prefs::SetInt(PrefKeys::Sound, 1);
-        vp::Prefs::SetInt(PrefKeys::Music, 1);
-    }
+    // One durable write before the first frame, not two.
+    if (!vp::Prefs::HasKey(PrefKeys::Sound)) vp::Prefs::SetInts({{PrefKeys::Sound, 1}, {PrefKeys::Music, 1}});
 }
 
 void IntroController::Start() {

@@ -95,6 +95,17 @@ TEST_F(PrefsTest, ValuesSurviveCloseAndReopen) {
     EXPECT_TRUE(Prefs::IsPersistent());
 }
 
+TEST_F(PrefsTest, SeveralValuesInOneCallKeepTheirTypes) {
+    ASSERT_TRUE(Prefs::SetInts({{"Sound", 1}, {"Music", 0}}));
+    ASSERT_TRUE(Prefs::SetStrings({{"Username", "Mia"}, {"Done", "Mia"}}));
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("Sound", 9), 1);
+    EXPECT_EQ(Prefs::GetInt("Music", 9), 0);
+    EXPECT_EQ(Prefs::GetString("Sound", "def"), "def") << "stored as a number";
+    EXPECT_EQ(Prefs::GetString("Username"), "Mia");
+    EXPECT_EQ(Prefs::GetInt("Done", -1), -1) << "stored as a string";
+}
+
 TEST_F(PrefsTest, OverwriteKeepsTheLastValue) {
     Prefs::SetInt("Sound", 1);
     Prefs::SetInt("Sound", 0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <type_traits>
 
 #include "platform/files/Paths.h"
 #include "platform/log/Log.h"
@@ -365,7 +366,10 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
     return Put(key, kString, 0, value);
 }
 
-bool Prefs::SetStrings(const std::vector<std::pair<std::string, std::string>>& pairs) {
+namespace {
+// Every pair in one transaction: all stored, or (false, with a log line) none.
+template <typename Value>
+bool PutAll(const std::vector<std::pair<std::string, Value>>& pairs) {
     std::lock_guard lock(g_mutex);
     if (!EnsureOpenLocked()) return false;
     std::string why;
@@ -377,8 +381,13 @@ bool Prefs::SetStrings(const std::vector<std::pair<std::string, std::string>>& p
     for (const auto& [key, value] : pairs) {
         Use put(g_store.put);
         BindText(*put, 1, key);
-        sqlite3_bind_int(*put, 2, kString);
-        BindText(*put, 3, value);
+        if constexpr (std::is_same_v<Value, int>) {
+            sqlite3_bind_int(*put, 2, kInt);
+            sqlite3_bind_int64(*put, 3, value);
+        } else {
+            sqlite3_bind_int(*put, 2, kString);
+            BindText(*put, 3, value);
+        }
         if (!Step(*put, "save", key)) {
             ok = false;
             break;
@@ -391,6 +400,11 @@ bool Prefs::SetStrings(const std::vector<std::pair<std::string, std::string>>& p
     if (!ok) ExecCode(g_store.db, "ROLLBACK", &why);
     return ok;
 }
+}  // namespace
+
+bool Prefs::SetStrings(const std::vector<std::pair<std::string, std::string>>& pairs) { return PutAll(pairs); }
+
+bool Prefs::SetInts(const std::vector<std::pair<std::string, int>>& pairs) { return PutAll(pairs); }
 
 bool Prefs::HasKey(std::string_view key) {
     std::lock_guard lock(g_mutex);

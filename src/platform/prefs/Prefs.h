@@ -42,6 +42,8 @@ public:
     // Several strings in one transaction, so one sync: all stored, or (false,
     // with a log line) none.
     static bool SetStrings(const std::vector<std::pair<std::string, std::string>>& pairs);
+    // The same for integers.
+    static bool SetInts(const std::vector<std::pair<std::string, int>>& pairs);
     static bool HasKey(std::string_view key);
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
