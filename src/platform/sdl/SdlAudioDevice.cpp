@@ -96,9 +96,6 @@ void SdlAudioDevice::OpenInBackground(int frequency, int channels, AudioMixer& m
         // threads free at their end; this one is not SDL's.
         SDL_TLSCleanup();
         opened_.store(true, std::memory_order_release);
-        // SDL keeps an error text per thread; a thread it did not start
-        // frees it only when told.
-        SDL_TLSCleanup();
     });
 }
 
