@@ -92,9 +92,6 @@ void SdlAudioDevice::OpenInBackground(int frequency, int channels, AudioMixer& m
     opened_ = false;
     opener_ = std::thread([this, frequency, channels, &mixer] {
         OpenNow(frequency, channels, mixer);
-        // SDL keeps per-thread data (its error text) that only its own
-        // threads free at their end; this one is not SDL's.
-        SDL_TLSCleanup();
         opened_.store(true, std::memory_order_release);
     });
 }
