@@ -93,6 +93,9 @@ void SdlAudioDevice::OpenInBackground(int frequency, int channels, AudioMixer& m
     opener_ = std::thread([this, frequency, channels, &mixer] {
         OpenNow(frequency, channels, mixer);
         opened_.store(true, std::memory_order_release);
+        // SDL keeps an error text per thread; a thread it did not start
+        // frees it only when told.
+        SDL_TLSCleanup();
     });
 }
 
