@@ -44,5 +44,36 @@ TEST(TexturePixels, LendingSharesTheBufferAndAChangeAfterItLeavesTheLentPixelsAl
     }
 }
 
+// The opacity scan takes many pixels at a time: one translucent pixel is
+// found wherever it is, in a whole block, at a block's edge or in the tail.
+TEST(TexturePixels, TheOpacityScanFindsOneTranslucentPixelAnywhere) {
+    const int w = 37, h = 3;  // 111 pixels: six blocks of sixteen and a tail of fifteen
+    const int at[] = {-1, 0, 1, 15, 16, 17, 50, 95, 96, 110};
+    for (int pixel : at) {
+        SCOPED_TRACE(pixel);
+        Image img;
+        img.width = w;
+        img.height = h;
+        img.rgba.assign(size_t(w) * h * 4, 255);
+        if (pixel >= 0) img.rgba[size_t(pixel) * 4 + 3] = 254;
+        auto tex = Texture::FromImage(std::move(img));
+        tex->ScanOpacity();
+        bool opaque = true;
+        ASSERT_TRUE(tex->OpacityKnown(opaque));
+        EXPECT_EQ(opaque, pixel < 0);
+    }
+    // Colour bytes of 255 do not count as alpha.
+    Image img;
+    img.width = 32;
+    img.height = 1;
+    img.rgba.assign(size_t(32) * 4, 255);
+    for (int i = 0; i < 32; ++i) img.rgba[size_t(i) * 4 + 3] = 0;
+    auto tex = Texture::FromImage(std::move(img));
+    tex->ScanOpacity();
+    bool opaque = true;
+    ASSERT_TRUE(tex->OpacityKnown(opaque));
+    EXPECT_FALSE(opaque);
+}
+
 }  // namespace
 }  // namespace vp

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 
@@ -49,7 +51,23 @@ void Texture::ScanOpacity() {
     const uint8_t* p = img.rgba.data();
     const size_t n = std::min(img.rgba.size() / 4, size_t(img.width) * size_t(img.height));
     bool opaque = n > 0;
-    for (size_t i = 0; i < n && opaque; ++i)
+    // Sixteen pixels at a time, their words ANDed (which the compiler does in
+    // vector registers): a whole-screen picture is scanned before its scene
+    // shows, on the start's critical path. Both alpha bytes of each word.
+    constexpr uint8_t kAlphaBytes[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    uint64_t alphas;
+    std::memcpy(&alphas, kAlphaBytes, 8);
+    size_t i = 0;
+    for (; opaque && i + 16 <= n; i += 16) {
+        uint64_t all = ~uint64_t(0);
+        for (size_t k = 0; k < 8; ++k) {
+            uint64_t w;
+            std::memcpy(&w, p + (i + 2 * k) * 4, 8);
+            all &= w;
+        }
+        opaque = (all & alphas) == alphas;
+    }
+    for (; opaque && i < n; ++i)
         if (p[i * 4 + 3] != 255) opaque = false;
     opaque_ = opaque;
     scannedVersion_ = version_;
