@@ -9,6 +9,7 @@ are kept) and reloaded offline (the service worker serves it; the photo
 plays). No page may log a console error or throw.
 
 usage: test_web.py BUILD_DIR [SCRIPT...]"""
+import concurrent.futures
 import math
 import os
 import struct
@@ -401,14 +402,19 @@ def case_dpr(run):
     run_case(run, "dpr", ["--set", "random_seed=7"], during=during, after=after, metrics=(1000, 540, 2))
 
 
-def run_page_cases(run, only, tmp):
-    cases = {"camera_live": lambda: case_camera_live(run), "camera_refused": lambda: case_camera_refused(run),
-             "camera_app": lambda: case_camera_app(run),
-             "mic_refused": lambda: case_mic_refused(run, tmp),
-             "album_files": lambda: case_album_files(run, tmp), "dpr": lambda: case_dpr(run)}
-    for name, case in cases.items():
-        if not only or name in only:
-            case()
+def page_cases(run, tmp):
+    return [("camera_live", lambda: case_camera_live(run)), ("camera_refused", lambda: case_camera_refused(run)),
+            ("camera_app", lambda: case_camera_app(run)), ("mic_refused", lambda: case_mic_refused(run, tmp)),
+            ("album_files", lambda: case_album_files(run, tmp)), ("dpr", lambda: case_dpr(run))]
+
+
+def guarded(run, name, case):
+    # A case that raises fails itself, not the cases beside it.
+    try:
+        case()
+    except Exception as e:  # noqa: BLE001
+        run.failures.append(f"{name}: {type(e).__name__}: {e}")
+        print(f"test-web: {name}: {type(e).__name__}: {e}", flush=True)
 
 
 def main():
@@ -427,9 +433,7 @@ def main():
     mic = ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream",
            f"--use-file-for-fake-audio-capture={tone}"]
 
-    for name in SCRIPTS:
-        if only and name not in only:
-            continue
+    def script_case(name):
         args = script_args(name)
         clip = {}
         browser = cdp.Browser(mic if name == "record" else ())
@@ -449,14 +453,26 @@ def main():
             if name == "record" and ok:
                 c = clip.get("clip")
                 good = c and abs(c["hz"] - TONE_HZ) < TONE_HZ * 0.05 and c["rms"] > 0.01
-                print(f"test-web: record: saved clip {c}")
+                print(f"test-web: record: saved clip {c}", flush=True)
                 if not good:
                     run.failures.append("record: the saved clip is not the microphone's tone")
             page.close()
         finally:
             browser.close()
 
-    run_page_cases(run, only, tmp)
+    cases = [(name, lambda name=name: script_case(name)) for name in SCRIPTS if not only or name in only]
+    cases += [(name, case) for name, case in page_cases(run, tmp) if not only or name in only]
+    # The record case alone first: its check finds the tone's pitch in the
+    # saved clip, and a page starved of the processor drops captured
+    # samples. The rest are mostly the scripts' own waits in real time:
+    # VP_WEB_JOBS pages (default 2) at a time.
+    for name, case in cases:
+        if name == "record":
+            guarded(run, name, case)
+    rest = [(name, case) for name, case in cases if name != "record"]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, int(os.environ.get("VP_WEB_JOBS", "2")))) as pool:
+        for f in [pool.submit(guarded, run, name, case) for name, case in rest]:
+            f.result()
 
     if not only or "kept" in only:
         # One browser profile throughout: its IndexedDB is the family's storage.
