@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchRig.h"
+#include "LoopDriver.h"
 #include "FamilyData.h"
 #include "Process.h"
 #include "core/Static_Val.h"
@@ -40,36 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Driver {
-public:
-    explicit Driver(vp::FrameLoop& loop) : loop_(loop) {}
-
-    void RunFor(double seconds) {
-        auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        while (Clock::now() < end) loop_.RunOnce();
-    }
-    bool RunUntil(const std::function<bool()>& done, double timeout) {
-        auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
-        while (!done() && Clock::now() < end) loop_.RunOnce();
-        return done();
-    }
-    static bool Active(const std::string& name) { return vp::GameObject::Find(name) != nullptr; }
-    // A press and a release on the first active object named `name`, a frame each.
-    bool Tap(const std::string& name) {
-        vp::GameObject* o = vp::GameObject::Find(name);
-        if (!o) return false;
-        vp::Vec2 s = vp::Screen::CanvasToScreen(o->WorldRect().center);
-        float x = s.x, y = float(vp::Screen::height()) - s.y;
-        vp::Input::Push({vp::PointerPhase::Down, 0, x, y, true});
-        loop_.RunOnce();
-        vp::Input::Push({vp::PointerPhase::Up, 0, x, y, true});
-        loop_.RunOnce();
-        return true;
-    }
-
-private:
-    vp::FrameLoop& loop_;
-};
+using Driver = bench::LoopDriver;
 
 struct Frames {
     double longest = 0, mean = 0;  // work plus present, ms

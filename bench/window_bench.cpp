@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchRig.h"
+#include "LoopDriver.h"
 #include "Process.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameLoop.h"
@@ -33,29 +34,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Tour {
+class Tour : public bench::LoopDriver {
 public:
-    explicit Tour(vp::FrameLoop& loop) : loop_(loop) {}
+    using LoopDriver::LoopDriver;
 
-    void RunFor(double seconds) {
-        auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        while (Clock::now() < end) loop_.RunOnce();
-    }
     bool WaitScene(const std::string& scene, double timeout = 10) {
-        auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
-        while (vp::World::Get().ActiveSceneName() != scene && Clock::now() < end) loop_.RunOnce();
-        return vp::World::Get().ActiveSceneName() == scene;
-    }
-    bool Tap(const std::string& name) {
-        vp::GameObject* o = vp::GameObject::Find(name);
-        if (!o) return false;
-        vp::Vec2 s = vp::Screen::CanvasToScreen(o->WorldRect().center);
-        float x = s.x, y = float(vp::Screen::height()) - s.y;
-        vp::Input::Push({vp::PointerPhase::Down, 0, x, y, true});
-        loop_.RunOnce();
-        vp::Input::Push({vp::PointerPhase::Up, 0, x, y, true});
-        loop_.RunOnce();
-        return true;
+        return RunUntil([&] { return vp::World::Get().ActiveSceneName() == scene; }, timeout);
     }
     struct Result {
         double longest = -1, longestPresent = -1;  // work alone, and with the present
@@ -126,8 +110,6 @@ public:
         return r;
     }
 
-private:
-    vp::FrameLoop& loop_;
 };
 
 void BM_SceneChangeLongestFrame(benchmark::State& state) {
