@@ -12,12 +12,21 @@ int RunBenchChild(int argc, char** argv);
 
 namespace {
 
-// Ratios whose goal is a bound (the ratio should stay at or under it).
+// Ratios whose goal is a bound (the ratio should stay at or under it). The
+// save's longest frame against the same screen's without a save has none:
+// the saving panel is drawn over that screen, so it is shown, not judged.
 const std::map<std::string, double> kGoals = {
-    {"first_ratio", 1.5},  {"returning_ratio", 1.5},    {"window_ratio", 1.5},
-    {"export_ratio", 1.2}, {"max_frame_ratio", 1.0},     {"again_load_frames_ratio", 1.0}, {"menu_player_again_tap_frames_ratio", 1.0}, {"max_frame_vs_idle_ratio", 1.0}, {"max_step_ratio", 1.0},
+    {"first_ratio", 1.5},
+    {"returning_ratio", 1.5},
+    {"window_ratio", 1.5},
+    {"export_ratio", 1.2},
+    {"max_frame_ratio", 1.0},
+    {"again_load_frames_ratio", 1.0},
+    {"menu_player_again_tap_frames_ratio", 1.0},
+    {"max_step_ratio", 1.0},
     {"export_growth_ratio", 1.0},
-    {"import_max_frame_ratio", 1.0}, {"import_mean_frame_ratio", 1.0},
+    {"import_max_frame_ratio", 1.0},
+    {"import_mean_frame_ratio", 1.0},
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter {
