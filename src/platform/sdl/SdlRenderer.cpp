@@ -208,15 +208,20 @@ void SdlRenderer::Fill(SDL_Texture* tex, const Image& img) {
     SDL_UpdateTexture(tex, nullptr, px.data(), img.width * 4);
 }
 
-SDL_Texture* SdlRenderer::Upload(const Image& img) {
+SDL_Texture* SdlRenderer::NewTexture(int w, int h) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Texture* tex = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    SDL_Texture* tex = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!tex) {
         Log::Error(std::string("Cannot create texture: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    Fill(tex, img);
+    return tex;
+}
+
+SDL_Texture* SdlRenderer::Upload(const Image& img) {
+    SDL_Texture* tex = NewTexture(img.width, img.height);
+    if (tex) Fill(tex, img);
     return tex;
 }
 
@@ -226,13 +231,8 @@ SDL_Texture* SdlRenderer::UploadOwned(Image& img) {
     // instead of converted into a second copy.
     uint8_t* p = img.rgba.data();
     for (size_t i = 0, n = img.rgba.size(); i + 3 < n; i += 4) std::swap(p[i], p[i + 2]);
-    SDL_Texture* tex = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-    if (!tex) {
-        Log::Error(std::string("Cannot create texture: ") + SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
+    SDL_Texture* tex = NewTexture(img.width, img.height);
+    if (tex) SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4);
     return tex;
 }
 

@@ -115,6 +115,7 @@ private:
     bool Moving(const Texture& t, int w, int h) const;
     void NoteDrawn(Texture& t, int w, int h);
     bool standIns_ = false;
+    SDL_Texture* NewTexture(int w, int h);  // static, blending, in format_
     SDL_Texture* Upload(const Image& img);
     // Upload of a copy the caller gives up: converted in place.
     SDL_Texture* UploadOwned(Image& img);
